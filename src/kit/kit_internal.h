@@ -1,0 +1,39 @@
+// What the kit's own files share with one another; never included by the game.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+// Call log (kit_log.cpp): cheap when logging is off.
+extern bool gKitLogOn;
+void KitLogRecord(const char* name, const char* text, std::initializer_list<long long> args);
+inline void KitLog(const char* name, std::initializer_list<long long> args) {
+    if (gKitLogOn) KitLogRecord(name, nullptr, args);
+}
+inline void KitLogText(const char* name, const char* text, std::initializer_list<long long> args) {
+    if (gKitLogOn) KitLogRecord(name, text, args);
+}
+
+// Clock (kit_time.cpp)
+uint32_t KitNowMs();                 // the clock GetTimeMilliseconds reads (real or virtual)
+uint64_t KitNowMicros();             // real monotonic microseconds, or virtual ms * 1000
+void KitSleepMicros(uint64_t micros);  // sleeps on the real clock; advances the virtual one
+
+// Events, window-close flag, music refill (kit_system.cpp)
+void KitPumpEvents();  // polls SDL events and refills music; never calls the test pump hook
+bool KitWindowClosed();
+
+// Video (kit_screen.cpp): started and stopped by InitKit / EndKit
+int KitVideoStart();
+void KitVideoStop();
+void* KitWindowHandle();  // SDL_Window*, or nullptr
+
+// Sound (kit_sound.cpp)
+int KitAudioStart();  // never fails the kit: without a device sounds play silently
+void KitAudioStop();
+void KitRefillMusic();
+
+// Input (kit_input.cpp)
+int KitInputStart();
+void KitInputStop();
+void KitInputDeviceEvent(const void* sdlEvent);  // joystick added / removed

@@ -1,0 +1,49 @@
+// The kit's test seam: a virtual clock, scripted input, window-close requests, message-box
+// answers, the back screen's pixels and a log of the kit calls the game made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// --- Clock -------------------------------------------------------------------------------------
+// Under the virtual clock GetTimeMilliseconds reads a counter that only tests and the kit's own
+// waits move; every read also advances it by the step (default 1 ms) so that busy-wait loops end.
+// Nothing in the kit sleeps on the real clock while the virtual one is in use.
+void KitTestUseVirtualClock(uint32_t startMs);
+void KitTestUseRealClock();
+bool KitTestVirtualClockInUse();
+void KitTestSetClockStep(uint32_t msPerRead);
+void KitTestAdvanceClock(uint32_t ms);
+
+// --- Input -------------------------------------------------------------------------------------
+// A script of raw input words, one per pump: GetInputBits(INPUT_SOURCE_KEYBOARD | 1) returns
+// word k until the k-th ProcessWindowMessages call moves it on; past the end it returns 0.
+// Joypad sources 2..4 read 0 while a script is set. KitTestClearInput() returns to the devices.
+void KitTestSetInputScript(const std::vector<int>& words);
+void KitTestSetInput(int word);  // one word held until changed
+void KitTestClearInput();
+int KitTestPumpCount();  // ProcessWindowMessages calls since the script was set
+
+// Called at the start of every ProcessWindowMessages, for tests that act between frames.
+using KitPumpHook = void (*)(int pumpCount, void* user);
+void KitTestSetPumpHook(KitPumpHook hook, void* user);
+
+// --- Window and message boxes ------------------------------------------------------------------
+void KitTestRequestClose();  // as if the player closed the window
+void KitTestSetMessageBoxAnswer(int answer);  // IDYES, IDNO, IDCANCEL ...; 0 shows the box
+// Clears the window-closed flag, the input script and hook; for tests that start the kit again.
+void KitTestResetSystem();
+
+// --- Screen ------------------------------------------------------------------------------------
+unsigned KitTestGetPixel(int x, int y);  // 0x00RRGGBB of the back screen
+const uint32_t* KitTestBackScreen();      // 640 x 480, row by row, 0x00RRGGBB
+
+// --- Call log ----------------------------------------------------------------------------------
+struct KitCall {
+    std::string name;
+    std::string text;  // the string argument, if the call has one
+    std::vector<long long> args;
+};
+void KitTestLogCalls(bool on);
+std::vector<KitCall> KitTestTakeCalls();  // the calls logged so far; clears the log
