@@ -1,0 +1,99 @@
+// Fuzzes the replay loader and the playback that follows it: the input is written as a replay
+// file, loaded, and played back from an area it chooses, seeking each later area block in turn.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/replay_files.h"
+#include "base/replay_stream.h"
+#include "base/settings.h"
+#include "world/game_state.h"
+
+namespace {
+
+constexpr int SLOT = 0;
+constexpr const char* SLOT_FILE = "replay/qndrpy00.rpy";
+constexpr int FRAMES_PER_AREA = 64;
+constexpr int MAX_AREA_INDEX = 4;
+
+// Byte 0 steers the run and is not part of the file: bit 0 puts both magic words in place so
+// that most inputs get past them, bits 1..3 choose the starting area.
+constexpr uint8_t STEER_PATCH_MAGIC = 0x01;
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+void WriteInput(const uint8_t* data, size_t size, bool patchMagic) {
+    FILE* f = std::fopen(SLOT_FILE, "wb");
+    Check(f != nullptr);
+    uint8_t magic[8];
+    size_t patched = 0;
+    if (patchMagic) {
+        for (int b = 0; b < 4; b++) {
+            magic[b] = static_cast<uint8_t>(static_cast<uint32_t>(REPLAY_MAGIC) >> (8 * b));
+            magic[4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(REPLAY_MAGIC2) >> (8 * b));
+        }
+        patched = size < sizeof magic ? size : sizeof magic;
+        std::fwrite(magic, 1, patched, f);
+    }
+    if (size > patched) std::fwrite(data + patched, 1, size - patched, f);
+    std::fclose(f);
+}
+
+// What playback promises the rest of the game, whatever the file held.
+void CheckPlaybackState() {
+    const int difficulty = GetGameStateAttr(GS_DIFFICULTY);
+    const int multiplier = GetGameStateAttr(GS_MULTIPLIER);
+    const int stocks = GetGameStateAttr(GS_STOCKS);
+    const int phaseLevel = GetGameStateAttr(GS_PHASE_LEVEL);
+    Check(difficulty >= 0 && difficulty <= 2);
+    Check(multiplier >= 1 && multiplier <= 9);
+    Check(stocks >= 0 && stocks <= 9);
+    Check(phaseLevel >= MIN_PHASE_LEVEL && phaseLevel <= MAX_PHASE_LEVEL);
+    Check(gReplayCursor >= 0 && gReplayCursor < REPLAY_WORDS);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/quendra_replay_fuzz_XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+    std::filesystem::create_directory("replay");
+    std::filesystem::create_directory("dat");
+    ResetSettingsToDefaults();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t steer = data[0];
+    WriteInput(data + 1, size - 1, (steer & STEER_PATCH_MAGIC) != 0);
+
+    const int fileSize = GetReplayFileSize(SLOT);
+    Check(fileSize == static_cast<int>(size - 1));
+    const int loaded = LoadReplay(SLOT);
+    Check(loaded == 1 || loaded == -1);
+
+    // The browser plays back whatever the buffer holds, loaded or not, so both are played.
+    int area = (steer >> 1) % (MAX_AREA_INDEX + 1);
+    InitGameState(1);
+    SetGameStateAttr(GS_MODE_FLAGS, MODE_PLAY | MODE_PLAYBACK);
+    SetGameStateAttr(GS_START_STOCKS, InfoStocks(GetReplayWord(REPLAY_HDR_INFO)));
+    BeginReplayPlayback();
+    for (; area <= MAX_AREA_INDEX; area++) {
+        SetGameStateAttr(GS_PLAY_STATE, PLAY_STATE_PLAYING);
+        if (!BeginReplayArea(area)) break;
+        CheckPlaybackState();
+        if (GetGameStateAttr(GS_PLAY_STATE) == PLAY_STATE_QUIT) break;
+        for (int f = 0; f < FRAMES_PER_AREA; f++) {
+            StepReplayInput();
+            (void)GetFrameInput();
+        }
+    }
+    std::remove(SLOT_FILE);
+    return 0;
+}

@@ -1,0 +1,148 @@
+// Replay and demo files: the replay buffer written out up to its end marker as little-endian
+// words, and read back, checked, into the buffer.
+#include "base/replay_files.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/kit.h"
+#include "base/replay_stream.h"
+#include "base/settings.h"
+
+namespace {
+
+constexpr int FILE_NAME_CHARS = 32;
+constexpr int WORD_BYTES = 4;
+
+// The file image of the buffer, so that files hold little-endian words whatever the host.
+uint8_t gFileImage[REPLAY_BYTES];
+
+// A file is refused when it is empty or shorter than the header, longer than the buffer (no
+// recording of this game is), lacks either magic word, or when a header word that the game relies
+// on lies outside its range: difficulty 0..2, the stock setting 0..4 and the area reached 0..5,
+// which playback, the attract demo and the replay browser take from it. No replay this game saved
+// holds such a header. The area blocks in the body are clamped when playback reaches them
+// (replay_stream.cpp).
+constexpr int MIN_FILE_BYTES = REPLAY_HEADER_WORDS * WORD_BYTES;
+constexpr int MAX_DIFFICULTY = DIFFICULTIES - 1;
+constexpr int MAX_STOCK_SETTING = 4;
+
+int32_t ReadWord(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 |
+                                static_cast<uint32_t>(p[3]) << 24);
+}
+
+void WriteWord(uint8_t* p, int32_t word) {
+    const uint32_t w = static_cast<uint32_t>(word);
+    p[0] = static_cast<uint8_t>(w);
+    p[1] = static_cast<uint8_t>(w >> 8);
+    p[2] = static_cast<uint8_t>(w >> 16);
+    p[3] = static_cast<uint8_t>(w >> 24);
+}
+
+bool HeaderAcceptable(const uint8_t* image) {
+    const int32_t difficulty = ReadWord(image + WORD_BYTES * REPLAY_HDR_DIFFICULTY);
+    const int32_t info = ReadWord(image + WORD_BYTES * REPLAY_HDR_INFO);
+    return ReadWord(image + WORD_BYTES * REPLAY_HDR_MAGIC) == REPLAY_MAGIC &&
+           ReadWord(image + WORD_BYTES * REPLAY_HDR_MAGIC2) == REPLAY_MAGIC2 && difficulty >= 0 &&
+           difficulty <= MAX_DIFFICULTY && InfoStocks(info) <= MAX_STOCK_SETTING &&
+           InfoArea(info) <= AREA_ALL_CLEARED;
+}
+
+// A last partial word keeps the bytes the file has, its upper bytes 0.
+void DecodeIntoBuffer(int bytes) {
+    for (int w = 0; w * WORD_BYTES < bytes; w++) {
+        uint8_t word[WORD_BYTES] = {0, 0, 0, 0};
+        for (int b = 0; b < WORD_BYTES && w * WORD_BYTES + b < bytes; b++)
+            word[b] = gFileImage[w * WORD_BYTES + b];
+        gReplayBuffer[w] = ReadWord(word);
+    }
+}
+
+// The buffer is only overwritten once the whole file was read and accepted, so a refused file
+// leaves the fresh recording that ResetReplayBuffer made, never a half-taken foreign one.
+int LoadReplayFile(const char* name) {
+    ResetReplayBuffer();
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return -1;
+    const int size = GetFileLength(name);
+    // The trailing read catches a file longer than its reported size (lengths are cut to 32 bits).
+    const bool read = size >= MIN_FILE_BYTES && size <= REPLAY_BYTES &&
+                      std::fread(gFileImage, static_cast<size_t>(size), 1, f) == 1 &&
+                      std::fgetc(f) == EOF;
+    std::fclose(f);
+    if (!read || !HeaderAcceptable(gFileImage)) return -1;
+    DecodeIntoBuffer(size);
+    return 1;
+}
+
+bool SlotInRange(int slot) { return slot >= 0 && slot < REPLAY_FILE_SLOTS; }
+
+void NameReplayFile(char* name, int slot) {
+    std::snprintf(name, FILE_NAME_CHARS, REPLAY_FILE_FORMAT, slot);
+}
+
+}  // namespace
+
+bool SaveReplay(int slot) {
+    if (gReplayOverflow || !SlotInRange(slot)) return false;
+    // Counted before the append: a marker on the buffer's last word wraps the cursor to 0, and the
+    // file is then the whole buffer rather than nothing.
+    const int words = gReplayCursor + 1;
+    AppendReplayWord(REPLAY_END_MARKER);  // over the game's last frame word, a fade frame
+    gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
+    for (int w = 0; w < words; w++) WriteWord(gFileImage + w * WORD_BYTES, gReplayBuffer[w]);
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    return WriteWholeFile(name, gFileImage, words * WORD_BYTES) != -1;
+}
+
+bool DeleteReplay(int slot) {
+    if (!SlotInRange(slot)) return false;
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    return std::remove(name) == 0;
+}
+
+int GetFileLength(const char* name) {
+    HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    const DWORD size = GetFileSize(h, nullptr);
+    CloseHandle(h);
+    return static_cast<int>(size);
+}
+
+int GetReplayFileSize(int slot) {
+    if (!SlotInRange(slot)) return -1;
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return -1;
+    const int size = GetFileLength(name);
+    std::fclose(f);
+    // A file that opens is a used slot even when its size cannot be told (or reads negative past
+    // 2 GiB): a free slot is overwritten by the next save.
+    return size < 0 ? 0 : size;
+}
+
+int LoadReplay(int slot) {
+    if (!SlotInRange(slot)) {
+        ResetReplayBuffer();
+        return -1;
+    }
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    return LoadReplayFile(name);
+}
+
+int LoadDemo(int n) {
+    if (n < 0 || n >= DEMO_REPLAYS) {
+        ResetReplayBuffer();
+        return -1;
+    }
+    char name[FILE_NAME_CHARS];
+    std::snprintf(name, FILE_NAME_CHARS, DEMO_FILE_FORMAT, n);
+    return LoadReplayFile(name);
+}

@@ -1,0 +1,140 @@
+// Screen and kit start-up, the loading screen, the sheet images with their disguised first four
+// bytes, and the sprite table cut from them by two 16 x 16 grids and the cut table.
+#include "base/screen.h"
+
+#include <cstdio>
+
+#include "base/draw.h"
+#include "base/frame_pacing.h"
+#include "base/kit.h"
+#include "base/settings.h"
+#include "base/sound.h"
+#include "data/sprite_cut_table.h"
+
+int32_t gSpriteHandles[SPRITE_HANDLES];
+unsigned gColorBlack;
+unsigned gColorWhite;
+unsigned gColorLoadingFill;
+int32_t gLoadingPicture;
+
+const char* const gSheetFileNames[SHEETS] = {
+    "dat/kq00.dat", "dat/kq01.dat", "dat/kq02.dat", "dat/kq03.dat",
+    "dat/kq04.dat", "dat/kq05.dat", "dat/kq06.dat", "dat/kq07.dat",
+};
+
+static constexpr int SCREEN_WIDTH = 640;
+static constexpr int SCREEN_HEIGHT = 480;
+
+static constexpr unsigned char kPngSignature[4] = {0x89, 0x50, 0x4E, 0x47};
+static constexpr unsigned char kDisguise[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+int InitScreen() {
+    gFpsPeriodStart = 0;
+    gLoadingPicture = 0;
+    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, GetSetting(SETTING_COLOUR_MODE) >= COLOUR_MODE_16BIT ? 16 : 32, -1);
+    SetWaitVSyncOnFlip(GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0);
+    ChangeWindowMode(GetSetting(SETTING_SCREEN_MODE) >= SCREEN_MODE_WINDOW ? 1 : 0);
+    SetWindowCaption("QUENDRA");
+    SetLogFileOutput(0);
+    if (InitKit() == -1) {
+        MessageBoxA(MainWindowHandle(), "DirectX初期化に失敗しました", "だめぽ", MB_OK);
+        return -1;
+    }
+    SetGraphCreateFlag(1);
+    SetMouseCursorVisible(0);
+    SetDrawTarget(DRAW_TARGET_BACK_SCREEN);
+    SetDefaultFontSize(12);
+    SetDefaultFontThickness(3);
+    SetDefaultFontName("ＭＳ ゴシック", FONT_CHARSET_SHIFT_JIS);
+    SetDefaultFontType(FONT_TYPE_EDGED);
+    gColorBlack = GetColorCode(0, 0, 0);
+    gColorWhite = GetColorCode(255, 255, 255);
+    gColorLoadingFill = GetColorCode(63, 0, 127);
+    RefreshLoadingScreen();
+    gCurrentMusic = MUSIC_NONE;
+    gLastFlipTime = 0;
+    gLastClockTime = GetTimeMilliseconds(0);
+    gPlayStartTime = 0;
+    return 0;
+}
+
+// Presents at most once per 16 ms, so some 620 cuts in a row keep the picture on screen without
+// being slowed down to the display rate. The difference is taken modulo 2^32 so that the
+// wrapping clock never stops the refreshes.
+void RefreshLoadingScreen() {
+    int32_t now = GetTimeMilliseconds(0);
+    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(gFpsPeriodStart) < LOADING_REFRESH_MS) return;
+    gFpsPeriodStart = now;
+    if (gLoadingPicture > 0)
+        DrawGraph(0, 0, gLoadingPicture, 1);
+    else
+        DrawRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, gColorLoadingFill, 1);
+    PresentFrame();
+}
+
+// Writes four bytes over the start of an existing file. A file too short to hold a PNG signature
+// is not a sheet and is left as it is rather than grown.
+static void OverwriteFirstFourBytes(const char* name, const unsigned char* bytes) {
+    FILE* f = fopen(name, "r+b");
+    if (!f) return;
+    if (fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 4 && fseek(f, 0, SEEK_SET) == 0) fwrite(bytes, 1, 4, f);
+    fclose(f);
+}
+
+// The sheet holds its PNG signature only while the kit decodes it, and is disguised again
+// whether or not the load worked.
+int LoadSheetImage(int n) {
+    if (n < 0 || n >= SHEETS) return -1;
+    const char* name = gSheetFileNames[n];
+    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
+    OverwriteFirstFourBytes(name, kPngSignature);
+    int handle = LoadGraphFile(name);
+    OverwriteFirstFourBytes(name, kDisguise);
+    return handle;
+}
+
+static void CutGrid(int firstId, int top, int rows, int32_t sheet) {
+    constexpr int cell = SPRITE_GRID_CELL;
+    int id = firstId;
+    for (int r = 0; r < rows; r++) {
+        for (int k = 0; k < SPRITE_GRID_COLUMNS; k++) {
+            gSpriteHandles[id] = DeriveGraph(cell * k, top + cell * r, cell, cell, sheet);
+            id += 1;
+            RefreshLoadingScreen();
+        }
+    }
+}
+
+// Rows naming a sheet or id outside the tables are passed over, so a faulty row can never write
+// past the sprite table.
+static void CutTableSprites(const int32_t* sheets) {
+    for (int r = 0; r < SPRITE_CUT_TABLE_MAX_ROWS && r < static_cast<int>(SpriteCutTable.size()); r++) {
+        const SpriteCutRow& row = SpriteCutTable[r];
+        if (row.sheet < 0) break;
+        if (row.sheet < SHEETS && row.id >= 0 && row.id < SPRITE_SLOTS)
+            gSpriteHandles[row.id] = DeriveGraph(row.x, row.y, row.width, row.height, sheets[row.sheet]);
+        RefreshLoadingScreen();
+    }
+}
+
+int LoadGraphics() {
+    int32_t sheets[SHEETS] = {};
+    SetTransparentColor(0, 255, 0);
+    int32_t loading = LoadSheetImage(SHEET_LOADING);
+    DrawGraph(0, 0, loading, 1);
+    gLoadingPicture = loading;
+    sheets[SHEET_LOADING] = loading;
+    RefreshLoadingScreen();
+    for (int n = 0; n < SHEETS; n++) {
+        if (n == SHEET_LOADING) continue;
+        sheets[n] = LoadSheetImage(n);
+        RefreshLoadingScreen();
+    }
+    CutGrid(SPRITE_FONT_GRID_ID, SPRITE_FONT_GRID_Y, SPRITE_FONT_GRID_ROWS, sheets[SPRITE_GRID_SHEET]);
+    CutGrid(SPRITE_BULLET_GRID_ID, SPRITE_BULLET_GRID_Y, SPRITE_BULLET_GRID_ROWS, sheets[SPRITE_GRID_SHEET]);
+    CutTableSprites(sheets);
+    ReleaseGraph(loading, 0);
+    gLoadingPicture = 0;  // released: nothing may draw it again
+    gSpriteHandles[SPRITE_SCREEN_COPY] = CreateEmptyGraph(SCREEN_WIDTH, SCREEN_HEIGHT);
+    return 0;
+}

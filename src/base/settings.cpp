@@ -1,0 +1,241 @@
+// The settings array, its scrambled file "reconfig.cfg" (each slot XORed with a keystream from
+// the shared generator, the seed in the clear in slot 25), whole-file writing and the play clocks.
+#include "base/settings.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "base/kit.h"
+
+int32_t gSettings[SETTINGS_WORDS];
+int32_t gSettingsFileImage[SETTINGS_WORDS];
+int32_t gPlayStartTime;
+int32_t gLastClockTime;
+
+static constexpr const char* SETTINGS_FILE_NAME = "reconfig.cfg";
+
+// The keystream bound: 28 bits, so the top four bits of every slot pass through unchanged.
+static constexpr int KEYSTREAM_BOUND = 0x0FFFFFFF;
+
+struct SettingDefault {
+    int slot;
+    int value;
+};
+
+static constexpr SettingDefault kDefaults[] = {
+    {SETTING_RESERVED_1, 0x1001},
+    {SETTING_RESERVED_2, 2},
+    {SETTING_KEY_SHOT, 0x10},
+    {SETTING_KEY_BREAK, 0x20},
+    {SETTING_KEY_PAUSE, 0x1000},
+    {SETTING_KEY_AUX1, 0x80},
+    {SETTING_KEY_AUX2, 0x100},
+    {SETTING_KEY_AUX3, 0x200},
+    {SETTING_KEY_AUX4, 0x800},
+    {SETTING_KEY_AUX5, 0x400},
+    {SETTING_KEY_AUX6, 0x1000},
+    {SETTING_PLAYER_STOCKS, 2},
+    {SETTING_BULLET_SLOW, BULLET_SLOW_OFF},
+    {SETTING_FRAME_RATE, FRAME_RATE_60FPS},
+    {SETTING_FRAME_CONTROL, FRAME_CONTROL_VSYNC},
+    {SETTING_COLOUR_MODE, COLOUR_MODE_32BIT},
+    {SETTING_BGM_VOLUME, 100},
+    {SETTING_SE_VOLUME, 90},
+    {SETTING_RESERVED_26, 0},
+    {SETTING_DIFFICULTY, 1},
+    {SETTING_VERSION, 102},
+};
+
+// The slots whose values the rest of the game relies on, with the value a loaded file's
+// out-of-range entry is replaced by: the default where the slot has one, else the value a first
+// run gives it (0), and a window for the screen mode, the less disruptive of the two.
+struct SettingRange {
+    int slot;
+    int low;
+    int high;
+    int replacement;
+};
+
+static constexpr SettingRange kRanges[] = {
+    {SETTING_FURTHEST_AREA + 0, 0, AREAS - 1, 0},
+    {SETTING_FURTHEST_AREA + 1, 0, AREAS - 1, 0},
+    {SETTING_FURTHEST_AREA + 2, 0, AREAS - 1, 0},
+    {SETTING_PLAYER_STOCKS, 0, 4, 2},
+    {SETTING_BULLET_SLOW, BULLET_SLOW_ON, BULLET_SLOW_OFF, BULLET_SLOW_OFF},
+    {SETTING_SCREEN_MODE, SCREEN_MODE_FULL, SCREEN_MODE_WINDOW, SCREEN_MODE_WINDOW},
+    {SETTING_FRAME_RATE, FRAME_RATE_60FPS, FRAME_RATE_30FPS, FRAME_RATE_60FPS},
+    {SETTING_FRAME_CONTROL, FRAME_CONTROL_VSYNC, FRAME_CONTROL_TIMER, FRAME_CONTROL_VSYNC},
+    {SETTING_COLOUR_MODE, COLOUR_MODE_32BIT, COLOUR_MODE_16BIT, COLOUR_MODE_32BIT},
+    {SETTING_BGM_VOLUME, 0, 100, 100},
+    {SETTING_SE_VOLUME, 0, 100, 90},
+    {SETTING_DIFFICULTY, 0, DIFFICULTIES - 1, 1},
+    {SETTING_CONTINUE_AREA, 0, AREAS - 1, 0},
+};
+
+// The key-assignment panel only ever stores one of buttons 1..12 alone (raw bits 0x10..0x8000).
+static constexpr int kKeySlots[] = {SETTING_KEY_SHOT, SETTING_KEY_BREAK, SETTING_KEY_PAUSE};
+
+static uint8_t sFileBytes[SETTINGS_FILE_BYTES];
+
+int GetSetting(int n) { return gSettings[n]; }
+
+void SetSetting(int n, int value) { gSettings[n] = value; }
+
+void ResetSettingsToDefaults() {
+    for (const SettingDefault& d : kDefaults) gSettings[d.slot] = d.value;
+}
+
+static int DefaultOf(int slot) {
+    for (const SettingDefault& d : kDefaults)
+        if (d.slot == slot) return d.value;
+    return 0;
+}
+
+static bool IsAssignableKey(int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    return v >= 0x10 && v <= 0x8000 && (v & (v - 1)) == 0;
+}
+
+// A damaged or foreign file must not leave a slot that another part of the game uses as an index
+// or a choice outside its range; records, best scores and clocks are only shown as numbers and
+// are kept as they are, so that a damaged option never costs the player their records.
+static void RepairSettingRanges() {
+    for (const SettingRange& r : kRanges) {
+        if (gSettings[r.slot] < r.low || gSettings[r.slot] > r.high) gSettings[r.slot] = r.replacement;
+    }
+    for (int slot : kKeySlots) {
+        if (!IsAssignableKey(gSettings[slot])) gSettings[slot] = DefaultOf(slot);
+    }
+}
+
+void ScrambleSettingsForSave() {
+    int32_t seed = GetTimeMilliseconds(0);
+    // A clock reading of 0 or less would read back as plain settings; fold it into 1..2^31-1.
+    seed &= 0x7FFFFFFF;
+    if (seed == 0) seed = 1;
+    SeedRandom(seed);
+    for (int i = 0; i < SETTINGS_WORDS; i++) gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
+    gSettingsFileImage[SETTING_SCRAMBLE_SEED] = seed;
+}
+
+void UnscrambleSettings() {
+    int32_t seed = gSettings[SETTING_SCRAMBLE_SEED];
+    if (seed <= 0) return;
+    SeedRandom(seed);
+    for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] ^= GetRandom(KEYSTREAM_BOUND);
+    gSettings[SETTING_SCRAMBLE_SEED] = 0;
+}
+
+static void PutWord(uint8_t* out, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    out[0] = static_cast<uint8_t>(v);
+    out[1] = static_cast<uint8_t>(v >> 8);
+    out[2] = static_cast<uint8_t>(v >> 16);
+    out[3] = static_cast<uint8_t>(v >> 24);
+}
+
+static int32_t GetWord(const uint8_t* in) {
+    uint32_t v = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
+                 static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
+    return static_cast<int32_t>(v);
+}
+
+int SaveSettings() {
+    ScrambleSettingsForSave();
+    for (int i = 0; i < SETTINGS_WORDS; i++) PutWord(sFileBytes + 4 * i, gSettingsFileImage[i]);
+    return WriteWholeFile(SETTINGS_FILE_NAME, sFileBytes, SETTINGS_FILE_BYTES);
+}
+
+// The slots a short file does not hold whole read as on a first run (defaults, a window, else
+// 0) rather than as keystream noise, so a cut-off file cannot invent records.
+static void FillMissingSlots(int words) {
+    for (int i = words; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
+    for (const SettingDefault& d : kDefaults)
+        if (d.slot >= words) gSettings[d.slot] = d.value;
+    for (const SettingRange& r : kRanges)
+        if (r.slot >= words) gSettings[r.slot] = r.replacement;
+}
+
+// Reads the file's first 640 bytes into gSettings (a longer file's tail is ignored) and
+// unscrambles them; see FillMissingSlots and RepairSettingRanges for damaged files.
+static void ReadSettingsFile(FILE* f) {
+    size_t got = fread(sFileBytes, 1, SETTINGS_FILE_BYTES, f);
+    int words = static_cast<int>(got / 4);
+    for (int i = 0; i < words; i++) gSettings[i] = GetWord(sFileBytes + 4 * i);
+    UnscrambleSettings();
+    FillMissingSlots(words);
+    RepairSettingRanges();
+}
+
+static int AskFirstRunQuestion() {
+    return MessageBoxA(MainWindowHandle(), "ふるすくりーんできどーしまスカ？", "画面望度選択",
+                       MB_TOPMOST | MB_YESNOCANCEL);
+}
+
+int LoadSettings() {
+    FILE* f = fopen(SETTINGS_FILE_NAME, "rb");
+    if (f) {
+        ReadSettingsFile(f);
+        fclose(f);
+    } else {
+        int answer = AskFirstRunQuestion();
+        if (answer == IDCANCEL) {
+            PostQuitMessage(0);
+            return -1;
+        }
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = answer == IDNO ? SCREEN_MODE_WINDOW : SCREEN_MODE_FULL;
+    }
+    SaveSettings();
+    return SETTINGS_FILE_BYTES;
+}
+
+// The block goes to a temporary file beside the target, which replaces the target only once it
+// was written, flushed and closed whole: a full disk or a failed write leaves the old file (the
+// settings with every record, or a saved replay) as it was.
+int WriteWholeFile(const char* name, const void* data, int size) {
+    if (!name || !data || size < 0) return -1;
+    char tempName[4096];
+    int n = snprintf(tempName, sizeof tempName, "%s.tmp", name);
+    if (n < 0 || n >= static_cast<int>(sizeof tempName)) return -1;
+
+    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
+    remove(tempName);  // a stale temporary file, perhaps read-only, from an interrupted save
+    FILE* f = fopen(tempName, "wb");
+    if (!f) return -1;
+    bool whole = fwrite(data, static_cast<size_t>(size), 1, f) == 1 || size == 0;
+    whole = fflush(f) == 0 && whole;
+    whole = fsync(fileno(f)) == 0 && whole;
+    whole = fclose(f) == 0 && whole;
+    if (!whole || rename(tempName, name) != 0) {
+        remove(tempName);
+        return -1;
+    }
+    return size;
+}
+
+// 0 means "no play stretch", so a stretch that starts as the clock reads exactly 0 is taken to
+// start a millisecond later rather than be lost.
+void StartPlayClock() {
+    int32_t now = GetTimeMilliseconds(0);
+    gPlayStartTime = now != 0 ? now : 1;
+}
+
+// Differences of the wrapping millisecond clock, taken modulo 2^32.
+static int32_t Elapsed(int32_t now, int32_t since) {
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
+}
+
+static int32_t AddWrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void UpdatePlayClocks() {
+    int32_t now = GetTimeMilliseconds(0);
+    gSettings[SETTING_TOTALTIME] = AddWrapping(gSettings[SETTING_TOTALTIME], Elapsed(now, gLastClockTime));
+    gLastClockTime = now;
+    if (gPlayStartTime != 0) {
+        gSettings[SETTING_PLAYTIME] = AddWrapping(gSettings[SETTING_PLAYTIME], Elapsed(now, gPlayStartTime));
+        gPlayStartTime = 0;
+    }
+}

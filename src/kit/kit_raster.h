@@ -1,0 +1,133 @@
+// What the kit's drawing files share: the back screen, the drawing state, the graph table and
+// the pixel operations that put a source colour onto the back screen under that state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "../base/kit.h"
+
+constexpr int32_t KIT_SCREEN_WIDTH = 640;
+constexpr int32_t KIT_SCREEN_HEIGHT = 480;
+
+// 0x00RRGGBB, row by row. Static storage, so it exists (black) before the kit starts and
+// drawing works without a window.
+extern uint32_t gKitBackScreen[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT];
+
+struct KitRect {
+    int32_t x1, y1, x2, y2;  // [x1, x2) x [y1, y2)
+};
+
+struct KitDrawState {
+    int32_t blend;         // BLEND_NONE, BLEND_ALPHA, BLEND_ADD
+    int32_t blendValue;    // 0..255
+    int32_t bright[3];     // r, g, b, each 0..255
+    KitRect clip;          // already intersected with the screen
+};
+extern KitDrawState gKitDraw;
+
+void KitResetDrawState();
+
+// --- Graphs ------------------------------------------------------------------------------------
+// Pixels are 0xAARRGGBB; alpha 0 is the transparent colour, anything between 1 and 254 is
+// coverage from the file. A derived graph points into its source's store, which it shares.
+struct KitGraph {
+    std::shared_ptr<std::vector<uint32_t>> store;
+    uint32_t* pixels = nullptr;  // the graph's top-left pixel inside store
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    bool live = false;
+};
+
+const KitGraph* KitFindGraph(int handle);  // nullptr for 0, -1, unknown and released handles
+void KitReleaseAllGraphs();
+
+// --- Rasterising graphs (kit_raster.cpp) -------------------------------------------------------
+// An affine map from screen positions to graph positions (both continuous, pixel centres at
+// +0.5): u = u0 + ux * sx + uy * sy, v = v0 + vx * sx + vy * sy.
+struct KitAffine {
+    double u0, ux, uy;
+    double v0, vx, vy;
+};
+
+// Which part of the graph's rectangle [0, w) x [0, h) a draw covers: all of it, or one of the
+// two triangles either side of the diagonal from (0, 0) to (w, h).
+enum class KitCover { WHOLE, UPPER_RIGHT, LOWER_LEFT };
+
+void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans);
+void KitDrawAffine(const KitGraph& g, const KitAffine& map, const double cornersX[],
+                   const double cornersY[], int32_t cornerCount, KitCover cover, bool trans);
+
+// --- Fonts (kit_font.cpp) ----------------------------------------------------------------------
+void KitResetFont();
+
+// --- Pixel arithmetic --------------------------------------------------------------------------
+// Factors run 0..256 so that a shift replaces a division; 255 maps to 256 so full strength is
+// exact. Two colour channels share one multiply (red and blue, then green).
+inline uint32_t KitFactor(int32_t v255) {
+    uint32_t v = static_cast<uint32_t>(v255);
+    return v + (v >> 7);
+}
+
+inline uint32_t KitScale(uint32_t c, uint32_t k) {
+    uint32_t rb = (((c & 0xFF00FFu) * k) >> 8) & 0xFF00FFu;
+    uint32_t g = (((c & 0x00FF00u) * k) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+inline uint32_t KitLerp(uint32_t d, uint32_t s, uint32_t k) {
+    uint32_t rb = (((s & 0xFF00FFu) * k + (d & 0xFF00FFu) * (256u - k)) >> 8) & 0xFF00FFu;
+    uint32_t g = (((s & 0x00FF00u) * k + (d & 0x00FF00u) * (256u - k)) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+inline uint32_t KitAddSaturate(uint32_t d, uint32_t s) {
+    uint32_t rb = (d & 0xFF00FFu) + (s & 0xFF00FFu);
+    uint32_t g = (d & 0x00FF00u) + (s & 0x00FF00u);
+    rb |= ((rb & 0x1000100u) >> 8) * 0xFFu;
+    g |= ((g & 0x10000u) >> 8) * 0xFFu;
+    return (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+inline uint32_t KitTint(uint32_t c, uint32_t kr, uint32_t kg, uint32_t kb) {
+    uint32_t r = (((c >> 16) & 0xFFu) * kr) >> 8;
+    uint32_t g = (((c >> 8) & 0xFFu) * kg) >> 8;
+    uint32_t b = ((c & 0xFFu) * kb) >> 8;
+    return (r << 16) | (g << 8) | b;
+}
+
+// A single colour under the current blend and brightness, worked out once per call: what
+// rectangles, lines, ovals and text plot.
+struct KitSolidPen {
+    int32_t mode;
+    uint32_t colour;  // brightness already applied
+    uint32_t addend;  // colour scaled by the blend value, for BLEND_ADD
+    uint32_t factor;  // 0..256, for BLEND_ALPHA
+
+    void Plot(uint32_t* d) const {
+        if (mode == BLEND_ALPHA) {
+            *d = KitLerp(*d, colour, factor);
+        } else if (mode == BLEND_ADD) {
+            *d = KitAddSaturate(*d, addend);
+        } else {
+            *d = colour;
+        }
+    }
+    void Span(uint32_t* d, int32_t n) const {
+        if (mode == BLEND_NONE) {
+            for (int32_t i = 0; i < n; i++) d[i] = colour;
+        } else {
+            for (int32_t i = 0; i < n; i++) Plot(d + i);
+        }
+    }
+    // Plots one pixel when it lies inside the clip area.
+    void PlotClipped(int32_t x, int32_t y) const {
+        const KitRect& c = gKitDraw.clip;
+        if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
+        Plot(&gKitBackScreen[y * KIT_SCREEN_WIDTH + x]);
+    }
+};
+
+KitSolidPen KitMakePen(unsigned colourCode);

@@ -1,0 +1,277 @@
+// The window and the showing of the back screen: window or desktop full screen, the caption,
+// the cursor, 16-bit colour, and presents paced by vertical sync or a 60 Hz stand-in for it.
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "../base/kit.h"
+#include "kit_internal.h"
+#include "kit_raster.h"
+#include "kit_testing.h"
+
+namespace {
+
+// Set before InitKit; read when the kit starts (the colour depth also at each present).
+bool gWindowed = true;
+int32_t gBits = 32;
+bool gVsyncWanted = true;
+std::string gCaption;
+bool gCursorVisible = true;
+
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Texture* gTexture = nullptr;
+bool gOwnVideoSubsystem = false;
+bool gRealVsync = false;
+
+// A 60 Hz blank every 50000/3 microseconds from the start of the video.
+constexpr uint64_t BLANK_NUMERATOR = 50000;  // microseconds per 3 blanks
+// A present that blocked on a real blank returns about one period after the one before it; one
+// that returns much sooner did not wait (minimised or hidden window) and is paced by hand.
+constexpr uint64_t EARLY_RETURN_MICROS = 14000;
+
+uint64_t gBlankPhase = 0;
+uint64_t gLastBlank = 0;  // index of the last blank waited for
+uint64_t gLastPresentEnd = 0;
+uint64_t gPacedThirds = 0;  // in thirds of a microsecond, when the last paced present was due
+
+void ResetPacing() {
+    gBlankPhase = KitNowMicros();
+    gLastBlank = 0;
+    gLastPresentEnd = gBlankPhase;
+    gPacedThirds = gBlankPhase * 3;
+}
+
+// Sleeps until the next blank of the 60 Hz grid, at least one later than the last one waited
+// for, so two waits never end in the same blank even on a clock that counts whole milliseconds.
+void WaitEmulatedBlank() {
+    uint64_t now = KitNowMicros();
+    uint64_t index = (now - gBlankPhase) * 3 / BLANK_NUMERATOR + 1;
+    if (index <= gLastBlank) index = gLastBlank + 1;
+    gLastBlank = index;
+    uint64_t target = gBlankPhase + (index * BLANK_NUMERATOR + 2) / 3;
+    if (target > now) KitSleepMicros(target - now);
+}
+
+// Holds presents at least a 60 Hz period apart. The periods are chained from when each was due
+// rather than from when the sleep ended, so oversleeping (or a clock that counts whole
+// milliseconds) does not slow the rate; a late present starts a new chain.
+void KeepPeriodFromLast() {
+    uint64_t now3 = KitNowMicros() * 3;
+    uint64_t due3 = gPacedThirds + BLANK_NUMERATOR;
+    if (now3 >= due3) {
+        gPacedThirds = now3;
+        return;
+    }
+    KitSleepMicros((due3 - now3 + 2) / 3);
+    gPacedThirds = due3;
+}
+
+bool DisplayNearSixtyHertz(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return false;
+    return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
+// 5-6-5 as a 16-bit screen would show it, each channel's top bits repeated below so white
+// stays white.
+uint32_t Quantise565(uint32_t c) {
+    uint32_t q = c & 0xF8FCF8u;
+    return q | ((q >> 5) & 0x070007u) | ((q >> 6) & 0x000300u);
+}
+
+bool UploadBackScreen() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gTexture, nullptr, &pixels, &pitch) != 0) return false;
+    for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++) {
+        const uint32_t* src = &gKitBackScreen[y * KIT_SCREEN_WIDTH];
+        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        if (gBits == 16) {
+            for (int32_t x = 0; x < KIT_SCREEN_WIDTH; x++) dst[x] = Quantise565(src[x]);
+        } else {
+            std::memcpy(dst, src, KIT_SCREEN_WIDTH * sizeof(uint32_t));
+        }
+    }
+    SDL_UnlockTexture(gTexture);
+    return true;
+}
+
+// Draws the texture (the last uploaded frame) letterboxed and flips.
+void ShowTexture() {
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(gRenderer);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    SDL_RenderPresent(gRenderer);
+}
+
+// After a flip that was not paced by the emulated blank: under real vertical sync the renderer
+// waited, unless it returned at once; without vertical sync no present returns sooner than a
+// 60 Hz period after the last, which keeps the game's timer pacing at 60 frames and stops a
+// switch to vsync pacing during the run (which keeps this flag) from running away.
+void PaceAfterFlip() {
+    if (!gRealVsync || KitNowMicros() - gLastPresentEnd < EARLY_RETURN_MICROS) {
+        KeepPeriodFromLast();
+    } else {
+        gPacedThirds = KitNowMicros() * 3;
+    }
+}
+
+}  // namespace
+
+// --- Start and stop ----------------------------------------------------------------------------
+
+int KitVideoStart() {
+    if (gWindow) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    gOwnVideoSubsystem = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    gWindow = SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, flags);
+    if (!gWindow) return -1;
+    Uint32 vsync = 0;
+    if (gVsyncWanted && DisplayNearSixtyHertz(gWindow)) vsync = SDL_RENDERER_PRESENTVSYNC;
+    gRenderer = SDL_CreateRenderer(gWindow, -1, vsync);
+    if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!gRenderer) return -1;
+    SDL_RendererInfo info;
+    gRealVsync = vsync != 0 && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Full screen keeps 640 x 480 in the middle of the desktop, black bars around it.
+    SDL_RenderSetLogicalSize(gRenderer, KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
+    gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
+    if (!gTexture) return -1;
+    SDL_SetTextureBlendMode(gTexture, SDL_BLENDMODE_NONE);
+    SDL_ShowCursor(gCursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    ResetPacing();
+    return 0;
+}
+
+// Everything the kit drew with goes with it: graphs, drawing state, the font and the screen's
+// contents. The next start is a fresh one.
+void KitVideoStop() {
+    if (gTexture) SDL_DestroyTexture(gTexture);
+    if (gRenderer) SDL_DestroyRenderer(gRenderer);
+    if (gWindow) SDL_DestroyWindow(gWindow);
+    gTexture = nullptr;
+    gRenderer = nullptr;
+    gWindow = nullptr;
+    if (gOwnVideoSubsystem) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    gOwnVideoSubsystem = false;
+    gRealVsync = false;
+    KitReleaseAllGraphs();
+    KitResetDrawState();
+    KitResetFont();
+    std::memset(gKitBackScreen, 0, sizeof gKitBackScreen);
+    gWindowed = true;
+    gBits = 32;
+    gVsyncWanted = true;
+    gCursorVisible = true;
+}
+
+void* KitWindowHandle() { return gWindow; }
+
+// --- Settings made before the kit starts -------------------------------------------------------
+
+// The back screen is always 640 x 480 at 8 bits a channel; only the depth is kept, for the
+// 5-6-5 look of a 16-bit screen. The refresh rate is the display's own.
+int SetScreenMode(int width, int height, int bits, int refresh) {
+    KitLog("SetScreenMode", {width, height, bits, refresh});
+    gBits = bits == 16 ? 16 : 32;
+    return 0;
+}
+
+int SetWaitVSyncOnFlip(int on) {
+    KitLog("SetWaitVSyncOnFlip", {on});
+    gVsyncWanted = on != 0;
+    return 0;
+}
+
+// Read when the kit starts; the mode does not change while it runs.
+int ChangeWindowMode(int window) {
+    KitLog("ChangeWindowMode", {window});
+    gWindowed = window != 0;
+    return 0;
+}
+
+int SetWindowCaption(const char* utf8) {
+    KitLogText("SetWindowCaption", utf8 ? utf8 : "", {});
+    gCaption = utf8 ? utf8 : "";
+    if (gWindow) SDL_SetWindowTitle(gWindow, gCaption.c_str());
+    return 0;
+}
+
+int SetMouseCursorVisible(int visible) {
+    KitLog("SetMouseCursorVisible", {visible});
+    gCursorVisible = visible != 0;
+    if (gWindow) SDL_ShowCursor(gCursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    return 0;
+}
+
+void* MainWindowHandle() {
+    KitLog("MainWindowHandle", {});
+    return gWindow;
+}
+
+// Graphs live in memory for the whole run, so there is nothing to choose.
+int SetGraphCreateFlag(int flag) {
+    KitLog("SetGraphCreateFlag", {flag});
+    return 0;
+}
+
+// The back screen is the only target.
+int SetDrawTarget(int target) {
+    KitLog("SetDrawTarget", {target});
+    return target == DRAW_TARGET_BACK_SCREEN ? 0 : -1;
+}
+
+// --- Presenting --------------------------------------------------------------------------------
+
+// The back screen is copied out, never cleared: the game redraws what it wants changed. Once
+// the window is closed nothing is shown and nothing waited for.
+int PresentFrame() {
+    KitLog("PresentFrame", {});
+    if (!gWindow) return 0;
+    KitPumpEvents();
+    if (KitWindowClosed()) return 0;
+    if (!UploadBackScreen()) return -1;
+    bool emulated = gVsyncWanted && !gRealVsync;
+    if (emulated) WaitEmulatedBlank();  // so the frame appears at the blank
+    ShowTexture();
+    if (!emulated) PaceAfterFlip();
+    gLastPresentEnd = KitNowMicros();
+    return 0;
+}
+
+// Waits without showing the back screen; under real vertical sync the last frame shown is
+// shown again to wait for the blank.
+int WaitVerticalBlanks(int count) {
+    KitLog("WaitVerticalBlanks", {count});
+    if (!gWindow) return 0;
+    for (int i = 0; i < count; i++) {
+        KitPumpEvents();
+        if (KitWindowClosed()) return 0;
+        if (gRealVsync) {
+            ShowTexture();
+            PaceAfterFlip();
+        } else {
+            WaitEmulatedBlank();
+        }
+        gLastPresentEnd = KitNowMicros();
+    }
+    return 0;
+}
+
+// --- Test seam ---------------------------------------------------------------------------------
+
+unsigned KitTestGetPixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= KIT_SCREEN_WIDTH || y >= KIT_SCREEN_HEIGHT) return 0;
+    return gKitBackScreen[y * KIT_SCREEN_WIDTH + x];
+}
+
+const uint32_t* KitTestBackScreen() { return gKitBackScreen; }

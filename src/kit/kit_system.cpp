@@ -1,0 +1,368 @@
+// The kit's start and end, the message pump and window-close flag, waits, and the Windows calls
+// the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
+#include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../base/kit.h"
+#include "kit_internal.h"
+#include "kit_testing.h"
+
+extern char** environ;
+
+// Declared here until kit_internal.h carries them.
+bool KitTakeSingleCopyLock();
+bool KitScriptedInput(int* word);
+
+namespace {
+
+bool gKitStarted = false;
+bool gWindowClosed = false;
+bool gQuitPosted = false;
+
+// Test seam: scripted input, the pump hook and a fixed message-box answer.
+std::vector<int> gScript;
+bool gScriptSet = false;
+bool gScriptHeld = false;  // one word held for ever rather than a script that runs out
+int gPumpCount = 0;
+KitPumpHook gPumpHook = nullptr;
+void* gPumpUser = nullptr;
+int gMessageBoxAnswer = 0;
+
+int gLockFd = -1;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start and end
+
+int InitKit() {
+    KitLog("InitKit", {});
+    if (gKitStarted) return 0;
+    // A new window is not closed, whatever happened to an earlier one.
+    gWindowClosed = false;
+    // The screen starts the video system itself; the pump needs the events either way.
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "QUENDRA: SDL could not start: %s\n", SDL_GetError());
+        return -1;
+    }
+    if (KitVideoStart() != 0) {
+        KitVideoStop();
+        SDL_Quit();
+        return -1;
+    }
+    KitAudioStart();
+    KitInputStart();
+    gKitStarted = true;
+    return 0;
+}
+
+int EndKit() {
+    KitLog("EndKit", {});
+    if (gKitStarted) {
+        KitInputStop();
+        KitAudioStop();
+        KitVideoStop();
+        SDL_Quit();
+        gKitStarted = false;
+    }
+    // The restart started after EndKit must be able to take the lock.
+    if (gLockFd >= 0) {
+        flock(gLockFd, LOCK_UN);
+        close(gLockFd);
+        gLockFd = -1;
+    }
+    return 0;
+}
+
+int SetLogFileOutput(int) { return 0; }  // the kit never writes a log file
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void KitPumpEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    gWindowClosed = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) gWindowClosed = true;
+                    break;
+                case SDL_JOYDEVICEADDED:
+                case SDL_JOYDEVICEREMOVED:
+                    KitInputDeviceEvent(&event);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    KitRefillMusic();
+}
+
+// A posted quit ends the message loop as a closed window does.
+bool KitWindowClosed() { return gWindowClosed || gQuitPosted; }
+
+// The hook sees how many pumps came before this one; the input script moves on once this pump is
+// done, so word k is read between the k-th and the next call.
+int ProcessWindowMessages() {
+    if (gPumpHook) gPumpHook(gPumpCount, gPumpUser);
+    KitPumpEvents();
+    gPumpCount++;
+    return KitWindowClosed() ? -1 : 0;
+}
+
+void PostQuitMessage(int code) {
+    KitLog("PostQuitMessage", {code});
+    gQuitPosted = true;
+}
+
+int WaitMilliseconds(int milliseconds) {
+    KitLog("WaitMilliseconds", {milliseconds});
+    uint64_t end =
+        KitNowMicros() + static_cast<uint64_t>(milliseconds > 0 ? milliseconds : 0) * 1000u;
+    for (;;) {
+        KitPumpEvents();
+        uint64_t now = KitNowMicros();
+        if (now >= end) break;
+        uint64_t left = end - now;
+        KitSleepMicros(left < 1000u ? left : 1000u);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test seam
+
+void KitTestSetInputScript(const std::vector<int>& words) {
+    gScript = words;
+    gScriptSet = true;
+    gScriptHeld = false;
+    gPumpCount = 0;
+}
+
+void KitTestSetInput(int word) {
+    gScript.assign(1, word);
+    gScriptSet = true;
+    gScriptHeld = true;
+    gPumpCount = 0;
+}
+
+void KitTestClearInput() {
+    gScript.clear();
+    gScriptSet = false;
+    gScriptHeld = false;
+}
+
+int KitTestPumpCount() { return gPumpCount; }
+
+bool KitScriptedInput(int* word) {
+    if (!gScriptSet) return false;
+    if (gScriptHeld)
+        *word = gScript[0];
+    else
+        *word = gPumpCount < static_cast<int>(gScript.size()) ? gScript[gPumpCount] : 0;
+    return true;
+}
+
+void KitTestSetPumpHook(KitPumpHook hook, void* user) {
+    gPumpHook = hook;
+    gPumpUser = user;
+}
+
+void KitTestRequestClose() { gWindowClosed = true; }
+
+void KitTestSetMessageBoxAnswer(int answer) { gMessageBoxAnswer = answer; }
+
+void KitTestResetSystem() {
+    gWindowClosed = false;
+    gQuitPosted = false;
+    KitTestClearInput();
+    gPumpCount = 0;
+    gPumpHook = nullptr;
+    gPumpUser = nullptr;
+    gMessageBoxAnswer = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+
+namespace {
+
+bool IsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
+
+// For runs of the real game with nobody at the screen: yes, no or cancel.
+int EnvironmentAnswer(UINT style) {
+    const char* value = getenv("QUENDRA_MESSAGEBOX_ANSWER");
+    if (!value || !*value) return 0;
+    if (!IsYesNoCancel(style)) return IDOK;
+    if (strcmp(value, "yes") == 0) return IDYES;
+    if (strcmp(value, "no") == 0) return IDNO;
+    if (strcmp(value, "cancel") == 0) return IDCANCEL;
+    return 0;
+}
+
+}  // namespace
+
+// Escape and the window's close button answer Cancel, as the system's own boxes do; a box that
+// cannot be shown (no display, or full screen where the driver refuses) answers 0, which the game
+// takes as "any other answer".
+int MessageBoxA(HWND owner, const char* utf8Text, const char* utf8Caption, UINT style) {
+    KitLogText("MessageBoxA", utf8Text, {static_cast<long long>(style)});
+    if (gMessageBoxAnswer != 0) return gMessageBoxAnswer;
+    if (int answer = EnvironmentAnswer(style)) return answer;
+
+    SDL_MessageBoxButtonData yesNoCancel[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        {0, IDNO, "No"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+    };
+    SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+         "OK"},
+    };
+    bool choice = IsYesNoCancel(style);
+    SDL_MessageBoxData box = {};
+    box.flags = choice ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    // Only our own window can own the box.
+    box.window = owner && owner == KitWindowHandle() ? static_cast<SDL_Window*>(owner) : nullptr;
+    box.title = utf8Caption ? utf8Caption : "";
+    box.message = utf8Text ? utf8Text : "";
+    box.numbuttons = choice ? 3 : 1;
+    box.buttons = choice ? yesNoCancel : ok;
+
+    int button = -1;
+    if (SDL_ShowMessageBox(&box, &button) != 0) return 0;
+    if (button < 0) return choice ? IDCANCEL : IDOK;  // closed without a button
+    return button;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+int SetFileAttributesA(const char* name, DWORD attributes) {
+    KitLogText("SetFileAttributesA", name, {static_cast<long long>(attributes)});
+    struct stat st;
+    if (!name || stat(name, &st) != 0) return 0;
+    // Every attribute the game sets means "normal": writable by its owner.
+    return chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 1 : 0;
+}
+
+namespace {
+
+// Handles are slots of this table, so CloseHandle can never close a descriptor it did not open.
+std::array<int, 32> gFiles = [] {
+    std::array<int, 32> files;
+    files.fill(-1);
+    return files;
+}();
+
+int FileSlot(HANDLE handle) {
+    intptr_t slot = reinterpret_cast<intptr_t>(handle) - 1;
+    if (slot < 0 || slot >= static_cast<intptr_t>(gFiles.size()) || gFiles[slot] < 0) return -1;
+    return static_cast<int>(slot);
+}
+
+}  // namespace
+
+// Opens with no access rights, as the game asks: the file need not be readable to be measured.
+HANDLE CreateFileA(const char* name, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+    KitLogText("CreateFileA", name, {});
+    if (!name) return INVALID_HANDLE_VALUE;
+    size_t slot = 0;
+    while (slot < gFiles.size() && gFiles[slot] >= 0) slot++;
+    if (slot == gFiles.size()) return INVALID_HANDLE_VALUE;
+    int fd = open(name, O_PATH | O_CLOEXEC);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    gFiles[slot] = fd;
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(slot + 1));
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* high) {
+    int slot = FileSlot(file);
+    struct stat st;
+    if (slot < 0 || fstat(gFiles[slot], &st) != 0) return 0xFFFFFFFFu;
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (high) *high = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);
+}
+
+int CloseHandle(HANDLE handle) {
+    int slot = FileSlot(handle);
+    if (slot < 0) return 0;
+    close(gFiles[slot]);
+    gFiles[slot] = -1;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restart
+
+// The command names the program in the working directory; it is started directly, never through
+// a shell, and not waited for. If that program is missing, this executable starts again instead.
+UINT WinExec(const char* command, UINT show) {
+    KitLogText("WinExec", command, {static_cast<long long>(show)});
+    if (!command || !*command) return 2;
+    std::string path = command;
+    if (path.find('/') == std::string::npos) path = "./" + path;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0) return 33;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) == 0) return 33;
+    return 2;  // the file was not found
+}
+
+// ---------------------------------------------------------------------------------------------
+// One running copy
+
+namespace {
+
+std::string LockPath(bool runtimeDir) {
+    if (runtimeDir) {
+        const char* dir = getenv("XDG_RUNTIME_DIR");
+        if (!dir || !*dir) return {};
+        return std::string(dir) + "/talsor61.lock";
+    }
+    return "/tmp/talsor61-" + std::to_string(getuid()) + ".lock";
+}
+
+}  // namespace
+
+// A lock file that cannot be made at all does not keep the player from playing; only a lock that
+// another copy holds does.
+bool KitTakeSingleCopyLock() {
+    if (gLockFd >= 0) return true;
+    for (bool runtimeDir : {true, false}) {
+        std::string path = LockPath(runtimeDir);
+        if (path.empty()) continue;
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            gLockFd = fd;
+            return true;
+        }
+        bool held = errno == EWOULDBLOCK;
+        close(fd);
+        if (held) return false;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+// The enemy dispatch table: the per-frame behaviour of each of the 62 enemy kinds, several
+// kinds sharing one.
+#include "world/objects.h"
+
+void UpdateEnemyKind00(int slot);
+void UpdateEnemyDefault(int slot);
+void UpdateEnemyKind02(int slot);
+void UpdateEnemyKind06(int slot);
+void UpdateEnemyKind07(int slot);
+void UpdateEnemyKind08(int slot);
+void UpdateEnemyKind09(int slot);
+void UpdateBossWreck(int slot);
+void UpdateEnemyKind12(int slot);
+void UpdateEnemyKind13(int slot);
+void UpdateEnemyKind16(int slot);
+void UpdateEnemyKind19(int slot);
+void UpdateEnemyKind20(int slot);
+void UpdateEnemyKind21(int slot);
+void UpdateBossGaugeTracker(int slot);
+void UpdateEnemyKind23(int slot);
+void UpdateEnemyKind24(int slot);
+void UpdateEnemyKind27(int slot);
+void UpdateEnemyKind28(int slot);
+void UpdateTimeFillSpawner(int slot);
+void UpdateCorridorSpawner(int slot);
+void UpdateEnemyKind31(int slot);
+void UpdateEnemyKind32(int slot);
+void UpdateEnemyKind33(int slot);
+void UpdateEnemyKind34(int slot);
+void UpdateEnemyKind35(int slot);
+void UpdateEnemyKind36(int slot);
+void UpdateEnemyKind37(int slot);
+void UpdateEnemyKind38(int slot);
+void UpdateEnemyKind42(int slot);
+void UpdateEnemyKind43To45(int slot);
+void UpdateEnemyKind47(int slot);
+void UpdateEnemyKind48(int slot);
+void UpdateEnemyKind49(int slot);
+void UpdateEnemyKind50(int slot);
+void UpdateEnemyKind51(int slot);
+void UpdateEnemyKind52(int slot);
+void UpdateEnemyKind54(int slot);
+void UpdateEnemyKind55(int slot);
+void UpdateEnemyKind56(int slot);
+void UpdateEnemyKind57(int slot);
+void UpdateEnemyKind58(int slot);
+void UpdateEnemyKind60(int slot);
+void UpdateEnemyKind61(int slot);
+
+const EnemyBehaviour EnemyBehaviourTable[ENEMY_BEHAVIOURS] = {
+    UpdateEnemyKind00,       // 0
+    UpdateEnemyDefault,      // 1
+    UpdateEnemyKind02,       // 2
+    UpdateEnemyDefault,      // 3
+    UpdateEnemyDefault,      // 4
+    UpdateEnemyDefault,      // 5
+    UpdateEnemyKind06,       // 6
+    UpdateEnemyKind07,       // 7
+    UpdateEnemyKind08,       // 8
+    UpdateEnemyKind09,       // 9
+    UpdateBossWreck,         // 10
+    UpdateEnemyDefault,      // 11
+    UpdateEnemyKind12,       // 12
+    UpdateEnemyKind13,       // 13
+    UpdateBossWreck,         // 14
+    UpdateEnemyDefault,      // 15
+    UpdateEnemyKind16,       // 16
+    UpdateEnemyDefault,      // 17
+    UpdateEnemyDefault,      // 18
+    UpdateEnemyKind19,       // 19
+    UpdateEnemyKind20,       // 20
+    UpdateEnemyKind21,       // 21
+    UpdateBossGaugeTracker,  // 22
+    UpdateEnemyKind23,       // 23
+    UpdateEnemyKind24,       // 24
+    UpdateBossWreck,         // 25
+    UpdateEnemyDefault,      // 26
+    UpdateEnemyKind27,       // 27
+    UpdateEnemyKind28,       // 28
+    UpdateTimeFillSpawner,   // 29
+    UpdateCorridorSpawner,   // 30
+    UpdateEnemyKind31,       // 31
+    UpdateEnemyKind32,       // 32
+    UpdateEnemyKind33,       // 33
+    UpdateEnemyKind34,       // 34
+    UpdateEnemyKind35,       // 35
+    UpdateEnemyKind36,       // 36
+    UpdateEnemyKind37,       // 37
+    UpdateEnemyKind38,       // 38
+    UpdateBossWreck,         // 39
+    UpdateEnemyDefault,      // 40
+    UpdateEnemyDefault,      // 41
+    UpdateEnemyKind42,       // 42
+    UpdateEnemyKind43To45,   // 43
+    UpdateEnemyKind43To45,   // 44
+    UpdateEnemyKind43To45,   // 45
+    UpdateEnemyDefault,      // 46
+    UpdateEnemyKind47,       // 47
+    UpdateEnemyKind48,       // 48
+    UpdateEnemyKind49,       // 49
+    UpdateEnemyKind50,       // 50
+    UpdateEnemyKind51,       // 51
+    UpdateEnemyKind52,       // 52
+    UpdateEnemyDefault,      // 53
+    UpdateEnemyKind54,       // 54
+    UpdateEnemyKind55,       // 55
+    UpdateEnemyKind56,       // 56
+    UpdateEnemyKind57,       // 57
+    UpdateEnemyKind58,       // 58
+    UpdateBossWreck,         // 59
+    UpdateEnemyKind60,       // 60
+    UpdateEnemyKind61,       // 61
+};

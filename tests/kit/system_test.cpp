@@ -1,0 +1,259 @@
+// The kit's system calls: the Windows calls over POSIX and SDL, the single running copy, the
+// window-close flag and the waits that pump.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "base/kit.h"
+#include "kit/kit_internal.h"
+#include "kit/kit_testing.h"
+
+// Declared here until kit_internal.h carries it.
+bool KitTakeSingleCopyLock();
+
+extern char** environ;
+
+namespace {
+
+// Started again as "the second copy", this program only tries the lock and says how it went.
+const bool gIsSecondCopy = [] {
+    if (getenv("QUENDRA_TEST_SECOND_COPY")) _exit(KitTakeSingleCopyLock() ? 0 : 3);
+    return false;
+}();
+
+// Sets an environment variable for the length of a scope; nullptr unsets it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/quendra-system-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    std::string File(const std::string& name, const char* content, mode_t mode = 0644) const {
+        std::string path = path_ + "/" + name;
+        FILE* file = fopen(path.c_str(), "wb");
+        fputs(content, file);
+        fclose(file);
+        chmod(path.c_str(), mode);
+        return path;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 500; i++) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(WindowsFiles, SizeThroughAHandleOrMinusOneWhenItDoesNotOpen) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string path;
+        bool opens;
+        DWORD size;
+    } cases[] = {
+        {"missing", dir.Path() + "/missing.rpy", false, 0xFFFFFFFFu},
+        {"empty", dir.File("empty.rpy", ""), true, 0},
+        {"five bytes", dir.File("five.rpy", "abcde"), true, 5},
+        {"not readable", dir.File("locked.rpy", "abc", 0), true, 3},
+        {"a folder", dir.Path(), false, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        HANDLE file = CreateFileA(c.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.what;
+        EXPECT_EQ(GetFileSize(file, nullptr), c.size) << c.what;
+        EXPECT_EQ(CloseHandle(file), c.opens ? 1 : 0) << c.what;
+        EXPECT_EQ(GetFileSize(file, nullptr), 0xFFFFFFFFu) << c.what << ", once closed";
+    }
+}
+
+TEST(WindowsFiles, NormalAttributesMakeAReadOnlyFileWritable) {
+    TempDir dir;
+    std::string path = dir.File("reconfig.cfg", "settings", 0444);
+    EXPECT_NE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "only the owner's write permission is added";
+
+    std::string missing = dir.Path() + "/replay.rpy";
+    EXPECT_EQ(SetFileAttributesA(missing.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing file is not made";
+}
+
+TEST(MessageBox, AnsweredWithNobodyAtTheScreen) {
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    const UINT choice = MB_TOPMOST | MB_YESNOCANCEL;
+    struct Case {
+        const char* what;
+        int testAnswer;
+        const char* environment;
+        UINT style;
+        int answer;
+    } cases[] = {
+        {"the test's answer", IDNO, nullptr, choice, IDNO},
+        {"the test's answer before the environment's", IDCANCEL, "yes", choice, IDCANCEL},
+        {"environment yes", 0, "yes", choice, IDYES},
+        {"environment no", 0, "no", choice, IDNO},
+        {"environment cancel", 0, "cancel", choice, IDCANCEL},
+        {"environment on a box with one button", 0, "no", MB_OK, IDOK},
+        {"a box that cannot be shown", 0, nullptr, choice, 0},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv answer("QUENDRA_MESSAGEBOX_ANSWER", c.environment);
+        KitTestSetMessageBoxAnswer(c.testAnswer);
+        EXPECT_EQ(MessageBoxA(nullptr, "ふるすくりーんできどーしまスカ？", "画面望度選択", c.style),
+                  c.answer)
+            << c.what;
+    }
+    KitTestSetMessageBoxAnswer(0);
+}
+
+// The command is a program's name, started as it is: through a shell the name below would run
+// a missing program and then a second command.
+TEST(Restart, StartsTheProgramInTheWorkingFolderWithoutAShell) {
+    if (getenv("QUENDRA_TEST_SPAWNED")) GTEST_SKIP() << "already a started copy";
+    ScopedEnv spawned("QUENDRA_TEST_SPAWNED", "1");
+    TempDir dir;
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    struct Case {
+        const char* command;
+        const char* mark;
+    } cases[] = {
+        {"talsor61", "plain"},
+        {"talsor61;touch injected", "literal"},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("#!/bin/sh\necho \"$0\" > ") + c.mark + "\n";
+        dir.File(c.command, script.c_str(), 0755);
+        EXPECT_GT(WinExec(c.command, SW_SHOW), 31u) << c.command;
+        EXPECT_TRUE(WaitForFile(dir.Path() + "/" + c.mark)) << c.command << " did not start";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/injected")) << "a shell ran the command";
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::filesystem::current_path(cwd);
+}
+
+// Whether a fresh copy of this program gets the lock.
+bool SecondCopyStarts() {
+    ScopedEnv second("QUENDRA_TEST_SECOND_COPY", "1");
+    char name[] = "second copy";
+    char* argv[] = {name, nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SingleCopy, ASecondCopyIsRefusedUntilTheFirstEndsTheKit) {
+    TempDir dir;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    ASSERT_TRUE(KitTakeSingleCopyLock());
+    EXPECT_FALSE(SecondCopyStarts()) << "while the first copy runs";
+    EndKit();
+    EXPECT_TRUE(SecondCopyStarts()) << "after EndKit, as the restart needs";
+}
+
+TEST(Pump, ClosingTheWindowMakesEveryLaterPumpMinusOne) {
+    struct Case {
+        const char* what;
+        void (*close)();
+    } cases[] = {
+        {"a close request", [] { KitTestRequestClose(); }},
+        {"a quit event",
+         [] {
+             SDL_Event event = {};
+             event.type = SDL_QUIT;
+             SDL_PushEvent(&event);
+         }},
+        {"the window's close button",
+         [] {
+             SDL_Event event = {};
+             event.type = SDL_WINDOWEVENT;
+             event.window.event = SDL_WINDOWEVENT_CLOSE;
+             SDL_PushEvent(&event);
+         }},
+        {"a posted quit", [] { PostQuitMessage(0); }},
+    };
+    for (const Case& c : cases) {
+        KitTestResetSystem();
+        ASSERT_EQ(InitKit(), 0) << c.what;
+        EXPECT_EQ(ProcessWindowMessages(), 0) << c.what;
+        c.close();
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(ProcessWindowMessages(), -1) << c.what << ", pump " << i;
+        EXPECT_TRUE(KitWindowClosed()) << c.what;
+        EndKit();
+        EXPECT_EQ(ProcessWindowMessages(), -1) << c.what << ", after EndKit";
+    }
+    KitTestResetSystem();
+}
+
+TEST(Wait, PumpsWhileItWaitsAndNeverSleepsOnTheVirtualClock) {
+    KitTestResetSystem();
+    ASSERT_EQ(InitKit(), 0);
+    KitTestUseVirtualClock(1000);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    auto start = std::chrono::steady_clock::now();
+    WaitMilliseconds(60000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_GE(static_cast<uint32_t>(GetTimeMilliseconds(0)), 61000u);
+    EXPECT_TRUE(KitWindowClosed()) << "the wait did not pump";
+
+    KitTestUseRealClock();
+    start = std::chrono::steady_clock::now();
+    WaitMilliseconds(20);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    EndKit();
+    KitTestResetSystem();
+}
+
+}  // namespace
