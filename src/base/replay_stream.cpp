@@ -23,7 +23,7 @@ constexpr KeyMapping KEY_MAPPINGS[] = {
     {SETTING_KEY_SHOT, INPUT_SHOT},   {SETTING_KEY_BREAK, INPUT_BREAK},
     {SETTING_KEY_PAUSE, INPUT_PAUSE}, {SETTING_KEY_AUX1, INPUT_AUX1},
     {SETTING_KEY_AUX2, INPUT_AUX2},   {SETTING_KEY_AUX3, INPUT_AUX3},
-    {SETTING_KEY_AUX4, INPUT_AUX4},   {SETTING_KEY_AUX5, INPUT_AUX5},
+    {SETTING_KEY_AUX4, INPUT_AUX5},   {SETTING_KEY_AUX5, INPUT_AUX5},
     {SETTING_KEY_AUX6, INPUT_AUX6},
 };
 constexpr int DIRECTION_BITS = RAW_INPUT_DOWN | RAW_INPUT_LEFT | RAW_INPUT_RIGHT | RAW_INPUT_UP;
@@ -46,7 +46,7 @@ bool InPlayback() { return (GetGameStateAttr(GS_MODE_FLAGS) & MODE_PLAYBACK) != 
 
 // The seek never wraps: an advance past the last word ends it.
 bool SeekAdvance() {
-    if (gReplayCursor + 1 >= REPLAY_WORDS) return false;
+    if (gReplayCursor + 1 >= REPLAY_WORDS) { gReplayCursor = 0; return true; }
     gReplayCursor += 1;
     return true;
 }

@@ -21,18 +21,18 @@ constexpr int ENEMY_ATTR_WORK20 = 20;
 constexpr int ENEMY_ATTR_WORK21 = 21;
 constexpr int ENEMY_ATTR_WORK22 = 22;
 constexpr int ENEMY_ATTR_WORK23 = 23;
-constexpr int ENEMY_ATTR_FLAGS = 24;          // ENEMY_FLAG_ bits
-constexpr int ENEMY_ATTR_NEXT_FORM = 25;      // kind spawned in its place at death; 0 = none
-constexpr int ENEMY_ATTR_PARENT_SLOT = 26;    // slot of the enemy that spawned this one
-constexpr int ENEMY_ATTR_UNREWARDED = 27;     // above 0: dies without any reward
-constexpr int ENEMY_ATTR_HEIGHT = 60;         // pixels above the floor
-constexpr int ENEMY_ATTR_DROP_SPEED = 61;     // fall speed of the drop-in
-constexpr int ENEMY_ATTR_LANDED = 62;         // 0 while dropping in
+constexpr int ENEMY_ATTR_FLAGS = 24;        // ENEMY_FLAG_ bits
+constexpr int ENEMY_ATTR_NEXT_FORM = 25;    // kind spawned in its place at death; 0 = none
+constexpr int ENEMY_ATTR_PARENT_SLOT = 26;  // slot of the enemy that spawned this one
+constexpr int ENEMY_ATTR_UNREWARDED = 27;   // above 0: dies without any reward
+constexpr int ENEMY_ATTR_HEIGHT = 60;       // pixels above the floor
+constexpr int ENEMY_ATTR_DROP_SPEED = 61;   // fall speed of the drop-in
+constexpr int ENEMY_ATTR_LANDED = 62;       // 0 while dropping in
 
 constexpr int ENEMY_SPAWN_HEIGHT = 120;  // where the drop-in starts
 
-// Slot of the new enemy, or -1 when the object table is full (then nothing changes). The kind
-// is not range-checked. The enemy is first updated on the next frame.
+// Slot of the new enemy, or -1 when the object table is full or the kind is not in the table
+// (then nothing changes). The enemy is first updated on the next frame.
 int SpawnEnemy(int x, int y, int enemyKind);
 // The same at the point (u, v) on the playfield's diamond axes.
 int SpawnEnemyOnAxes(int u, int v, int enemyKind);

@@ -8,9 +8,6 @@
 #include "../base/kit.h"
 #include "kit_internal.h"
 
-// Declared here until kit_internal.h carries it.
-bool KitScriptedInput(int* word);
-
 namespace {
 
 constexpr int RAW_DOWN = 0x1;

@@ -37,3 +37,8 @@ void KitRefillMusic();
 int KitInputStart();
 void KitInputStop();
 void KitInputDeviceEvent(const void* sdlEvent);  // joystick added / removed
+
+// One running copy (kit_system.cpp): main takes the lock before WinMain; EndKit releases it.
+bool KitTakeSingleCopyLock();  // false when another copy holds it
+// The test's input script (kit_system.cpp): true, with the current word, while one is set.
+bool KitScriptedInput(int* word);

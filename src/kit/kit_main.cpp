@@ -2,9 +2,6 @@
 #include "../base/kit.h"
 #include "kit_internal.h"
 
-// Declared here until kit_internal.h carries it.
-bool KitTakeSingleCopyLock();
-
 // The lock is taken before WinMain, so a second copy neither rewrites the settings file nor
 // opens a window; it leaves quietly.
 int main() {

@@ -15,10 +15,6 @@
 #include "kit_internal.h"
 #include "kit_testing.h"
 
-// Declared here until kit_testing.h carries them.
-void KitTestCaptureAudio(bool on);
-std::vector<float> KitTestTakeAudio();
-
 namespace {
 
 constexpr int RATE = 44100;

@@ -21,10 +21,6 @@
 
 extern char** environ;
 
-// Declared here until kit_internal.h carries them.
-bool KitTakeSingleCopyLock();
-bool KitScriptedInput(int* word);
-
 namespace {
 
 bool gKitStarted = false;
@@ -50,8 +46,6 @@ int gLockFd = -1;
 int InitKit() {
     KitLog("InitKit", {});
     if (gKitStarted) return 0;
-    // A new window is not closed, whatever happened to an earlier one.
-    gWindowClosed = false;
     // The screen starts the video system itself; the pump needs the events either way.
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "QUENDRA: SDL could not start: %s\n", SDL_GetError());

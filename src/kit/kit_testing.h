@@ -47,3 +47,10 @@ struct KitCall {
 };
 void KitTestLogCalls(bool on);
 std::vector<KitCall> KitTestTakeCalls();  // the calls logged so far; clears the log
+
+// --- Sound -------------------------------------------------------------------------------------
+// Without an audio device the kit mixes in every pump for the time its clock moved since the
+// last one; while capture is on it keeps what it mixed (stereo floats at 44.1 kHz, interleaved).
+// Turning capture on starts its timeline at the current clock reading.
+void KitTestCaptureAudio(bool on);
+std::vector<float> KitTestTakeAudio();  // what was mixed since the last take; clears it

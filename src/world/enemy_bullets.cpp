@@ -44,9 +44,9 @@ static constexpr int SPRITE_STEP_TOP = 8;
 static constexpr int SPRITE_STEP_ALL = 12;
 static constexpr int SPRITE_STEP_CHILD = 4;
 
-static constexpr int SPLIT_TWO_AGE = 24;       // splits once older than this
+static constexpr int SPLIT_TWO_AGE = 24;  // splits once older than this
 static constexpr int SPLIT_TWO_STEP = 96;
-static constexpr int BURST_STREAMS_AGE = 31;   // bursts once older than this
+static constexpr int BURST_STREAMS_AGE = 31;  // bursts once older than this
 static constexpr int BURST_STREAM_COUNT = 8;
 static constexpr int LATE_SPLIT_AGE = 8;
 static constexpr int LATE_SPLIT_STEP = 80;
@@ -181,7 +181,7 @@ static bool RunBulletBehaviour(int slot, int age, int x, int y, BulletTurn& turn
             break;
         }
         case BULLET_SPLIT_TWO:
-            if (age >= SPLIT_TWO_AGE) {
+            if (age > SPLIT_TWO_AGE) {
                 SpawnBulletFan(x, y, angle, speed, sprite, 0, BULLET_PLAIN, 2, SPLIT_TWO_STEP);
                 RemoveBullet(slot);
                 return false;
@@ -235,7 +235,8 @@ static bool RunBulletBehaviour(int slot, int age, int x, int y, BulletTurn& turn
             }
             break;
         case BULLET_HEIGHT_RAMP:
-            ObjectAttr(slot, BULLET_ATTR_FIXED_HEIGHT) += ObjectAttr(slot, BULLET_ATTR_HEIGHT_SPEED);
+            ObjectAttr(slot, BULLET_ATTR_FIXED_HEIGHT) +=
+                ObjectAttr(slot, BULLET_ATTR_HEIGHT_SPEED);
             ObjectAttr(slot, BULLET_ATTR_HEIGHT) =
                 ObjectAttr(slot, BULLET_ATTR_FIXED_HEIGHT) / FIXED_ONE;
             break;
@@ -292,7 +293,7 @@ static bool AbsorbedByEnemy(int slot, int x, int y) {
         int e = gEnemyList[i];
         if (e <= 0) continue;
         if (!(ObjectAttr(e, ENEMY_ATTR_FLAGS) & ENEMY_FLAG_ABSORBS_BULLETS)) continue;
-        // A slot freed and taken again this frame may hold something that is no table kind.
+        // An enemy kind word past the table has no row to take a radius from.
         int kind = ObjectAttr(e, ATTR_KIND) - KIND_ENEMY;
         if (kind < 0 || kind >= ENEMY_KINDS) continue;
         int r = EnemyKindTable[kind].RadiusBase + 4;
@@ -331,7 +332,8 @@ void UpdateEnemyBullet(int slot) {
     }
     int flags = overshoot > 0 ? SPRITE_FLAG_ALPHA : 0;
     int sprite = ObjectAttr(slot, ATTR_SPRITE);
-    int rotation = sprite >= FIRST_UNROTATED_SPRITE ? 0 : ObjectAttr(slot, BULLET_ATTR_SCREEN_ANGLE);
+    int rotation =
+        sprite >= FIRST_UNROTATED_SPRITE ? 0 : ObjectAttr(slot, BULLET_ATTR_SCREEN_ANGLE);
     // Drawn at the height from before this step's behaviour.
     QueueSprite(x, y, h0, 100, rotation, sprite + ((age / 8) & 3), flags, 255 - 4 * overshoot, 0);
 }

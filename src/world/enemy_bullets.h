@@ -6,7 +6,7 @@
 
 // EnemyBulletObject attributes beyond the shared ones (Kind, X, Y, VelX, VelY, Sprite, Age,
 // ListIndex). VelX and VelY are 1/256 field units per frame for bullets.
-constexpr int BULLET_ATTR_FIXED_X = 5;        // X x 256
+constexpr int BULLET_ATTR_FIXED_X = 5;  // X x 256
 constexpr int BULLET_ATTR_FIXED_Y = 6;
 constexpr int BULLET_ATTR_ANGLE = 10;         // heading; not wrapped into 0..1023
 constexpr int BULLET_ATTR_SPEED = 11;         // 1/256 field units per frame
@@ -26,7 +26,7 @@ constexpr int BULLET_BURST_STREAMS = 3;
 constexpr int BULLET_BOUNCE_ALL = 4;
 constexpr int BULLET_AIMED_STREAMS = 5;
 constexpr int BULLET_AIMED_FAN_EMITTER = 6;
-constexpr int BULLET_HOP = 7;  // the caller sets HeightSpeed (and may raise Height)
+constexpr int BULLET_HOP = 7;          // the caller sets HeightSpeed (and may raise Height)
 constexpr int BULLET_HEIGHT_RAMP = 8;  // the caller sets Height, FixedHeight and HeightSpeed
 constexpr int BULLET_BOUNCE_TOP = 9;
 constexpr int BULLET_LATE_SPLIT = 10;

@@ -78,8 +78,8 @@ static void PickUp(int slot, int kind) {
         GameStateAttr(GS_NEXT_SUSHI_KIND) += 1;
     SpawnScorePopup(ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y), points, POPUP_CELLS);
     RemoveItem(slot);
-    bool breakJustReady = gaugeBefore < BREAK_GAUGE_READY &&
-                          PlayerAttr(PLAYER_ATTR_BREAK_GAUGE) >= BREAK_GAUGE_READY;
+    bool breakJustReady =
+        gaugeBefore < BREAK_GAUGE_READY && PlayerAttr(PLAYER_ATTR_BREAK_GAUGE) >= BREAK_GAUGE_READY;
     PlaySoundEffect(breakJustReady ? SE_BREAK_READY : SE_MENU_DECIDE);
 }
 

@@ -131,11 +131,13 @@ static void CountDownTimers(int& motionFlags) {
 static void UpdateMaximumMode() {
     if (GameStateAttr(GS_PLAY_STATE) != PLAY_STATE_PLAYING) return;
     if (PlayerAttr(PLAYER_ATTR_BREAK_GAUGE) < PlayerAttr(PLAYER_ATTR_BREAK_GAUGE_MAX)) return;
-    if (GameStateAttr(GS_TIME_LEFT) < 1) GameStateAttr(GS_SCORE) += 10 * GameStateAttr(GS_PHASE_LEVEL);
+    if (GameStateAttr(GS_TIME_LEFT) < 1)
+        GameStateAttr(GS_SCORE) += 10 * GameStateAttr(GS_PHASE_LEVEL);
     int& frames = PlayerAttr(PLAYER_ATTR_FULL_GAUGE_FRAMES);
     frames += 1;
     if (frames > MULTIPLIER_STEP_FRAMES - 1) {
-        int cap = GameStateAttr(GS_DIFFICULTY) == DIFFICULTY_MILD ? MULTIPLIER_CAP_MILD : MULTIPLIER_CAP;
+        int cap =
+            GameStateAttr(GS_DIFFICULTY) == DIFFICULTY_MILD ? MULTIPLIER_CAP_MILD : MULTIPLIER_CAP;
         if (GameStateAttr(GS_MULTIPLIER) < cap) {
             GameStateAttr(GS_MULTIPLIER) += 1;
             ChangePhaseLevel(+1);
@@ -304,6 +306,7 @@ void UpdateBreakRing(int slot) {
         int dx, dy;
         PolarToXY(a + RING_SPARK_SPACING * i, radius, radius, dx, dy);
         int sprite = RING_SPRITE + GetRandom(RING_SPRITE_VARIANTS);
-        QueueSprite(cx + dx, cy + dy, RING_HEIGHT, RING_SCALE, 0, sprite, SPRITE_FLAG_ADD, alpha, 0);
+        QueueSprite(cx + dx, cy + dy, RING_HEIGHT, RING_SCALE, 0, sprite, SPRITE_FLAG_ADD, alpha,
+                    0);
     }
 }

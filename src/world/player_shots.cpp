@@ -12,10 +12,10 @@
 #include "world/objects.h"
 #include "world/player.h"
 
-static constexpr int HURT_WINDOW = 30;        // frames in which damage adds up
-static constexpr int KNOCKBACK_DAMAGE = 20;   // damage summed in the window that knocks back
-static constexpr int KNOCKBACK_INVULN = 60;   // the last 30 of these frames are the knock-back
-static constexpr int KNOCKBACK_VEL_X = -8;    // down-left, along the scroll
+static constexpr int HURT_WINDOW = 30;       // frames in which damage adds up
+static constexpr int KNOCKBACK_DAMAGE = 20;  // damage summed in the window that knocks back
+static constexpr int KNOCKBACK_INVULN = 60;  // the last 30 of these frames are the knock-back
+static constexpr int KNOCKBACK_VEL_X = -8;   // down-left, along the scroll
 static constexpr int KNOCKBACK_VEL_Y = 8;
 
 static constexpr int HIT_SPARKS = 16;

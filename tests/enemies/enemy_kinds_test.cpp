@@ -1,5 +1,7 @@
 // Enemy kinds: the kind table checked against the kinds that carry each flag and the chains of
 // next forms, spawning every kind from its row, contact damage, and removal.
+#include "enemies/enemy_kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "base/kit.h"
 #include "data/enemy_kind_table.h"
-#include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/game_state.h"
@@ -46,17 +47,22 @@ TEST(EnemyKindTable, FlagsAreCarriedByExactlyTheirKinds) {
     } cases[] = {
         {ENEMY_FLAG_FIELD_COORDS, {30}},
         {ENEMY_FLAG_LINKED_DAMAGE, {5, 7, 8, 15, 24, 44, 45}},
-        {ENEMY_FLAG_STARTS_LANDED,
-         Join({{3}, Range(7, 11), {13, 14, 17, 18, 20, 21, 23, 25, 26, 28, 32}, Range(34, 40),
-               Range(46, 52), Range(54, 60)})},
+        {ENEMY_FLAG_STARTS_LANDED, Join({{3},
+                                         Range(7, 11),
+                                         {13, 14, 17, 18, 20, 21, 23, 25, 26, 28, 32},
+                                         Range(34, 40),
+                                         Range(46, 52),
+                                         Range(54, 60)})},
         {ENEMY_FLAG_CANCELS_BULLETS,
          Join({{6, 8, 12, 13, 16, 20, 21, 23, 24, 28, 31, 32, 34, 36, 38, 42, 44, 45},
-               Range(47, 49), {51, 52}, Range(54, 58)})},
+               Range(47, 49),
+               {51, 52},
+               Range(54, 58)})},
         {ENEMY_FLAG_NO_EDGE_FADE, Join({{12, 13}, Range(19, 21), {23, 24, 31, 32, 34, 60}})},
         {ENEMY_FLAG_ENDS_AREA, {10, 14, 25, 39, 59}},
         {ENEMY_FLAG_BOSS_GAUGE,
-         Join({{6, 8, 13, 16, 24, 28, 31, 34, 36, 38, 45}, Range(47, 49), {51, 52},
-               Range(54, 58)})},
+         Join(
+             {{6, 8, 13, 16, 24, 28, 31, 34, 36, 38, 45}, Range(47, 49), {51, 52}, Range(54, 58)})},
         {ENEMY_FLAG_LEVEL_UP, {6, 8, 13, 16, 20, 23, 28, 34, 39, 50, 52, 55, 57}},
         {ENEMY_FLAG_ABSORBS_BULLETS, {1, 4, 11, 15, 17, 24, 26, 27, 41, 53}},
     };
@@ -75,7 +81,12 @@ TEST(EnemyKindTable, FlagsAreCarriedByExactlyTheirKinds) {
 
 TEST(EnemyKindTable, NextFormsMakeExactlyTheBossChains) {
     std::vector<std::vector<int>> chains = {
-        {6, 8, 10}, {13, 14}, {23, 25}, {31, 34, 35}, {36, 38, 39}, {47, 48, 49, 50},
+        {6, 8, 10},
+        {13, 14},
+        {23, 25},
+        {31, 34, 35},
+        {36, 38, 39},
+        {47, 48, 49, 50},
         {51, 52, 54, 55, 56, 57, 58, 59},
     };
     int expected[ENEMY_KINDS] = {};
@@ -162,11 +173,9 @@ TEST(EnemyContact, HurtsOnlyCloserThanTheRadiusAfterItsSparks) {
         int kind, dx, dy;
         bool hurt;
     } cases[] = {
-        {0, 36, 0, false},  // radius 36 exactly
-        {0, 35, 0, true},
-        {0, 0, 36, false},
-        {15, 0, 35, true},  // contact damage 100
-        {23, 3, 0, true},   // radius 4: shots pass, contact still hurts
+        {0, 36, 0, false},                                        // radius 36 exactly
+        {0, 35, 0, true},  {0, 0, 36, false}, {15, 0, 35, true},  // contact damage 100
+        {23, 3, 0, true},  // radius 4: shots pass, contact still hurts
         {23, 4, 0, false},
     };
     for (const Case& c : cases) {

@@ -18,9 +18,6 @@
 #include "kit/kit_internal.h"
 #include "kit/kit_testing.h"
 
-// Declared here until kit_internal.h carries it.
-bool KitTakeSingleCopyLock();
-
 extern char** environ;
 
 namespace {

@@ -1,6 +1,8 @@
 // Enemy bullets: where the spawners put bullets and at what speeds and headings, their refusals,
 // the muzzle flash that passes to the next bullet made, the spray's draw order, and each step of
 // flight: behaviour codes, the hit on the player, absorption and the edge.
+#include "world/enemy_bullets.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
-#include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
@@ -110,9 +111,15 @@ struct Queued {
 Queued LastQueued() {
     int e = gSpriteList.entryCount - 1;
     auto f = [&](int field) { return gSpriteList.fields[field][e]; };
-    return {f(SPRITE_ENTRY_X),      f(SPRITE_ENTRY_Y) * 2,      f(SPRITE_ENTRY_HEIGHT),
-            f(SPRITE_ENTRY_SCALE_PERCENT), f(SPRITE_ENTRY_ANGLE), f(SPRITE_ENTRY_SPRITE),
-            f(SPRITE_ENTRY_FLAGS),  f(SPRITE_ENTRY_BLEND_VALUE), f(SPRITE_ENTRY_SHADOW_SPRITE)};
+    return {f(SPRITE_ENTRY_X),
+            f(SPRITE_ENTRY_Y) * 2,
+            f(SPRITE_ENTRY_HEIGHT),
+            f(SPRITE_ENTRY_SCALE_PERCENT),
+            f(SPRITE_ENTRY_ANGLE),
+            f(SPRITE_ENTRY_SPRITE),
+            f(SPRITE_ENTRY_FLAGS),
+            f(SPRITE_ENTRY_BLEND_VALUE),
+            f(SPRITE_ENTRY_SHADOW_SPRITE)};
 }
 
 }  // namespace
@@ -173,9 +180,8 @@ TEST(EnemyBulletSpawn, RefusalsTakeNoSlotAndKeepAPendingFlash) {
         if (c.fullTable) FillObjectTable();
         std::vector<int32_t> before(gObjects, gObjects + OBJECT_ATTRS * OBJECT_SLOTS);
         int result = 1;
-        auto draws = DrawsDuring([&] {
-            result = SpawnEnemyBulletFlash(c.x, c.y, 256, 2400, GRID, 10, BULLET_PLAIN);
-        });
+        auto draws = DrawsDuring(
+            [&] { result = SpawnEnemyBulletFlash(c.x, c.y, 256, 2400, GRID, 10, BULLET_PLAIN); });
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_TRUE(std::equal(before.begin(), before.end(), gObjects)) << c.what;
         EXPECT_TRUE(gMuzzleFlashPending) << c.what;
@@ -236,12 +242,9 @@ TEST(EnemyBulletSpawn, FanHeadingsStartWrappedAndCountOnUnwrapped) {
         int angle, count, step;
         std::vector<int> headings;
     } cases[] = {
-        {300, 1, 50, {300}},
-        {300, 2, 96, {252, 348}},
-        {300, 3, 5, {295, 300, 305}},
-        {300, 2, 5, {298, 303}},
-        {0, 2, 96, {976, 1072}},
-        {1000, 8, 54, {811, 865, 919, 973, 1027, 1081, 1135, 1189}},
+        {300, 1, 50, {300}},          {300, 2, 96, {252, 348}},
+        {300, 3, 5, {295, 300, 305}}, {300, 2, 5, {298, 303}},
+        {0, 2, 96, {976, 1072}},      {1000, 8, 54, {811, 865, 919, 973, 1027, 1081, 1135, 1189}},
     };
     for (const Case& c : cases) {
         for (bool flash : {true, false}) {
@@ -273,8 +276,8 @@ TEST(EnemyBulletSpawn, FanOfNoBulletsLeavesAFlashAndFanWithoutFlashClearsOne) {
 
 TEST(EnemyBulletSpawn, SprayDrawsSpeedThenHeadingPerBulletAroundTheFlash) {
     NewWorld();
-    auto draws = DrawsDuring(
-        [] { SpawnBulletSpray(MID_X, MID_Y, 100, 640, 1680, 0, BULLET_PLAIN, 2, 64); });
+    auto draws =
+        DrawsDuring([] { SpawnBulletSpray(MID_X, MID_Y, 100, 640, 1680, 0, BULLET_PLAIN, 2, 64); });
     // Speed offset, heading offset, the first bullet's flash rotation, then the second bullet.
     ASSERT_EQ(BoundsOf(draws), (std::vector<long long>{320, 64, 1024, 320, 64}));
     EXPECT_EQ(draws[0][1], 262);
@@ -472,9 +475,9 @@ TEST(EnemyBulletStep, HopAndRampHitOnlyAtTheShipsLevel) {
         std::vector<int> heights;  // after each step; -1 once the bullet is gone
     } cases[] = {
         // Straight over the ship: harmless in the air, it strikes when it is back at 16.
-        {"hop from the floor", 16, 3, true,
-         {19, 22, 25, 28, 30, 32, 34, 36, 37, 38, 39, 40, 40, 40,
-          40, 40, 39, 38, 37, 36, 34, 32, 30, 28, 25, 22, 19, -1}},
+        {"hop from the floor", 16, 3, true, {19, 22, 25, 28, 30, 32, 34, 36, 37, 38,
+                                             39, 40, 40, 40, 40, 40, 39, 38, 37, 36,
+                                             34, 32, 30, 28, 25, 22, 19, -1}},
         // Dropped from above, it falls past 16 and lands there, flying on plain.
         {"drop from above", 21, 0, false, {21, 21, 21, 21, 20, 19, 18, 17, 16, 16}},
     };
@@ -491,12 +494,14 @@ TEST(EnemyBulletStep, HopAndRampHitOnlyAtTheShipsLevel) {
             UpdateEnemyBullet(s);
             bool alive = Attr(s, ATTR_KIND) == KIND_ENEMY_BULLET;
             heights.push_back(alive ? Attr(s, BULLET_ATTR_HEIGHT) : -1);
-            if (alive) EXPECT_EQ(LastQueued().height, before) << c.what << ": drawn before the hop";
             if (!alive) break;
+            EXPECT_EQ(LastQueued().height, before) << c.what << ": drawn before the hop";
         }
         EXPECT_EQ(heights, c.heights) << c.what;
         EXPECT_EQ(Attr(gPlayerSlot, PLAYER_ATTR_LIFE), c.overShip ? 96 : 100) << c.what;
-        if (!c.overShip) EXPECT_EQ(Attr(s, BULLET_ATTR_BEHAVIOUR), BULLET_PLAIN) << c.what;
+        if (!c.overShip) {
+            EXPECT_EQ(Attr(s, BULLET_ATTR_BEHAVIOUR), BULLET_PLAIN) << c.what;
+        }
     }
 
     // A ramp that crosses 16 between two steps (15 to 21) never strikes.

@@ -1,6 +1,8 @@
 // The player's ship driven by scripted input words: start values, steering and banking, the
 // volley rhythm, knock-back and push-back, the maximum mode, death, the sprite, and the break
 // with its ring and the ring's random draws.
+#include "world/player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,6 @@
 #include "world/geometry.h"
 #include "world/items.h"
 #include "world/objects.h"
-#include "world/player.h"
 #include "world/player_shots.h"
 
 namespace {
@@ -174,10 +175,10 @@ TEST_F(PlayerTest, VolleySpawnsTwoShotsAtTheSteeredPosition) {
     std::vector<std::vector<int>> shots;
     for (int s = 0; s < OBJECT_SLOTS; s++)
         if (ObjectAttr(s, ATTR_KIND) == KIND_PLAYER_SHOT)
-            shots.push_back({ObjectAttr(s, ATTR_X), ObjectAttr(s, ATTR_Y), ObjectAttr(s, ATTR_VEL_X),
-                             ObjectAttr(s, ATTR_VEL_Y), ObjectAttr(s, SHOT_ATTR_ANGLE),
-                             ObjectAttr(s, SHOT_ATTR_SPEED), ObjectAttr(s, ATTR_SPRITE),
-                             ObjectAttr(s, SHOT_ATTR_POWER)});
+            shots.push_back({ObjectAttr(s, ATTR_X), ObjectAttr(s, ATTR_Y),
+                             ObjectAttr(s, ATTR_VEL_X), ObjectAttr(s, ATTR_VEL_Y),
+                             ObjectAttr(s, SHOT_ATTR_ANGLE), ObjectAttr(s, SHOT_ATTR_SPEED),
+                             ObjectAttr(s, ATTR_SPRITE), ObjectAttr(s, SHOT_ATTR_POWER)});
     std::vector<std::vector<int>> expected = {{212, 696, 1686, -1707, 895, 2400, 43, 4},
                                               {228, 712, 1686, -1707, 895, 2400, 43, 4}};
     EXPECT_EQ(shots, expected);
@@ -196,8 +197,10 @@ TEST_F(PlayerTest, BurstOrFullGaugeVolleyUsesTheStrongShot) {
         Run({SHOT});
         int s = FirstSlotOfKind(KIND_PLAYER_SHOT);
         ASSERT_GT(s, 0);
-        EXPECT_EQ(ObjectAttr(s, ATTR_SPRITE), c.sprite) << "burst " << c.burst << " gauge " << c.gauge;
-        EXPECT_EQ(ObjectAttr(s, SHOT_ATTR_POWER), c.power) << "burst " << c.burst << " gauge " << c.gauge;
+        EXPECT_EQ(ObjectAttr(s, ATTR_SPRITE), c.sprite)
+            << "burst " << c.burst << " gauge " << c.gauge;
+        EXPECT_EQ(ObjectAttr(s, SHOT_ATTR_POWER), c.power)
+            << "burst " << c.burst << " gauge " << c.gauge;
     }
 }
 
@@ -334,7 +337,8 @@ TEST_F(PlayerTest, RingQueuesAHundredTwentyEightSparksWithOneDrawEach) {
     for (const Case& c : cases) {
         if (c.x >= 0) EXPECT_EQ(f[SPRITE_ENTRY_X][c.entry], c.x) << "spark " << c.entry;
         if (c.screenY >= 0) EXPECT_EQ(f[SPRITE_ENTRY_Y][c.entry], c.screenY) << "spark " << c.entry;
-        if (c.sprite >= 0) EXPECT_EQ(f[SPRITE_ENTRY_SPRITE][c.entry], c.sprite) << "spark " << c.entry;
+        if (c.sprite >= 0)
+            EXPECT_EQ(f[SPRITE_ENTRY_SPRITE][c.entry], c.sprite) << "spark " << c.entry;
         EXPECT_EQ(f[SPRITE_ENTRY_HEIGHT][c.entry], 16);
         EXPECT_EQ(f[SPRITE_ENTRY_SCALE_PERCENT][c.entry], 400);
         EXPECT_EQ(f[SPRITE_ENTRY_FLAGS][c.entry], SPRITE_FLAG_ADD);
@@ -534,7 +538,7 @@ TEST_F(PlayerTest, DrawPlayerQueuesTheShipItsBlinkAndItsWreck) {
         }
         ASSERT_EQ(gSpriteList.entryCount, 1) << c.name;
         const auto& f = gSpriteList.fields;
-        std::vector<int> got = {f[SPRITE_ENTRY_X][0],     f[SPRITE_ENTRY_Y][0],
+        std::vector<int> got = {f[SPRITE_ENTRY_X][0],      f[SPRITE_ENTRY_Y][0],
                                 f[SPRITE_ENTRY_HEIGHT][0], f[SPRITE_ENTRY_SCALE_PERCENT][0],
                                 f[SPRITE_ENTRY_ANGLE][0],  f[SPRITE_ENTRY_SPRITE][0],
                                 f[SPRITE_ENTRY_FLAGS][0],  f[SPRITE_ENTRY_SHADOW_SPRITE][0]};

@@ -1,0 +1,8 @@
+// The heads-up display drawn over the playfield, and the end-of-area tally that turns the
+// area's results into bonus points.
+#pragma once
+
+// Once per drawn play frame, after the sprite list. Besides drawing it clamps the player's break
+// gauge to its maximum and, during the tally, adds the bonuses to the score and plays the
+// tally's sounds: all of that happens on drawn frames only, so a skipped frame adds nothing.
+void DrawHud();
