@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 
 namespace {
 
+// Small sprites are scaled 0.5 to 1.5 (1 on average) and turned any way; a quarter of the
+// large ones are drawn under alpha.
 constexpr int SMALL_SPRITES = 2000;
 constexpr int LARGE_SPRITES = 200;
 constexpr int TEXT_LINES = 20;
@@ -59,7 +60,7 @@ int Next(int n) {
 Frame MakeFrame() {
     Frame f;
     for (int i = 0; i < SMALL_SPRITES; i++)
-        f.small.push_back({Next(640), Next(480), 0.5 + Next(150) / 100.0, Next(1024) * PI / 512,
+        f.small.push_back({Next(640), Next(480), 0.5 + Next(101) / 100.0, Next(1024) * PI / 512,
                            Next(4), i % 2 ? BLEND_ADD : BLEND_ALPHA, 64 + Next(192)});
     for (int i = 0; i < LARGE_SPRITES; i++)
         f.large.push_back({Next(640) - 32, Next(480) - 32, 1.0, 0.0, Next(2),
@@ -125,11 +126,13 @@ KitPictures LoadKitPictures(const std::string& dir) {
     p.background = LoadGraphFile(WritePng(dir + "/bg.png", 640, 480, Background()).c_str());
     for (int i = 0; i < 4; i++) {
         std::string name = dir + "/small" + std::to_string(i) + ".png";
-        p.small[i] = LoadGraphFile(WritePng(name, SMALL_SIDE, SMALL_SIDE, Ball(SMALL_SIDE, i)).c_str());
+        p.small[i] =
+            LoadGraphFile(WritePng(name, SMALL_SIDE, SMALL_SIDE, Ball(SMALL_SIDE, i)).c_str());
     }
     for (int i = 0; i < 2; i++) {
         std::string name = dir + "/large" + std::to_string(i) + ".png";
-        p.large[i] = LoadGraphFile(WritePng(name, LARGE_SIDE, LARGE_SIDE, Ball(LARGE_SIDE, i)).c_str());
+        p.large[i] =
+            LoadGraphFile(WritePng(name, LARGE_SIDE, LARGE_SIDE, Ball(LARGE_SIDE, i)).c_str());
     }
     SetDefaultFontSize(12);
     SetDefaultFontType(FONT_TYPE_EDGED);
@@ -161,8 +164,8 @@ SDL_Texture* Texture(SDL_Renderer* r, int w, int h, const std::vector<uint32_t>&
     std::vector<uint32_t> px = argb;
     for (uint32_t& p : px)
         if ((p & 0xFFFFFFu) == 0x00FF00u) p = 0;  // the transparent green as alpha 0
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     SDL_FreeSurface(s);
     return t;
@@ -181,8 +184,10 @@ SdlPictures LoadSdlPictures(SDL_Renderer* r) {
     SdlPictures p;
     p.background = Texture(r, 640, 480, Background());
     SDL_SetTextureBlendMode(p.background, SDL_BLENDMODE_NONE);
-    for (int i = 0; i < 4; i++) p.small[i] = Texture(r, SMALL_SIDE, SMALL_SIDE, Ball(SMALL_SIDE, i));
-    for (int i = 0; i < 2; i++) p.large[i] = Texture(r, LARGE_SIDE, LARGE_SIDE, Ball(LARGE_SIDE, i));
+    for (int i = 0; i < 4; i++)
+        p.small[i] = Texture(r, SMALL_SIDE, SMALL_SIDE, Ball(SMALL_SIDE, i));
+    for (int i = 0; i < 2; i++)
+        p.large[i] = Texture(r, LARGE_SIDE, LARGE_SIDE, Ball(LARGE_SIDE, i));
     SetBlendMode(BLEND_NONE, 255);
     DrawRect(0, 0, 640, 20, 0x00FF00, 1);
     DrawStringDefaultFont(0, 0, TEXT, 0xFFFFFF, 0);
@@ -268,15 +273,18 @@ int main() {
     SdlPictures sdl = LoadSdlPictures(renderer);
     double sdlFps = FramesPerSecond([&] { DrawSdlFrame(renderer, frame, sdl); });
 
-    std::printf("frame: 640x480 background, %d sprites %dx%d rotated and scaled (alpha, add),\n"
-                "       %d sprites %dx%d, %d lines of text, %d rectangles\n",
-                SMALL_SPRITES, SMALL_SIDE, SMALL_SIDE, LARGE_SPRITES, LARGE_SIDE, LARGE_SIDE,
-                TEXT_LINES, RECTANGLES);
+    std::printf(
+        "frame: 640x480 background, %d sprites %dx%d rotated and scaled (alpha, add),\n"
+        "       %d sprites %dx%d, %d lines of text, %d rectangles\n",
+        SMALL_SPRITES, SMALL_SIDE, SMALL_SIDE, LARGE_SPRITES, LARGE_SIDE, LARGE_SIDE, TEXT_LINES,
+        RECTANGLES);
     std::printf("kit rasteriser:         %8.1f frames per second\n", kitFps);
     std::printf("SDL software renderer:  %8.1f frames per second\n", sdlFps);
     std::printf("ratio:                  %8.2f\n", kitFps / sdlFps);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
-    std::string cleanup = std::string("rm -rf ") + dir;
-    return std::system(cleanup.c_str()) == 0 ? 0 : 0;
+    for (const char* name : {"bg", "small0", "small1", "small2", "small3", "large0", "large1"})
+        std::remove((std::string(dir) + "/" + name + ".png").c_str());
+    rmdir(dir);
+    return 0;
 }

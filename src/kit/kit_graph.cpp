@@ -7,8 +7,8 @@
 #include <cstring>
 
 // jpeglib.h needs FILE and size_t declared before it.
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 #include "../base/kit.h"
@@ -32,8 +32,8 @@ bool SizeAcceptable(uint64_t w, uint64_t h) {
            w * h <= MAX_GRAPH_PIXELS;
 }
 
-int AddGraph(std::shared_ptr<std::vector<uint32_t>> store, uint32_t* pixels, int32_t w,
-             int32_t h, int32_t stride) {
+int AddGraph(std::shared_ptr<std::vector<uint32_t>> store, uint32_t* pixels, int32_t w, int32_t h,
+             int32_t stride) {
     KitGraph g;
     g.store = std::move(store);
     g.pixels = pixels;
@@ -251,8 +251,8 @@ int ReleaseGraph(int handle, int flag) {
 // Opaque black until something is captured into it.
 int CreateEmptyGraph(int width, int height) {
     KitLog("CreateEmptyGraph", {width, height});
-    if (width <= 0 || height <= 0 || !SizeAcceptable(static_cast<uint64_t>(width),
-                                                     static_cast<uint64_t>(height)))
+    if (width <= 0 || height <= 0 ||
+        !SizeAcceptable(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
         return -1;
     auto store = std::make_shared<std::vector<uint32_t>>(
         static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
@@ -368,7 +368,8 @@ int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     double px[4] = {double(x1), double(x2), double(x3), double(x4)};
     double py[4] = {double(y1), double(y2), double(y3), double(y4)};
     KitAffine m;
-    bool parallelogram = int64_t{x1} + x3 == int64_t{x2} + x4 && int64_t{y1} + y3 == int64_t{y2} + y4;
+    bool parallelogram =
+        int64_t{x1} + x3 == int64_t{x2} + x4 && int64_t{y1} + y3 == int64_t{y2} + y4;
     if (parallelogram) {
         if (MapFromAxes(*g, px[0], py[0], px[1] - px[0], py[1] - py[0], px[3] - px[0],
                         py[3] - py[0], m))
@@ -376,15 +377,15 @@ int DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
         return 0;
     }
     // (TL, TR, BR): u along TL->TR, v along TR->BR.
-    if (MapFromAxes(*g, px[0], py[0], px[1] - px[0], py[1] - py[0], px[2] - px[1],
-                    py[2] - py[1], m)) {
+    if (MapFromAxes(*g, px[0], py[0], px[1] - px[0], py[1] - py[0], px[2] - px[1], py[2] - py[1],
+                    m)) {
         const double tx[3] = {px[0], px[1], px[2]};
         const double ty[3] = {py[0], py[1], py[2]};
         KitDrawAffine(*g, m, tx, ty, 3, KitCover::UPPER_RIGHT, trans != 0);
     }
     // (TL, BR, BL): u along BL->BR, v along TL->BL.
-    if (MapFromAxes(*g, px[0], py[0], px[2] - px[3], py[2] - py[3], px[3] - px[0],
-                    py[3] - py[0], m)) {
+    if (MapFromAxes(*g, px[0], py[0], px[2] - px[3], py[2] - py[3], px[3] - px[0], py[3] - py[0],
+                    m)) {
         const double tx[3] = {px[0], px[2], px[3]};
         const double ty[3] = {py[0], py[2], py[3]};
         KitDrawAffine(*g, m, tx, ty, 3, KitCover::LOWER_LEFT, trans != 0);

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "../base/kit.h"
 #include "kit_internal.h"
 
-uint32_t gKitBackScreen[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT];
-KitDrawState gKitDraw = {BLEND_NONE, 255, {255, 255, 255}, {0, 0, KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT}};
+uint32_t gKitBackScreen[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + KIT_SCREEN_SLACK];
+KitDrawState gKitDraw = {
+    BLEND_NONE, 255, {255, 255, 255}, {0, 0, KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT}};
 
 void KitResetDrawState() {
     gKitDraw = {BLEND_NONE, 255, {255, 255, 255}, {0, 0, KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT}};
@@ -40,8 +45,8 @@ void FillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const KitSolidP
 // Steps along the major axis one pixel at a time; the minor coordinate is the exact one
 // rounded half up. Only the steps whose major coordinate lies inside the clip area are walked,
 // so a line running far off the screen costs no more than one across it.
-void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA1,
-                   int64_t clipA2, bool xMajor, const KitSolidPen& pen) {
+void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA1, int64_t clipA2,
+                   bool xMajor, const KitSolidPen& pen) {
     int64_t sa = da < 0 ? -1 : 1;
     int64_t sb = db < 0 ? -1 : 1;
     int64_t ada = da * sa;
@@ -138,13 +143,31 @@ void DrawEllipseFilled(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const Kit
 
 // --- Graph pixels ------------------------------------------------------------------------------
 
-// Puts one graph pixel onto the screen. The graph's alpha is coverage: 0 (the transparent
-// colour) skips the pixel in every mode, 255 is the plain case.
+// Puts graph pixels onto the screen one or four at a time (eight in kit_raster_wide.cpp); all
+// ways give the same result to the bit. The graph's alpha is coverage: 0 (the transparent colour)
+// leaves the screen as it is in every mode, 255 is the plain case.
 template <int Mode, bool Tint>
 struct GraphOp {
     uint32_t weight;  // blend value, 0..256
     uint32_t kr, kg, kb;
     uint32_t opaque;  // 0xFF000000 when the draw ignores transparency
+#if defined(__SSE2__)
+    __m128i weight16;  // weight in the low half of each 32-bit lane
+    __m128i tint16;    // b, g, r, a factors of two pixels in 16-bit lanes
+    __m128i opaque4;
+#endif
+
+    KitRowParams Params() const { return KitRowParams{Mode, Tint, weight, kr, kg, kb, opaque}; }
+
+    // The blend factor of a pixel with alpha a: the blend value scaled by the coverage.
+    uint32_t Factor(uint32_t a) const {
+        if constexpr (Mode == BLEND_NONE) {
+            return a + (a >> 7);
+        } else {
+            uint32_t t = (a * weight) >> 8;
+            return t + (t >> 7);
+        }
+    }
 
     void Put(uint32_t* d, uint32_t s) const {
         s |= opaque;
@@ -153,17 +176,119 @@ struct GraphOp {
         uint32_t c = s & 0xFFFFFFu;
         if constexpr (Tint) c = KitTint(c, kr, kg, kb);
         if constexpr (Mode == BLEND_NONE) {
-            *d = a == 255 ? c : KitLerp(*d, c, KitFactor(static_cast<int32_t>(a)));
-        } else {
-            uint32_t k = a == 255 ? weight : (weight * KitFactor(static_cast<int32_t>(a))) >> 8;
-            if constexpr (Mode == BLEND_ALPHA) {
-                *d = KitLerp(*d, c, k);
-            } else {
-                *d = KitAddSaturate(*d, KitScale(c, k));
+            if (a == 255) {
+                *d = c;
+                return;
             }
         }
+        uint32_t k = Factor(a);
+        if constexpr (Mode == BLEND_ADD) {
+            *d = KitAddSaturate(*d, KitScale(c, k));
+        } else {
+            *d = KitLerp(*d, c, k);
+        }
     }
+
+#if defined(__SSE2__)
+    void Put4(uint32_t* d, __m128i s) const { Blend4(d, _mm_or_si128(s, opaque4)); }
+
+    // Lanes cleared in keep leave the screen as it is.
+    void Put4(uint32_t* d, __m128i s, __m128i keep) const {
+        Blend4(d, _mm_and_si128(_mm_or_si128(s, opaque4), keep));
+    }
+
+    // No branches: a transparent pixel has a factor of 0 and blends to the screen's own colour.
+    void Blend4(uint32_t* d, __m128i s) const {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i k = _mm_srli_epi32(s, 24);
+        if constexpr (Mode != BLEND_NONE) k = _mm_srli_epi32(_mm_mullo_epi16(k, weight16), 8);
+        k = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
+        k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+        __m128i kLo = _mm_unpacklo_epi32(k, k);
+        __m128i kHi = _mm_unpackhi_epi32(k, k);
+        __m128i sLo = _mm_unpacklo_epi8(s, zero);
+        __m128i sHi = _mm_unpackhi_epi8(s, zero);
+        if constexpr (Tint) {
+            sLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, tint16), 8);
+            sHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, tint16), 8);
+        }
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i dLo = _mm_unpacklo_epi8(dv, zero);
+        __m128i dHi = _mm_unpackhi_epi8(dv, zero);
+        __m128i rLo, rHi;
+        if constexpr (Mode == BLEND_ADD) {
+            rLo = _mm_add_epi16(dLo, _mm_srli_epi16(_mm_mullo_epi16(sLo, kLo), 8));
+            rHi = _mm_add_epi16(dHi, _mm_srli_epi16(_mm_mullo_epi16(sHi, kHi), 8));
+        } else {
+            const __m128i full = _mm_set1_epi16(256);
+            rLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sLo, kLo),
+                                               _mm_mullo_epi16(dLo, _mm_sub_epi16(full, kLo))),
+                                 8);
+            rHi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sHi, kHi),
+                                               _mm_mullo_epi16(dHi, _mm_sub_epi16(full, kHi))),
+                                 8);
+        }
+        __m128i r = _mm_and_si128(_mm_packus_epi16(rLo, rHi), _mm_set1_epi32(0x00FFFFFF));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
+    }
+#endif
 };
+
+template <int Mode, bool Tint>
+GraphOp<Mode, Tint> MakeGraphOp(uint32_t w, uint32_t kr, uint32_t kg, uint32_t kb,
+                                uint32_t opaque) {
+    GraphOp<Mode, Tint> op;
+    op.weight = w;
+    op.kr = kr;
+    op.kg = kg;
+    op.kb = kb;
+    op.opaque = opaque;
+#if defined(__SSE2__)
+    op.weight16 = _mm_set1_epi32(static_cast<int32_t>(w));
+    op.tint16 = _mm_setr_epi16(static_cast<int16_t>(kb), static_cast<int16_t>(kg),
+                               static_cast<int16_t>(kr), 256, static_cast<int16_t>(kb),
+                               static_cast<int16_t>(kg), static_cast<int16_t>(kr), 256);
+    op.opaque4 = _mm_set1_epi32(static_cast<int32_t>(opaque));
+#endif
+    return op;
+}
+
+#if defined(__SSE2__)
+// Lanes 0 .. n - 1 kept, the rest cleared, for the last 1 to 3 pixels of a run.
+__m128i TailMask(int32_t n) {
+    alignas(16) static const int32_t MASKS[4][4] = {
+        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(MASKS[n]));
+}
+#endif
+
+// A run of n pixels, src stepping by +1 or -1. The last group of four may reach past the run
+// on the screen (the back screen has room for it past its end) but never past it in the graph.
+template <int Step, class Op>
+void BlitRun(uint32_t* d, const uint32_t* s, int32_t n, const Op& op) {
+    if (KitWideRows()) {
+        KitWideBlitRow(d, s, n, Step < 0, op.Params());
+        return;
+    }
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        if constexpr (Step > 0) {
+            op.Put4(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        } else {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s - i - 3));
+            op.Put4(d + i, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+        }
+    }
+    if (i < n) {
+        alignas(16) uint32_t rest[4] = {0, 0, 0, 0};
+        for (int32_t j = 0; i + j < n; j++) rest[j] = s[Step * (i + j)];
+        op.Put4(d + i, _mm_load_si128(reinterpret_cast<const __m128i*>(rest)), TailMask(n - i));
+    }
+#else
+    for (; i < n; i++) op.Put(d + i, s[Step * i]);
+#endif
+}
 
 // Calls f with the pixel operation for the current state; each combination is its own
 // instantiation so the inner loops carry no mode tests.
@@ -178,23 +303,23 @@ void WithGraphOp(bool trans, F&& f) {
     switch (gKitDraw.blend) {
         case BLEND_ALPHA:
             if (tint) {
-                f(GraphOp<BLEND_ALPHA, true>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_ALPHA, true>(w, kr, kg, kb, opaque));
             } else {
-                f(GraphOp<BLEND_ALPHA, false>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_ALPHA, false>(w, kr, kg, kb, opaque));
             }
             break;
         case BLEND_ADD:
             if (tint) {
-                f(GraphOp<BLEND_ADD, true>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_ADD, true>(w, kr, kg, kb, opaque));
             } else {
-                f(GraphOp<BLEND_ADD, false>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_ADD, false>(w, kr, kg, kb, opaque));
             }
             break;
         default:
             if (tint) {
-                f(GraphOp<BLEND_NONE, true>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_NONE, true>(w, kr, kg, kb, opaque));
             } else {
-                f(GraphOp<BLEND_NONE, false>{w, kr, kg, kb, opaque});
+                f(MakeGraphOp<BLEND_NONE, false>(w, kr, kg, kb, opaque));
             }
             break;
     }
@@ -227,38 +352,76 @@ void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const
     int32_t start = 0;
     while (start < n && !Inside<Cover>(r, start, uLimit, vLimit)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, uLimit, vLimit)) n--;
-    int64_t u = r.u + r.du * start;
-    int64_t v = r.v + r.dv * start;
+    // From here on every sample lies inside the graph, so 32 bits hold the positions (and the
+    // steps, whenever a second sample follows).
+    uint32_t u = static_cast<uint32_t>(r.u + r.du * start);
+    uint32_t v = static_cast<uint32_t>(r.v + r.dv * start);
+    uint32_t du = static_cast<uint32_t>(r.du);
+    uint32_t dv = static_cast<uint32_t>(r.dv);
     const uint32_t* px = g.pixels;
-    int64_t stride = g.stride;
-    for (int32_t i = start; i < n; i++) {
-        op.Put(d + i, px[(v >> 16) * stride + (u >> 16)]);
-        u += r.du;
-        v += r.dv;
+    uint32_t stride = static_cast<uint32_t>(g.stride);
+    if (KitWideRows()) {
+        KitWideAffineRow(d + start, n - start, u, v, du, dv, px, stride, op.Params());
+        return;
     }
+    auto sample = [&](uint32_t uu, uint32_t vv) { return px[(vv >> 16) * stride + (uu >> 16)]; };
+    int32_t i = start;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        uint32_t p0 = sample(u, v);
+        uint32_t p1 = sample(u + du, v + dv);
+        uint32_t p2 = sample(u + 2 * du, v + 2 * dv);
+        uint32_t p3 = sample(u + 3 * du, v + 3 * dv);
+        op.Put4(d + i, _mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1),
+                                      static_cast<int32_t>(p2), static_cast<int32_t>(p3)));
+        u += 4 * du;
+        v += 4 * dv;
+    }
+    if (i < n) {
+        alignas(16) uint32_t rest[4] = {0, 0, 0, 0};
+        for (int32_t j = 0; i + j < n; j++, u += du, v += dv) rest[j] = sample(u, v);
+        op.Put4(d + i, _mm_load_si128(reinterpret_cast<const __m128i*>(rest)), TailMask(n - i));
+    }
+#else
+    for (; i < n; i++, u += du, v += dv) op.Put(d + i, sample(u, v));
+#endif
 }
 
-// Narrows [lo, hi] to the x where 0 <= a + b x < limit. It may keep a pixel or two too many;
-// the exact test is made in fixed point.
-void NarrowSpan(double a, double b, double limit, double& lo, double& hi) {
-    if (b > 1e-12) {
-        lo = std::max(lo, -a / b);
-        hi = std::min(hi, (limit - a) / b);
-    } else if (b < -1e-12) {
-        lo = std::max(lo, (limit - a) / b);
-        hi = std::min(hi, -a / b);
-    } else if (a < -1.0 || a > limit + 1.0) {
-        hi = lo - 1.0;
+// One bound of an affine draw: 0 <= a + b x < limit at column x of a row, a moving by ay from
+// row to row. Its columns [lo, hi) move by a fixed step per row, so a row costs two additions.
+// The columns may include a pixel or two too many; the exact test is made in fixed point.
+struct RowBound {
+    bool flat;  // b is so small that a alone decides, row by row
+    double a, ay, limit;
+    double lo, hi, step;
+
+    RowBound(double a0, double ay0, double b, double lim) : a(a0), ay(ay0), limit(lim) {
+        flat = std::fabs(b) < 1e-9;
+        if (flat) {
+            lo = -1e9;
+            hi = 1e9;
+            step = 0;
+            return;
+        }
+        double x0 = -a0 / b;
+        double x1 = (lim - a0) / b;
+        lo = std::min(x0, x1);
+        hi = std::max(x0, x1);
+        step = -ay0 / b;
     }
-}
+    bool RowMayHit() const { return !flat || (a >= -1.0 && a <= limit + 1.0); }
+    void NextRow() {
+        a += ay;
+        lo += step;
+        hi += step;
+    }
+};
 
 int64_t ToFixed(double v) {
     // floor, not truncation, for positions a little left of the graph
     constexpr double OFFSET = 1099511627776.0;  // 2^40
     return static_cast<int64_t>(v * 65536.0 + OFFSET) - static_cast<int64_t>(OFFSET);
 }
-
-int64_t ToFixedStep(double v) { return static_cast<int64_t>(std::lround(v * 65536.0)); }
 
 }  // namespace
 
@@ -295,6 +458,40 @@ unsigned GetColorCode(int r, int g, int b) {
     KitLog("GetColorCode", {r, g, b});
     return (static_cast<unsigned>(Clamp255(r)) << 16) | (static_cast<unsigned>(Clamp255(g)) << 8) |
            static_cast<unsigned>(Clamp255(b));
+}
+
+// Four pixels at a time where SSE2 is there, with the same arithmetic as Plot.
+void KitSolidPen::Span(uint32_t* d, int32_t n) const {
+    if (mode == BLEND_NONE) {
+        for (int32_t i = 0; i < n; i++) d[i] = colour;
+        return;
+    }
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (mode == BLEND_ADD) {
+        const __m128i add = _mm_set1_epi32(static_cast<int32_t>(addend));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(d + i);
+            _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
+        }
+    } else {
+        const __m128i src =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(colour)), zero),
+                            _mm_set1_epi16(static_cast<int16_t>(factor)));
+        const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - factor));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(d + i);
+            __m128i dv = _mm_loadu_si128(p);
+            __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(src, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), keep)), 8);
+            __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(src, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), keep)), 8);
+            _mm_storeu_si128(p, _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0xFFFFFF)));
+        }
+    }
+#endif
+    for (; i < n; i++) Plot(d + i);
 }
 
 KitSolidPen KitMakePen(unsigned colourCode) {
@@ -376,11 +573,9 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
             const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
             uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + l];
             if (mirrored) {
-                const uint32_t* s = src + (g.width - 1 - (l - x));
-                for (int32_t i = 0; i < n; i++) op.Put(dst + i, s[-i]);
+                BlitRun<-1>(dst, src + (g.width - 1 - (l - x)), n, op);
             } else {
-                const uint32_t* s = src + (l - x);
-                for (int32_t i = 0; i < n; i++) op.Put(dst + i, s[i]);
+                BlitRun<1>(dst, src + (l - x), n, op);
             }
         }
     });
@@ -414,32 +609,30 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         static_cast<int32_t>(std::min(std::ceil(maxY) + 1.0, static_cast<double>(c.y2)));
     if (spanLo >= spanHi || top >= bottom) return;
 
-    double w = g.width;
-    double h = g.height;
+    // Column 0's centre on row top's centre, and the steps from there.
+    double yc = top + 0.5;
+    RowBound boundU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, g.width);
+    RowBound boundV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, g.height);
+    AffineRow r;
+    constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
+    r.du = ToFixed(m.ux + HALF_UNIT);
+    r.dv = ToFixed(m.vx + HALF_UNIT);
+    r.dside = r.du * g.height - r.dv * g.width;
     WithGraphOp(trans, [&](const auto& op) {
-        for (int32_t y = top; y < bottom; y++) {
-            double yc = y + 0.5;
-            double uRow = m.u0 + m.uy * yc + m.ux * 0.5;  // at the centre of column 0
-            double vRow = m.v0 + m.vy * yc + m.vx * 0.5;
-            double lo = spanLo, hi = spanHi;
-            NarrowSpan(uRow, m.ux, w, lo, hi);
-            NarrowSpan(vRow, m.vx, h, lo, hi);
-            if (lo > hi) continue;
-            int32_t xs = static_cast<int32_t>(std::max(lo - 1.0, spanLo));
-            int32_t xe = static_cast<int32_t>(std::min(hi + 2.0, spanHi));
+        for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
+            if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
+            double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
+            double hi = std::min(spanHi, std::min(boundU.hi, boundV.hi) + 1.0);
+            if (lo >= hi) continue;
+            int32_t xs = static_cast<int32_t>(lo);
+            int32_t xe = static_cast<int32_t>(hi);
             if (xs >= xe) continue;
-            double u = uRow + m.ux * xs;
-            double v = vRow + m.vx * xs;
-            AffineRow r;
             // One unit below the exact position, so that a sample falling exactly on a pixel
             // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-            r.u = ToFixed(u) - 1;
-            r.v = ToFixed(v) - 1;
-            r.du = ToFixedStep(m.ux);
-            r.dv = ToFixedStep(m.vx);
+            r.u = ToFixed(boundU.a + m.ux * xs) - 1;
+            r.v = ToFixed(boundV.a + m.vx * xs) - 1;
             // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
-            r.side = r.u * g.height - r.v * g.width;
-            r.dside = r.du * g.height - r.dv * g.width;
+            if (cover != KitCover::WHOLE) r.side = r.u * g.height - r.v * g.width;
             uint32_t* d = &gKitBackScreen[y * KIT_SCREEN_WIDTH + xs];
             int32_t n = xe - xs;
             switch (cover) {

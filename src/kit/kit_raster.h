@@ -12,18 +12,20 @@ constexpr int32_t KIT_SCREEN_WIDTH = 640;
 constexpr int32_t KIT_SCREEN_HEIGHT = 480;
 
 // 0x00RRGGBB, row by row. Static storage, so it exists (black) before the kit starts and
-// drawing works without a window.
-extern uint32_t gKitBackScreen[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT];
+// drawing works without a window. The slack past the end lets the rasteriser read and write
+// whole groups of four pixels at the end of the last row.
+constexpr int32_t KIT_SCREEN_SLACK = 8;
+extern uint32_t gKitBackScreen[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + KIT_SCREEN_SLACK];
 
 struct KitRect {
     int32_t x1, y1, x2, y2;  // [x1, x2) x [y1, y2)
 };
 
 struct KitDrawState {
-    int32_t blend;         // BLEND_NONE, BLEND_ALPHA, BLEND_ADD
-    int32_t blendValue;    // 0..255
-    int32_t bright[3];     // r, g, b, each 0..255
-    KitRect clip;          // already intersected with the screen
+    int32_t blend;       // BLEND_NONE, BLEND_ALPHA, BLEND_ADD
+    int32_t blendValue;  // 0..255
+    int32_t bright[3];   // r, g, b, each 0..255
+    KitRect clip;        // already intersected with the screen
 };
 extern KitDrawState gKitDraw;
 
@@ -59,6 +61,22 @@ enum class KitCover { WHOLE, UPPER_RIGHT, LOWER_LEFT };
 void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans);
 void KitDrawAffine(const KitGraph& g, const KitAffine& map, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans);
+
+// Rows of graph pixels eight at a time, where the processor can (kit_raster_wide.cpp). A row
+// may read and write back up to seven screen pixels past its end, unchanged.
+struct KitRowParams {
+    int32_t mode;  // BLEND_NONE, BLEND_ALPHA, BLEND_ADD
+    bool tint;
+    uint32_t weight, kr, kg, kb;  // factors 0..256
+    uint32_t opaque;              // 0xFF000000 when transparency is ignored
+};
+bool KitWideRows();
+// s is the source of d[0]; a mirrored row reads s[0], s[-1], ...
+void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
+                    const KitRowParams& p);
+// Every sample lies inside the graph; positions and steps are 16.16 fixed point.
+void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                      const uint32_t* px, uint32_t stride, const KitRowParams& p);
 
 // --- Fonts (kit_font.cpp) ----------------------------------------------------------------------
 void KitResetFont();
@@ -115,13 +133,7 @@ struct KitSolidPen {
             *d = colour;
         }
     }
-    void Span(uint32_t* d, int32_t n) const {
-        if (mode == BLEND_NONE) {
-            for (int32_t i = 0; i < n; i++) d[i] = colour;
-        } else {
-            for (int32_t i = 0; i < n; i++) Plot(d + i);
-        }
-    }
+    void Span(uint32_t* d, int32_t n) const;
     // Plots one pixel when it lies inside the clip area.
     void PlotClipped(int32_t x, int32_t y) const {
         const KitRect& c = gKitDraw.clip;

@@ -45,8 +45,8 @@ uint32_t Argb(Rgb c, int a = 255) {
            (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
 }
 
-const Rgb BLACK{0, 0, 0}, WHITE{255, 255, 255}, RED{255, 0, 0}, BLUE{0, 0, 255},
-    KEY{0, 255, 0}, NEAR_KEY{0, 254, 0}, DARK_GREEN{0, 200, 0};
+const Rgb BLACK{0, 0, 0}, WHITE{255, 255, 255}, RED{255, 0, 0}, BLUE{0, 0, 255}, KEY{0, 255, 0},
+    NEAR_KEY{0, 254, 0}, DARK_GREEN{0, 200, 0};
 
 std::string TempDir() {
     static std::string dir = [] {
@@ -173,8 +173,7 @@ TEST_F(Draw, DamagedOrMissingFilesFailAndLeakNoDescriptor) {
         {"PNG signature only", WriteFile("sig.dat", pngSignatureOnly)},
         {"PNG signature then garbage", WriteFile("sig_garbage.dat", pngSignatureThenGarbage)},
         {"PNG cut in half", WriteFile("half.png", {png.begin(), png.begin() + png.size() / 2})},
-        {"PNG cut before its end chunk",
-         WriteFile("no_end.png", {png.begin(), png.end() - 12})},
+        {"PNG cut before its end chunk", WriteFile("no_end.png", {png.begin(), png.end() - 12})},
         {"disguised PNG", WriteFile("disguised.dat", disguised)},
         {"JPEG cut in half", WriteFile("half.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2})},
         {"JPEG header only", WriteFile("head.jpg", {jpeg.begin(), jpeg.begin() + 4})},
@@ -265,7 +264,7 @@ TEST_F(Draw, DerivedGraphIsAViewCutToItsSource) {
     const Rgb second[2][4] = {{BLACK, WHITE, BLUE, BLACK}, {BLACK, BLUE, WHITE, BLACK}};
     int again = CapturedPattern(second);
     ASSERT_EQ(CaptureScreenToGraph(0, 0, 4, 2, source, 1), 0);  // changes what the views show
-    ReleaseGraph(source, 0);  // the views keep the pixels
+    ReleaseGraph(source, 0);                                    // the views keep the pixels
     Fill(KEY);
     DrawGraph(100, 100, view, 1);
     DrawGraph(200, 100, cut, 1);
@@ -299,7 +298,7 @@ TEST_F(Draw, RectangleEdgesAreExclusive) {
         int x, y;
         Rgb expected;
     } probes[] = {
-        {237, 15, BLACK}, {238, 15, WHITE}, {239, 15, BLACK}, {240, 15, RED}, {241, 15, BLACK},
+        {237, 15, BLACK}, {238, 15, WHITE}, {239, 15, BLACK}, {240, 15, RED},   {241, 15, BLACK},
         {438, 15, RED},   {439, 15, BLACK}, {440, 15, WHITE}, {441, 15, BLACK}, {300, 9, BLACK},
         {300, 10, WHITE}, {300, 11, BLACK}, {300, 12, RED},   {300, 19, RED},   {300, 20, BLACK},
         {300, 21, WHITE}, {300, 22, BLACK}, {238, 21, WHITE}, {440, 10, WHITE},
@@ -324,8 +323,8 @@ TEST_F(Draw, AdditiveOutlinesTouchEachPixelOnce) {
     const Rgb step{0, 0, 10};
     struct Rect {
         int x1, y1, x2, y2;
-    } rects[] = {{10, 10, 11, 11}, {20, 10, 21, 15}, {30, 10, 35, 11}, {40, 10, 42, 12},
-                 {50, 10, 60, 17}};
+    } rects[] = {
+        {10, 10, 11, 11}, {20, 10, 21, 15}, {30, 10, 35, 11}, {40, 10, 42, 12}, {50, 10, 60, 17}};
     for (const Rect& r : rects) {
         DrawRect(r.x1, r.y1, r.x2, r.y2, Code(step), 0);
         EXPECT_EQ(Show(At(r.x1, r.y1)), Show(step));
@@ -343,8 +342,8 @@ TEST_F(Draw, LinesAreOnePixelWideWithoutTheirEndPoint) {
         int onX, onY;    // a pixel the line covers
         int offX, offY;  // its end point
     } cases[] = {
-        {10, 10, 20, 10, 19, 10, 20, 10}, {20, 30, 10, 30, 11, 30, 10, 30},
-        {30, 40, 30, 50, 30, 49, 30, 50}, {40, 40, 45, 45, 44, 44, 45, 45},
+        {10, 10, 20, 10, 19, 10, 20, 10},       {20, 30, 10, 30, 11, 30, 10, 30},
+        {30, 40, 30, 50, 30, 49, 30, 50},       {40, 40, 45, 45, 44, 44, 45, 45},
         {100, 100, 130, 90, 100, 100, 130, 90}, {200, 200, 190, 240, 191, 236, 190, 240},
     };
     for (const Case& c : cases) {

@@ -61,8 +61,8 @@ TEST_F(Font, TextIsCrispAndEdgedAllAround) {
     for (int y = 90; y < 130; y++) {
         for (int x = 90; x < 330; x++) {
             unsigned p = KitTestGetPixel(x, y);
-            ASSERT_TRUE(p == WHITE || p == BLACK || p == GREY) << "a blended pixel at " << x << ","
-                                                              << y;
+            ASSERT_TRUE(p == WHITE || p == BLACK || p == GREY)
+                << "a blended pixel at " << x << "," << y;
             if (p == WHITE) {
                 ASSERT_FALSE(TouchesValue(x, y, GREY)) << "no edge at " << x << "," << y;
             }

@@ -1,0 +1,196 @@
+// Graph rows drawn eight pixels at a time with AVX2, on processors that have it; the results
+// are the same to the bit as the four-at-a-time and one-at-a-time paths of kit_raster.cpp.
+#include "kit_raster.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+
+#define KIT_WIDE __attribute__((target("avx2")))
+
+namespace {
+
+struct WideParams {
+    __m256i weight;  // blend value in the low half of each 32-bit lane
+    __m256i tint;    // b, g, r, a factors in 16-bit lanes
+    __m256i opaque;
+};
+
+KIT_WIDE WideParams MakeParams(const KitRowParams& p) {
+    WideParams w;
+    w.weight = _mm256_set1_epi32(static_cast<int32_t>(p.weight));
+    w.tint = _mm256_set1_epi64x(static_cast<int64_t>(
+        (uint64_t{256} << 48) | (uint64_t{p.kr} << 32) | (uint64_t{p.kg} << 16) | uint64_t{p.kb}));
+    w.opaque = _mm256_set1_epi32(static_cast<int32_t>(p.opaque));
+    return w;
+}
+
+// s already has the opaque bits and any cleared lanes applied.
+template <int Mode, bool Tint>
+KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i k = _mm256_srli_epi32(s, 24);
+    if constexpr (Mode != BLEND_NONE) k = _mm256_srli_epi32(_mm256_mullo_epi16(k, w.weight), 8);
+    k = _mm256_add_epi32(k, _mm256_srli_epi32(k, 7));
+    k = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+    __m256i kLo = _mm256_unpacklo_epi32(k, k);
+    __m256i kHi = _mm256_unpackhi_epi32(k, k);
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero);
+    __m256i sHi = _mm256_unpackhi_epi8(s, zero);
+    if constexpr (Tint) {
+        sLo = _mm256_srli_epi16(_mm256_mullo_epi16(sLo, w.tint), 8);
+        sHi = _mm256_srli_epi16(_mm256_mullo_epi16(sHi, w.tint), 8);
+    }
+    __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    __m256i dLo = _mm256_unpacklo_epi8(dv, zero);
+    __m256i dHi = _mm256_unpackhi_epi8(dv, zero);
+    __m256i rLo, rHi;
+    if constexpr (Mode == BLEND_ADD) {
+        rLo = _mm256_add_epi16(dLo, _mm256_srli_epi16(_mm256_mullo_epi16(sLo, kLo), 8));
+        rHi = _mm256_add_epi16(dHi, _mm256_srli_epi16(_mm256_mullo_epi16(sHi, kHi), 8));
+    } else {
+        const __m256i full = _mm256_set1_epi16(256);
+        rLo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sLo, kLo),
+                             _mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, kLo))),
+            8);
+        rHi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sHi, kHi),
+                             _mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, kHi))),
+            8);
+    }
+    __m256i r = _mm256_and_si256(_mm256_packus_epi16(rLo, rHi), _mm256_set1_epi32(0x00FFFFFF));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r);
+}
+
+// Lanes 0 .. n - 1 set, for the last 1 to 7 pixels of a run.
+KIT_WIDE inline __m256i LaneMask(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <int Step, int Mode, bool Tint>
+KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p) {
+    WideParams w = MakeParams(p);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v;
+        if constexpr (Step > 0) {
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        } else {
+            v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7));
+            v = _mm256_permutevar8x32_epi32(v, reverse);
+        }
+        Blend8<Mode, Tint>(d + i, _mm256_or_si256(v, w.opaque), w);
+    }
+    if (i < n) {
+        __m256i keep = LaneMask(n - i);
+        __m256i v;
+        if constexpr (Step > 0) {
+            v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), keep);
+        } else {
+            // The lanes read backwards from s - i, so the mask is turned round with them.
+            __m256i back = _mm256_permutevar8x32_epi32(keep, reverse);
+            v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s - i - 7), back);
+            v = _mm256_permutevar8x32_epi32(v, reverse);
+        }
+        Blend8<Mode, Tint>(d + i, _mm256_and_si256(_mm256_or_si256(v, w.opaque), keep), w);
+    }
+}
+
+// Every sample of the run lies inside the graph. Positions are 16.16 fixed point; the index
+// (v >> 16) * stride + (u >> 16) is one multiply-add of 16-bit halves.
+template <int Mode, bool Tint>
+KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                        const uint32_t* px, uint32_t stride, const KitRowParams& p) {
+    WideParams w = MakeParams(p);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u8 =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
+                         _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(du))));
+    __m256i v8 =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
+                         _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
+    const __m256i highHalves = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+    const __m256i scale = _mm256_set1_epi32(static_cast<int32_t>((stride << 16) | 1u));
+    const int* base = reinterpret_cast<const int*>(px);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
+        __m256i s = _mm256_i32gather_epi32(base, _mm256_madd_epi16(at, scale), 4);
+        Blend8<Mode, Tint>(d + i, _mm256_or_si256(s, w.opaque), w);
+        u8 = _mm256_add_epi32(u8, du8);
+        v8 = _mm256_add_epi32(v8, dv8);
+    }
+    if (i < n) {
+        __m256i keep = LaneMask(n - i);
+        __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
+        __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
+                                                _mm256_madd_epi16(at, scale), keep, 4);
+        Blend8<Mode, Tint>(d + i, _mm256_and_si256(_mm256_or_si256(s, w.opaque), keep), w);
+    }
+}
+
+// Picks the instantiation for the row's blend and tint.
+template <template <int, bool> class Row, class... Args>
+void Dispatch(const KitRowParams& p, Args... args) {
+    switch (p.mode) {
+        case BLEND_ALPHA:
+            p.tint ? Row<BLEND_ALPHA, true>::Run(args...) : Row<BLEND_ALPHA, false>::Run(args...);
+            break;
+        case BLEND_ADD:
+            p.tint ? Row<BLEND_ADD, true>::Run(args...) : Row<BLEND_ADD, false>::Run(args...);
+            break;
+        default:
+            p.tint ? Row<BLEND_NONE, true>::Run(args...) : Row<BLEND_NONE, false>::Run(args...);
+            break;
+    }
+}
+
+template <int Mode, bool Tint>
+struct Blit {
+    static void Run(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
+                    const KitRowParams* p) {
+        if (mirrored) {
+            BlitRow<-1, Mode, Tint>(d, s, n, *p);
+        } else {
+            BlitRow<1, Mode, Tint>(d, s, n, *p);
+        }
+    }
+};
+
+template <int Mode, bool Tint>
+struct Affine {
+    static void Run(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                    const uint32_t* px, uint32_t stride, const KitRowParams* p) {
+        AffineRow<Mode, Tint>(d, n, u, v, du, dv, px, stride, *p);
+    }
+};
+
+}  // namespace
+
+namespace {
+const bool gWideAvailable = __builtin_cpu_supports("avx2");
+}
+
+bool KitWideRows() { return gWideAvailable; }
+
+void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
+                    const KitRowParams& p) {
+    Dispatch<Blit>(p, d, s, n, mirrored, &p);
+}
+
+void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                      const uint32_t* px, uint32_t stride, const KitRowParams& p) {
+    Dispatch<Affine>(p, d, n, u, v, du, dv, px, stride, &p);
+}
+
+#else
+
+bool KitWideRows() { return false; }
+void KitWideBlitRow(uint32_t*, const uint32_t*, int32_t, bool, const KitRowParams&) {}
+void KitWideAffineRow(uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint32_t*,
+                      uint32_t, const KitRowParams&) {}
+
+#endif
