@@ -20,27 +20,38 @@ constexpr int FRAMES_PER_AREA = 64;
 constexpr int MAX_AREA_INDEX = 4;
 
 // Byte 0 steers the run and is not part of the file: bit 0 puts both magic words in place so
-// that most inputs get past them, bits 1..3 choose the starting area.
+// that most inputs get past them, bits 1..3 choose the starting area, bit 4 ends the file with an
+// end marker so that seeks stop there instead of crossing the whole buffer.
 constexpr uint8_t STEER_PATCH_MAGIC = 0x01;
+constexpr int STEER_AREA_SHIFT = 1;
+constexpr uint8_t STEER_END_MARKER = 0x10;
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-void WriteInput(const uint8_t* data, size_t size, bool patchMagic) {
+void PutWord(uint8_t* bytes, int32_t word) {
+    for (int b = 0; b < 4; b++)
+        bytes[b] = static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * b));
+}
+
+void WriteInput(const uint8_t* data, size_t size, bool patchMagic, bool endMarker) {
     FILE* f = std::fopen(SLOT_FILE, "wb");
     Check(f != nullptr);
     uint8_t magic[8];
     size_t patched = 0;
     if (patchMagic) {
-        for (int b = 0; b < 4; b++) {
-            magic[b] = static_cast<uint8_t>(static_cast<uint32_t>(REPLAY_MAGIC) >> (8 * b));
-            magic[4 + b] = static_cast<uint8_t>(static_cast<uint32_t>(REPLAY_MAGIC2) >> (8 * b));
-        }
+        PutWord(magic, REPLAY_MAGIC);
+        PutWord(magic + 4, REPLAY_MAGIC2);
         patched = size < sizeof magic ? size : sizeof magic;
         std::fwrite(magic, 1, patched, f);
     }
     if (size > patched) std::fwrite(data + patched, 1, size - patched, f);
+    if (endMarker) {
+        uint8_t marker[4];
+        PutWord(marker, REPLAY_END_MARKER);
+        std::fwrite(marker, 1, sizeof marker, f);
+    }
     std::fclose(f);
 }
 
@@ -57,11 +68,18 @@ void CheckPlaybackState() {
     Check(gReplayCursor >= 0 && gReplayCursor < REPLAY_WORDS);
 }
 
+char gWorkDir[] = "/tmp/quendra_replay_fuzz_XXXXXX";
+
+void RemoveWorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(gWorkDir, ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/quendra_replay_fuzz_XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) std::abort();
+    if (!mkdtemp(gWorkDir) || chdir(gWorkDir) != 0) std::abort();
+    std::atexit(RemoveWorkDir);
     std::filesystem::create_directory("replay");
     std::filesystem::create_directory("dat");
     ResetSettingsToDefaults();
@@ -71,15 +89,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t steer = data[0];
-    WriteInput(data + 1, size - 1, (steer & STEER_PATCH_MAGIC) != 0);
+    const bool endMarker = (steer & STEER_END_MARKER) != 0;
+    WriteInput(data + 1, size - 1, (steer & STEER_PATCH_MAGIC) != 0, endMarker);
 
     const int fileSize = GetReplayFileSize(SLOT);
-    Check(fileSize == static_cast<int>(size - 1));
+    Check(fileSize == static_cast<int>(size - 1 + (endMarker ? 4 : 0)));
     const int loaded = LoadReplay(SLOT);
     Check(loaded == 1 || loaded == -1);
 
     // The browser plays back whatever the buffer holds, loaded or not, so both are played.
-    int area = (steer >> 1) % (MAX_AREA_INDEX + 1);
+    int area = ((steer >> STEER_AREA_SHIFT) & 0x7) % (MAX_AREA_INDEX + 1);
     InitGameState(1);
     SetGameStateAttr(GS_MODE_FLAGS, MODE_PLAY | MODE_PLAYBACK);
     SetGameStateAttr(GS_START_STOCKS, InfoStocks(GetReplayWord(REPLAY_HDR_INFO)));

@@ -89,9 +89,9 @@ bool SaveReplay(int slot) {
     if (gReplayOverflow || !SlotInRange(slot)) return false;
     // Counted before the append: a marker on the buffer's last word wraps the cursor to 0, and the
     // file is then the whole buffer rather than nothing.
-    int words = gReplayCursor + 1;
+    const int words = gReplayCursor + 1;
     AppendReplayWord(REPLAY_END_MARKER);  // over the game's last frame word, a fade frame
-    words = gReplayCursor; gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
+    gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
     for (int w = 0; w < words; w++) WriteWord(gFileImage + w * WORD_BYTES, gReplayBuffer[w]);
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);

@@ -23,17 +23,18 @@ constexpr KeyMapping KEY_MAPPINGS[] = {
     {SETTING_KEY_SHOT, INPUT_SHOT},   {SETTING_KEY_BREAK, INPUT_BREAK},
     {SETTING_KEY_PAUSE, INPUT_PAUSE}, {SETTING_KEY_AUX1, INPUT_AUX1},
     {SETTING_KEY_AUX2, INPUT_AUX2},   {SETTING_KEY_AUX3, INPUT_AUX3},
-    {SETTING_KEY_AUX4, INPUT_AUX5},   {SETTING_KEY_AUX5, INPUT_AUX5},
+    {SETTING_KEY_AUX4, INPUT_AUX4},   {SETTING_KEY_AUX5, INPUT_AUX5},
     {SETTING_KEY_AUX6, INPUT_AUX6},
 };
 constexpr int DIRECTION_BITS = RAW_INPUT_DOWN | RAW_INPUT_LEFT | RAW_INPUT_RIGHT | RAW_INPUT_UP;
 
 // Playback takes these values from the replay, and the game indexes tables and counts loops by
-// them. A replay whose values lie outside is clamped into range rather than refused: the area
-// blocks lie in the body and are first read here, long after the file was accepted, and a clamped
-// game still plays (if not as recorded) where a refusal would drop the viewer back to the menu.
+// them, so values outside their ranges are clamped into them. The loader already refuses files
+// whose header words lie outside (replay_files.cpp), but the area blocks lie in the body and are
+// first read here, and a buffer left by a failed load holds a fresh header whose difficulty came
+// from the settings file. A clamped game still plays, if not as recorded.
 constexpr int MIN_DIFFICULTY = 0;
-constexpr int MAX_DIFFICULTY = 2;
+constexpr int MAX_DIFFICULTY = DIFFICULTIES - 1;
 constexpr int MIN_STOCKS = 0;
 constexpr int MAX_START_STOCKS = 4;  // the stock setting in the header
 constexpr int MAX_STOCKS = 9;        // the extra-life cap, for the stocks of an area block
@@ -46,7 +47,7 @@ bool InPlayback() { return (GetGameStateAttr(GS_MODE_FLAGS) & MODE_PLAYBACK) != 
 
 // The seek never wraps: an advance past the last word ends it.
 bool SeekAdvance() {
-    if (gReplayCursor + 1 >= REPLAY_WORDS) { gReplayCursor = 0; return true; }
+    if (gReplayCursor + 1 >= REPLAY_WORDS) return false;
     gReplayCursor += 1;
     return true;
 }

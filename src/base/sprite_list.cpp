@@ -84,7 +84,7 @@ bool QueueSprite(int x, int y, int height, int scalePercent, int angle, int spri
     Field(SPRITE_ENTRY_SHADOW_SPRITE, e) = shadowSprite;
     const int row = ChooseRow(y);
     int32_t& count = gSpriteList.rowCount[row];
-    if (count >= SPRITE_ROW_CAPACITY) { ClearSpriteListEntry(e); return false; }
+    if (count >= SPRITE_ROW_CAPACITY) return false;
     gSpriteList.rows[row][count++] = e;
     return true;
 }

@@ -8,17 +8,19 @@ constexpr int SPRITE_LIST_ENTRIES = 9600;
 constexpr int SPRITE_LIST_ROWS = 960;  // one per field y 0..959
 constexpr int SPRITE_ROW_CAPACITY = 512;
 
-// SpriteListEntry fields, in storage order.
-constexpr int SPRITE_ENTRY_Y = 0;       // screen y of the floor point: field y / 2
-constexpr int SPRITE_ENTRY_X = 1;       // screen x of the floor point
-constexpr int SPRITE_ENTRY_HEIGHT = 2;  // pixels above the floor point of the sprite's centre
-constexpr int SPRITE_ENTRY_SPRITE = 3;  // sprite id, 0 = none
-constexpr int SPRITE_ENTRY_SCALE_PERCENT = 4;
-constexpr int SPRITE_ENTRY_ANGLE = 5;  // 1024ths of a turn
-constexpr int SPRITE_ENTRY_FLAGS = 6;
-constexpr int SPRITE_ENTRY_BLEND_VALUE = 7;
-constexpr int SPRITE_ENTRY_SHADOW_SPRITE = 8;  // drawn at the floor point, 0 = none
-constexpr int SPRITE_ENTRY_FIELDS = 9;
+// The fields of a SpriteListEntry, in storage order.
+enum SpriteListEntry : int {
+    SPRITE_ENTRY_Y,       // screen y of the floor point: field y / 2
+    SPRITE_ENTRY_X,       // screen x of the floor point
+    SPRITE_ENTRY_HEIGHT,  // pixels above the floor point of the sprite's centre
+    SPRITE_ENTRY_SPRITE,  // sprite id, 0 = none
+    SPRITE_ENTRY_SCALE_PERCENT,
+    SPRITE_ENTRY_ANGLE,  // 1024ths of a turn
+    SPRITE_ENTRY_FLAGS,
+    SPRITE_ENTRY_BLEND_VALUE,
+    SPRITE_ENTRY_SHADOW_SPRITE,  // drawn at the floor point, 0 = none
+    SPRITE_ENTRY_FIELDS
+};
 
 constexpr int SPRITE_FLAG_RED = 0x1000;
 constexpr int SPRITE_FLAG_ALPHA = 0x2000;

@@ -16,13 +16,20 @@
 
 namespace {
 
+// The kit paces presents on a 60 Hz grid laid on the clock in use when it starts; a test that
+// switches clocks starts the kit again so the grid lies on the new one.
+void RestartKit() {
+    EndKit();
+    ASSERT_EQ(InitKit(), 0);
+}
+
 class FramePacingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(InitKit(), 0);
-        SetWaitVSyncOnFlip(0);
         KitTestUseVirtualClock(50000);
         KitTestSetClockStep(1);
+        RestartKit();
+        SetWaitVSyncOnFlip(0);
         gSettings[SETTING_FRAME_RATE] = FRAME_RATE_60FPS;
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
         gSettings[SETTING_BGM_VOLUME] = 100;
@@ -35,6 +42,7 @@ protected:
         KitTestTakeCalls();
         KitTestSetClockStep(1);
         KitTestUseRealClock();
+        RestartKit();
     }
 
     // Counting from a reset on a clock that moves only when told to.

@@ -110,6 +110,7 @@ protected:
         EXPECT_EQ(gReplayBuffer[REPLAY_HDR_MAGIC], REPLAY_MAGIC) << what;
         EXPECT_EQ(gReplayBuffer[REPLAY_HDR_SCORE], 0) << what;
         EXPECT_EQ(gReplayBuffer[REPLAY_HDR_INFO], 0) << what;
+        EXPECT_NE(gReplayBuffer[REPLAY_HDR_SEED], 777) << what;
         EXPECT_EQ(gReplayBuffer[16], 0) << what;
     }
 
@@ -136,6 +137,15 @@ TEST_F(ReplayFiles, SaveWritesWordsUpToTheEndMarkerAndLoadReadsThemBack) {
     EXPECT_EQ(gReplayBuffer[REPLAY_HDR_BYTE_SIZE], 112);
     EXPECT_EQ(gReplayBuffer[27], REPLAY_END_MARKER);
     EXPECT_EQ(gReplayBuffer[28], 0) << "after the file the buffer holds zeros";
+
+    // Played back, the saved game ends where it ended: no second area, the end marker instead.
+    InitGameState(1);
+    SetGameStateAttr(GS_MODE_FLAGS, MODE_PLAY | MODE_PLAYBACK);
+    BeginReplayPlayback();
+    ASSERT_TRUE(BeginReplayArea(0));
+    SetGameStateAttr(GS_PLAY_STATE, PLAY_STATE_PLAYING);
+    EXPECT_TRUE(BeginReplayArea(1));
+    EXPECT_EQ(GetGameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
 }
 
 TEST_F(ReplayFiles, DeleteRemovesTheSlotAndFreesIt) {

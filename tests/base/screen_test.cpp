@@ -39,14 +39,23 @@ const KitCall* Find(const std::vector<KitCall>& calls, const char* name) {
     return nullptr;
 }
 
+// The kit paces presents on a 60 Hz grid laid on the clock in use when it starts; these tests
+// start it afresh on the real clock, and again after a test that used the virtual one.
+void RestartKit() {
+    KitTestUseRealClock();
+    KitTestSetClockStep(1);
+    EndKit();
+    ASSERT_EQ(InitKit(), 0);
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
+    void SetUp() override { RestartKit(); }
     void TearDown() override {
         KitTestLogCalls(false);
         KitTestTakeCalls();
-        KitTestUseRealClock();
-        KitTestSetClockStep(1);
         KitTestResetSystem();
+        RestartKit();
     }
 };
 
@@ -114,11 +123,9 @@ TEST_F(ScreenTest, AKitThatDoesNotStartEndsInOneMessageBox) {
         if (it->name != "MainWindowHandle") after.push_back(it->name);
     EXPECT_EQ(after, std::vector<std::string>{"MessageBoxA"});
     EXPECT_EQ(Find(calls, "MessageBoxA")->text, "DirectX初期化に失敗しました");
-    ASSERT_EQ(InitKit(), 0);  // for the tests that follow
 }
 
 TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16Ms) {
-    ASSERT_EQ(InitKit(), 0);
     gColorLoadingFill = GetColorCode(63, 0, 127);
     gLoadingPicture = 0;
     KitTestSetClockStep(0);
@@ -154,7 +161,7 @@ TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16Ms) {
 class LoadGraphicsTest : public ScreenTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(InitKit(), 0);
+        ScreenTest::SetUp();
         ASSERT_TRUE(fs::exists(fs::path(QUENDRA_GAME_DIR) / "dat/kq00.dat")) << "the game data has not been made";
         char tmpl[] = "/tmp/quendra_sheets_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -198,10 +198,12 @@ TEST_F(StartupTest, FirstRunAnswersAndADamagedSettingsFile) {
 // in again around one clear frame, and the logo's sound once, on the 8th frame.
 class LogoTest : public ::testing::Test {
 protected:
+    // The kit lays its 60 Hz grid on the clock in use when it starts.
     void SetUp() override {
-        ASSERT_EQ(InitKit(), 0);
         KitTestResetSystem();
         KitTestUseVirtualClock(100000);
+        EndKit();
+        ASSERT_EQ(InitKit(), 0);
         gSettings[SETTING_FRAME_RATE] = FRAME_RATE_60FPS;
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
         gSoundEffects[SE_LOGO] = 4242;  // a handle that names the logo's sound in the log
@@ -216,6 +218,7 @@ protected:
         KitTestTakeCalls();
         KitTestUseRealClock();
         KitTestResetSystem();
+        EndKit();
     }
 };
 

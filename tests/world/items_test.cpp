@@ -290,22 +290,12 @@ TEST_F(ItemTest, BeyondTheEdgeItFadesSinksBelowTheLowerEdgesAndIsLostPastSixtyTh
         const char* name;
         int kind, x, y;
         bool lost;
-        std::vector<int> entry;
+        int height, blend;
     } cases[] = {
-        {"63 past the lower-left edge",
-         0,
-         32,
-         782,
-         false,
-         {32, 391, 8 - 496, 100, 0, 1056, SPRITE_FLAG_ALPHA, 3, 0}},
-        {"10 past the upper-left edge",
-         0,
-         232,
-         372,
-         false,
-         {232, 186, 8, 100, 0, 1056, SPRITE_FLAG_ALPHA, 215, 0}},
-        {"64 past: lost", 3, 32, 784, true, {}},
-        {"a lost bullet item also resets the order", 7, 32, 784, true, {}},
+        {"63 past the lower left: sinks", 0, 32, 782, false, 8 - 496, 3},
+        {"10 past the upper left", 0, 232, 372, false, 8, 215},
+        {"64 past: lost", 3, 32, 784, true, 0, 0},
+        {"a lost bullet item also resets the order", 7, 32, 784, true, 0, 0},
     };
     for (const Case& c : cases) {
         GameStateAttr(GS_NEXT_SUSHI_KIND) = 4;
@@ -313,13 +303,15 @@ TEST_F(ItemTest, BeyondTheEdgeItFadesSinksBelowTheLowerEdgesAndIsLostPastSixtyTh
         StepItem(s);
         if (c.lost) {
             EXPECT_EQ(ObjectAttr(s, ATTR_KIND), 0) << c.name;
-            EXPECT_EQ(gItemList[ObjectAttr(s, ATTR_LIST_INDEX)], 0) << c.name;
+            EXPECT_EQ(gItemList[0], 0) << c.name;  // the only item listed
             EXPECT_EQ(GameStateAttr(GS_NEXT_SUSHI_KIND), 0) << c.name;
             EXPECT_EQ(gSpriteList.entryCount, 0) << c.name;
         } else {
             EXPECT_EQ(GameStateAttr(GS_NEXT_SUSHI_KIND), 4) << c.name;
             ASSERT_EQ(gSpriteList.entryCount, 1) << c.name;
-            EXPECT_EQ(Entry(0), c.entry) << c.name;
+            std::vector<int> expected = {c.x,  c.y / 2,           c.height, 100, 0,
+                                         1056, SPRITE_FLAG_ALPHA, c.blend,  0};
+            EXPECT_EQ(Entry(0), expected) << c.name;
             FreeObject(s);
         }
     }

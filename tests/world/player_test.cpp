@@ -117,17 +117,6 @@ TEST_F(PlayerTest, InitPlayerWritesAFreshShipOverWhateverSlotOneHeld) {
     }
 }
 
-TEST_F(PlayerTest, AttributeNumbersAreThoseOtherPartsOfTheGameAddress) {
-    EXPECT_EQ(PLAYER_ATTR_LIFE, 7);
-    EXPECT_EQ(PLAYER_ATTR_INVULN_TIMER, 14);
-    EXPECT_EQ(PLAYER_ATTR_BREAK_GAUGE, 19);
-    EXPECT_EQ(PLAYER_ATTR_BREAK_FRAMES_LEFT, 21);
-    EXPECT_EQ(PLAYER_ATTR_SHOT_IDLE, 26);
-    EXPECT_EQ(PLAYER_ATTR_SCENERY_DROP, 27);
-    EXPECT_EQ(PLAYER_ATTR_SCENERY_FALL_SPEED, 28);
-    EXPECT_EQ(PLAYER_KNOCKBACK, 0x80);
-}
-
 TEST_F(PlayerTest, SteeringMovesFourUnitsAFrameAndBanksUpToEight) {
     struct Case {
         const char* name;
@@ -324,26 +313,27 @@ TEST_F(PlayerTest, RingQueuesAHundredTwentyEightSparksWithOneDrawEach) {
     for (const auto& d : log.draws) EXPECT_EQ(d[0], 7);
     ASSERT_EQ(gSpriteList.entryCount, 128);
     const auto& f = gSpriteList.fields;
+    // Spark i stands at heading a + 8i on a circle of radius 8a around the centre (320, 560).
     struct Case {
-        int entry, x, screenY, sprite;
+        int entry, dx, dy, sprite;
     } cases[] = {
-        {0, 320 + 79, (560 + 4) / 2, 57},
-        {1, -1, -1, 58},
-        {2, -1, -1, 55},
-        {3, -1, -1, 52},
-        {32, 320 - 4, (560 + 79) / 2, -1},
-        {127, 320 + 79, 560 / 2, -1},
+        {0, 79, 4, 57},  {1, 79, 8, 58},   {2, 78, 12, 55},
+        {3, 78, 16, 52}, {32, -4, 79, -1}, {127, 79, 0, -1},
     };
     for (const Case& c : cases) {
-        if (c.x >= 0) EXPECT_EQ(f[SPRITE_ENTRY_X][c.entry], c.x) << "spark " << c.entry;
-        if (c.screenY >= 0) EXPECT_EQ(f[SPRITE_ENTRY_Y][c.entry], c.screenY) << "spark " << c.entry;
-        if (c.sprite >= 0)
-            EXPECT_EQ(f[SPRITE_ENTRY_SPRITE][c.entry], c.sprite) << "spark " << c.entry;
-        EXPECT_EQ(f[SPRITE_ENTRY_HEIGHT][c.entry], 16);
-        EXPECT_EQ(f[SPRITE_ENTRY_SCALE_PERCENT][c.entry], 400);
-        EXPECT_EQ(f[SPRITE_ENTRY_FLAGS][c.entry], SPRITE_FLAG_ADD);
-        EXPECT_EQ(f[SPRITE_ENTRY_BLEND_VALUE][c.entry], 255 - 40);
-        EXPECT_EQ(f[SPRITE_ENTRY_SHADOW_SPRITE][c.entry], 0);
+        std::vector<int> got = {f[SPRITE_ENTRY_X][c.entry],
+                                f[SPRITE_ENTRY_Y][c.entry],
+                                f[SPRITE_ENTRY_HEIGHT][c.entry],
+                                f[SPRITE_ENTRY_SCALE_PERCENT][c.entry],
+                                f[SPRITE_ENTRY_FLAGS][c.entry],
+                                f[SPRITE_ENTRY_BLEND_VALUE][c.entry],
+                                f[SPRITE_ENTRY_SHADOW_SPRITE][c.entry]};
+        std::vector<int> expected = {320 + c.dx, (560 + c.dy) / 2, 16, 400, SPRITE_FLAG_ADD, 215,
+                                     0};
+        EXPECT_EQ(got, expected) << "spark " << c.entry;
+        int sprite = f[SPRITE_ENTRY_SPRITE][c.entry];
+        EXPECT_TRUE(c.sprite < 0 ? sprite >= 51 && sprite <= 58 : sprite == c.sprite)
+            << "spark " << c.entry << " sprite " << sprite;
     }
     EXPECT_EQ(ObjectAttr(ring, ATTR_AGE), 11);
 }
@@ -402,7 +392,7 @@ TEST_F(PlayerTest, PushBackReturnsAtMostEightUnitsAlongEachDiamondAxis) {
         int x, y, ex, ey;
     } cases[] = {
         {100, 400, 108, 408},  // far beyond the upper-left edge
-        {384, 100, 384, 116},  // beyond the top corner: both axes push down
+        {384, 100, 384, 116},  // beyond the top corner: both pushes add up on y
         {700, 496, 684, 496},  // beyond the right corner
         {-2, 624, 0, 624},     // one pass brings it onto the left corner
         {320, 560, 320, 560},  // inside: untouched

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+// Which maker draws which id, and how a picture is finished, is decided in sheets.cpp.
+
 // Pictures the game only ever draws additively: made as light on black (see MakeAdditive).
 bool IsAdditivePicture(int id);
 // Pictures with a soft glow that is blurred after drawing: returns the blur radius, or 0.

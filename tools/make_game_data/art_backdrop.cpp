@@ -16,8 +16,10 @@ static constexpr Point TILE_TOP = {32, 0}, TILE_RIGHT = {64, 16}, TILE_BOTTOM = 
 static constexpr double STEP_X = -2, STEP_Y = 1;
 
 static void DiamondPath(cairo_t* cr, double inset) {
-    PolygonPath(cr, {{TILE_TOP.x, TILE_TOP.y + inset / 2}, {TILE_RIGHT.x - inset, TILE_RIGHT.y},
-                     {TILE_BOTTOM.x, TILE_BOTTOM.y - inset / 2}, {TILE_LEFT.x + inset, TILE_LEFT.y}});
+    PolygonPath(cr, {{TILE_TOP.x, TILE_TOP.y + inset / 2},
+                     {TILE_RIGHT.x - inset, TILE_RIGHT.y},
+                     {TILE_BOTTOM.x, TILE_BOTTOM.y - inset / 2},
+                     {TILE_LEFT.x + inset, TILE_LEFT.y}});
 }
 
 static void TileFace(cairo_t* cr, int area) {
@@ -82,7 +84,9 @@ static void TileFace(cairo_t* cr, int area) {
 static void DrawFloorTile(cairo_t* cr, int area, int frame) {
     double k = 16 - frame;
     cairo_save(cr);
-    PolygonPath(cr, {TILE_TOP, TILE_RIGHT, {TILE_RIGHT.x + k * STEP_X, TILE_RIGHT.y + k * STEP_Y},
+    PolygonPath(cr, {TILE_TOP,
+                     TILE_RIGHT,
+                     {TILE_RIGHT.x + k * STEP_X, TILE_RIGHT.y + k * STEP_Y},
                      {TILE_TOP.x + k * STEP_X, TILE_TOP.y + k * STEP_Y}});
     cairo_clip(cr);
     TileFace(cr, area);
@@ -97,7 +101,8 @@ static constexpr Rgb RIM = Hex(0x586078);
 static void RimFace(cairo_t* cr, double x0, double x1, double top0, double slope) {
     double top1 = top0 + slope * (x1 - x0);
     PolygonPath(cr, {{x0, top0}, {x1, top1}, {x1, top1 + 16}, {x0, top0 + 16}});
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, std::min(top0, top1), 0, std::max(top0, top1) + 16);
+    cairo_pattern_t* p =
+        cairo_pattern_create_linear(0, std::min(top0, top1), 0, std::max(top0, top1) + 16);
     Rgb hi = Lighter(RIM, 0.4), lo = Darker(RIM, 0.6);
     cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
@@ -118,7 +123,9 @@ static void RimLights(cairo_t* cr, double x0, double x1, double top0, double slo
     for (double x = x0 - 32 + std::fmod(phase, 16.0); x < x1 + 16; x += 16) {
         if (x < x0 + 1 || x > x1 - 3) continue;
         double y = top0 + slope * (x - x0) + 9;
-        PolygonPath(cr, {{x, y - 2 + slope * 0}, {x + 3, y - 2 + slope * 3}, {x + 3, y + 2 + slope * 3},
+        PolygonPath(cr, {{x, y - 2 + slope * 0},
+                         {x + 3, y - 2 + slope * 3},
+                         {x + 3, y + 2 + slope * 3},
                          {x, y + 2}});
         SetColour(cr, c);
         cairo_fill(cr);
@@ -151,8 +158,10 @@ static void DrawRim(cairo_t* cr, int id) {
 // Below the front edges: the dark drop under the floor slab, transparent above the field edge.
 static void DrawGround(cairo_t* cr, int width, int height, double edgeAtLeft, double slope) {
     cairo_save(cr);
-    PolygonPath(cr, {{0, edgeAtLeft}, {double(width), edgeAtLeft + slope * width},
-                     {double(width), double(height)}, {0, double(height)}});
+    PolygonPath(cr, {{0, edgeAtLeft},
+                     {double(width), edgeAtLeft + slope * width},
+                     {double(width), double(height)},
+                     {0, double(height)}});
     cairo_clip(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, height);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.11, 0.20);
@@ -312,18 +321,30 @@ static void DrawFinalBackdrop(cairo_t* cr, int width, int height) {
 }
 
 void DrawBackdropPicture(cairo_t* cr, int id, int width, int height) {
-    if (id >= 3072 && id < 3136) DrawFloorTile(cr, (id - 3072) / 16, (id - 3072) % 16);
-    else if (id >= 3168 && id < 3184) DrawFloorTile(cr, 4, id - 3168);
-    else if (id >= 3136 && id < 3160) DrawRim(cr, id);
-    else if (id == 3160) DrawWallPanels(cr, width, height);
-    else if (id == 3162) DrawTowers(cr, width, height);
-    else if (id == 3163) DrawEnergyBars(cr, width, height);
-    else if (id == 3164) DrawAreaBackground(cr, width, height);
+    if (id >= 3072 && id < 3136)
+        DrawFloorTile(cr, (id - 3072) / 16, (id - 3072) % 16);
+    else if (id >= 3168 && id < 3184)
+        DrawFloorTile(cr, 4, id - 3168);
+    else if (id >= 3136 && id < 3160)
+        DrawRim(cr, id);
+    else if (id == 3160)
+        DrawWallPanels(cr, width, height);
+    else if (id == 3162)
+        DrawTowers(cr, width, height);
+    else if (id == 3163)
+        DrawEnergyBars(cr, width, height);
+    else if (id == 3164)
+        DrawAreaBackground(cr, width, height);
     // The field's front edges: y = 312 + x / 2 on the left, y = 440 - (x - 256) / 2 on the
     // right, here in the pieces' own coordinates (placed at (0, 360) and (256, 304)).
-    else if (id == 3165) DrawGround(cr, width, height, -48, 0.5);
-    else if (id == 3166) DrawGround(cr, width, height, 136, -0.5);
-    else if (id == 3167) DrawLastAreaTile(cr, width, height);
-    else if (id == 3184) DrawFinalBackdrop(cr, width, height);
-    else DrawPlaceholder(cr, width, height);
+    else if (id == 3165)
+        DrawGround(cr, width, height, -48, 0.5);
+    else if (id == 3166)
+        DrawGround(cr, width, height, 136, -0.5);
+    else if (id == 3167)
+        DrawLastAreaTile(cr, width, height);
+    else if (id == 3184)
+        DrawFinalBackdrop(cr, width, height);
+    else
+        DrawPlaceholder(cr, width, height);
 }

@@ -168,15 +168,19 @@ static void CaptionPlate(cairo_t* cr, double w, double y) {
     cairo_pattern_destroy(p);
 }
 
+// The menu draws the chosen item's help line 20 pixels down its caption, so the words keep to
+// the top of the picture.
 static void DrawTitleCaption(cairo_t* cr, int item) {
-    static const char* const words[6] = {"START", "CONTINUE", "PRACTICE", "RECORDS", "CONFIG", "EXIT"};
-    CaptionPlate(cr, 200, 27);
-    DiamondMark(cr, 9, 15, 5, Hex(0x60a0ff));
-    TextStyle style = CaptionStyle(22);
+    static const char* const words[6] = {"START",   "CONTINUE", "PRACTICE",
+                                         "RECORDS", "CONFIG",   "EXIT"};
+    CaptionPlate(cr, 200, 18);
+    DiamondMark(cr, 9, 10, 5, Hex(0x60a0ff));
+    TextStyle style = CaptionStyle(20);
     style.maxWidth = 176;
-    DrawText(cr, 20, 24, words[item], style);
+    DrawText(cr, 20, 16.5, words[item], style);
 }
 
+// The help lines call the three difficulties mild, rich and habanero; the names say just that.
 static void DrawDifficultyName(cairo_t* cr, int difficulty) {
     static const char* const names[3] = {"MILD", "RICH", "HABANERO"};
     static constexpr Rgb colours[3] = {Hex(0x9cf09c), Hex(0xffb850), Hex(0xff5a48)};
@@ -190,18 +194,18 @@ static void DrawDifficultyName(cairo_t* cr, int difficulty) {
     DrawText(cr, 1.5, 12, names[difficulty], style);
 }
 
+// The prompt line of the difficulty choice is drawn 24 pixels down this heading.
 static void DrawDifficultyHeading(cairo_t* cr) {
-    CaptionPlate(cr, 200, 42);
-    TextStyle small = CaptionStyle(13);
-    small.top = Hex(0xffe080);
-    small.bottom = Hex(0xffb040);
-    DrawText(cr, 8, 15, "SELECT", small);
-    TextStyle style = CaptionStyle(22);
+    TextStyle style = CaptionStyle(20);
     style.maxWidth = 188;
-    DrawText(cr, 6, 39, "DIFFICULTY", style);
+    DrawText(cr, 6, 18, "DIFFICULTY", style);
+    CaptionPlate(cr, 200, 21);
+    CaptionPlate(cr, 200, 43);
 }
 
-static void AreaWords(int area, char* out, int size) { std::snprintf(out, size, "AREA %d", (area + 1) % 10); }
+static void AreaWords(int area, char* out, int size) {
+    std::snprintf(out, size, "AREA %d", (area + 1) % 10);
+}
 
 static void DrawAreaTitle(cairo_t* cr, int area) {
     char words[16];
@@ -283,6 +287,8 @@ static void DrawWarning(cairo_t* cr, bool last) {
     }
 }
 
+// Captions that drift across the field: which boss comes (areas 1..3), the carrier bringing
+// the next one, and the call to the last fight.
 static void DrawBossCaption(cairo_t* cr, const char* words) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 256, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.6, 0.05, 0.05, 0);
@@ -371,23 +377,38 @@ void DrawLoadingPicture(cairo_t* cr, int width, int height) {
 }
 
 void DrawScreenPicture(cairo_t* cr, int id, int width, int height) {
-    if (id == 1) DrawTitleBackground(cr);
-    else if (id >= 2 && id <= 7) DrawTitleCaption(cr, id - 2);
-    else if (id >= 73 && id <= 75) DrawDifficultyName(cr, id - 73);
-    else if (id == 86) DrawDifficultyHeading(cr);
-    else if (id >= 87 && id <= 91) DrawAreaTitleStreak(cr, id - 87);
-    else if (id == 98) DrawAreaTitle(cr, 0);
-    else if (id >= 100 && id <= 103) DrawAreaTitle(cr, id - 99);
-    else if (id >= 111 && id <= 115) DrawAreaTitleGlow(cr, id - 111);
-    else if (id == 99) DrawWarning(cr, false);
-    else if (id == 104) DrawWarning(cr, true);
+    if (id == 1)
+        DrawTitleBackground(cr);
+    else if (id >= 2 && id <= 7)
+        DrawTitleCaption(cr, id - 2);
+    else if (id >= 73 && id <= 75)
+        DrawDifficultyName(cr, id - 73);
+    else if (id == 86)
+        DrawDifficultyHeading(cr);
+    else if (id >= 87 && id <= 91)
+        DrawAreaTitleStreak(cr, id - 87);
+    else if (id == 98)
+        DrawAreaTitle(cr, 0);
+    else if (id >= 100 && id <= 103)
+        DrawAreaTitle(cr, id - 99);
+    else if (id >= 111 && id <= 115)
+        DrawAreaTitleGlow(cr, id - 111);
+    else if (id == 99)
+        DrawWarning(cr, false);
+    else if (id == 104)
+        DrawWarning(cr, true);
     else if (id >= 105 && id <= 107) {
         char words[24];
         std::snprintf(words, sizeof words, "AREA %d BOSS", id - 104);
         DrawBossCaption(cr, words);
-    } else if (id == 108) DrawBossCaption(cr, "INCOMING");
-    else if (id == 109) DrawBossCaption(cr, "LAST BATTLE");
-    else if (id == 117) DrawEnding(cr);
-    else if (id == 118) DrawLogo(cr);
-    else DrawPlaceholder(cr, width, height);
+    } else if (id == 108)
+        DrawBossCaption(cr, "INCOMING");
+    else if (id == 109)
+        DrawBossCaption(cr, "LAST BATTLE");
+    else if (id == 117)
+        DrawEnding(cr);
+    else if (id == 118)
+        DrawLogo(cr);
+    else
+        DrawPlaceholder(cr, width, height);
 }

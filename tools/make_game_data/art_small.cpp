@@ -46,7 +46,7 @@ void DrawFontCell(cairo_t* cr, int code) {
     }
     char text[8] = {static_cast<char>(code), 0};
     if (code == '?') std::strcpy(text, "\xe2\x88\x92");  // the "?" cell is the minus sign
-    if (code == '\\') std::strcpy(text, "%");           // the delay rate reads as a percentage
+    if (code == '\\') std::strcpy(text, "%");            // the delay rate reads as a percentage
     GlyphAt(cr, text, Face::Mono, GLYPH_ADVANCE);
 }
 
@@ -80,8 +80,13 @@ static void Heart(cairo_t* cr, double cx, double cy, double s) {
 }
 
 static void Bolt(cairo_t* cr, double cx, double cy, double s) {
-    PolygonPath(cr, {{cx + 0.2 * s, cy - s}, {cx - 0.6 * s, cy + 0.15 * s}, {cx - 0.05 * s, cy + 0.15 * s},
-                     {cx - 0.3 * s, cy + s}, {cx + 0.6 * s, cy - 0.2 * s}, {cx + 0.05 * s, cy - 0.2 * s}});
+    PolygonPath(cr, {{cx - 0.05 * s, cy - s},
+                     {cx + 0.55 * s, cy - s},
+                     {cx + 0.2 * s, cy - 0.25 * s},
+                     {cx + 0.65 * s, cy - 0.25 * s},
+                     {cx - 0.25 * s, cy + s},
+                     {cx + 0.0 * s, cy + 0.1 * s},
+                     {cx - 0.5 * s, cy + 0.1 * s}});
 }
 
 static void Panel(cairo_t* cr, double x, double y, double w, double h, Rgb accent) {
@@ -110,9 +115,9 @@ static void DrawBarFrame(cairo_t* cr) {
     Panel(cr, 0, 0, 128, 32, Hex(0x8894c0));
     BarSlot(cr, 24, 4, 100, 8);   // life: (40, 24)-(140, 32) on screen
     BarSlot(cr, 24, 20, 100, 8);  // break gauge: (40, 40)-(140, 48)
-    Heart(cr, 12, 8.5, 4.2);
+    Heart(cr, 12, 9, 6);
     FillAndOutline(cr, Hex(0xff5068), 1.2);
-    Bolt(cr, 12, 24, 6);
+    Bolt(cr, 12, 24, 7.5);
     FillAndOutline(cr, Hex(0xffd040), 1.2);
 }
 
@@ -155,7 +160,8 @@ static void ShipShape(cairo_t* cr, double cx, double cy, double s, Rgb wing, Rgb
     ShadeAndOutline(cr, body, cx - 6 * s, cy - 27 * s, cx + 6 * s, cy + 19 * s, outline);
     // Canopy.
     EllipsePath(cr, cx, cy - 9 * s, 2.6 * s, 6 * s);
-    ShadeAndOutline(cr, Hex(0x40c8ff), cx - 3 * s, cy - 15 * s, cx + 3 * s, cy - 3 * s, outline * 0.7);
+    ShadeAndOutline(cr, Hex(0x40c8ff), cx - 3 * s, cy - 15 * s, cx + 3 * s, cy - 3 * s,
+                    outline * 0.7);
 }
 
 static void EngineFlame(cairo_t* cr, double cx, double top, double length, double width) {
@@ -205,7 +211,8 @@ static void DrawPlayer(cairo_t* cr, int frame) {
 
 static void Puff(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(p, 0, Lighter(c, 0.3).r, Lighter(c, 0.3).g, Lighter(c, 0.3).b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0, Lighter(c, 0.3).r, Lighter(c, 0.3).g, Lighter(c, 0.3).b,
+                                      alpha);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, alpha * 0.2);
     cairo_set_source(cr, p);
     EllipsePath(cr, cx, cy, r, r);
@@ -391,18 +398,19 @@ static void DrawShockRing(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-static void DrawFlare(cairo_t* cr) {
-    Glow(cr, 16, 16, 15.5, Hex(0xff9030));
+static void DrawFlare(cairo_t* cr, double size) {
+    double c = size / 2;
+    Glow(cr, c, c, c - 0.5, Hex(0xff9030));
     cairo_save(cr);
-    cairo_translate(cr, 16, 16);
+    cairo_translate(cr, c, c);
     for (int i = 0; i < 4; ++i) {
         cairo_rotate(cr, M_PI / 2);
-        PolygonPath(cr, {{0, -15}, {1.6, 0}, {-1.6, 0}});
+        PolygonPath(cr, {{0, -(c - 1)}, {c * 0.1, 0}, {-c * 0.1, 0}});
         SetColour(cr, Hex(0xffe8b0), 0.9);
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    Glow(cr, 16, 16, 6, Hex(0xffffff));
+    Glow(cr, c, c, c * 0.38, Hex(0xffffff));
 }
 
 static void DrawShadow(cairo_t* cr, double w, double h) {
@@ -495,7 +503,9 @@ static void DrawEdgeWarning(cairo_t* cr) {
     DrawText(cr, 16, 25, "!", style);
 }
 
-static void DrawStockIcon(cairo_t* cr) { ShipShape(cr, 10, 8.5, 0.36, Hex(0x3a78e0), Hex(0xe4e8f2), 0.9); }
+static void DrawStockIcon(cairo_t* cr) {
+    ShipShape(cr, 10, 8.5, 0.36, Hex(0x3a78e0), Hex(0xe4e8f2), 0.9);
+}
 
 static void DrawFormIcon(cairo_t* cr) {
     PolygonPath(cr, {{6, 2}, {11, 8}, {6, 14}, {1, 8}});
@@ -516,36 +526,77 @@ static void DrawAreaCaption(cairo_t* cr) {
 
 void DrawSmallPicture(cairo_t* cr, int id, int width, int height) {
     switch (id) {
-        case 8: DrawFpsCaption(cr); return;
-        case 9: DrawBarFrame(cr); return;
-        case 68: DrawShadow(cr, width, height); return;
-        case 69: DrawSwatch(cr, Hex(0xff4890)); return;  // full
-        case 70: DrawSwatch(cr, Hex(0xffc030)); return;  // nearly full
-        case 71: DrawSwatch(cr, Hex(0x38c8ff)); return;  // normal
-        case 72: DrawAreaCaption(cr); return;
-        case 83: DrawShockRing(cr); return;
-        case 84: DrawBossGaugeFrame(cr); return;
-        case 85: DrawStockIcon(cr); return;
-        case 92: DrawSlowMark(cr); return;
-        case 93: DrawMultiplierMark(cr); return;
-        case 94: BaselineDot(cr, 3.5, GLYPH_BASELINE - 2.2); return;  // drawn one pixel low
-        case 95: DrawBonusMark(cr); return;
-        case 96: DrawFlare(cr); return;
-        case 110: DrawDemoMark(cr); return;
-        case 116: DrawEdgeWarning(cr); return;
-        case 119: DrawFormIcon(cr); return;
-        default: break;
+        case 8:
+            DrawFpsCaption(cr);
+            return;
+        case 9:
+            DrawBarFrame(cr);
+            return;
+        case 68:
+            DrawShadow(cr, width, height);
+            return;
+        case 69:
+            DrawSwatch(cr, Hex(0xff4890));
+            return;  // full
+        case 70:
+            DrawSwatch(cr, Hex(0xffc030));
+            return;  // nearly full
+        case 71:
+            DrawSwatch(cr, Hex(0x38c8ff));
+            return;  // normal
+        case 72:
+            DrawAreaCaption(cr);
+            return;
+        case 83:
+            DrawShockRing(cr);
+            return;
+        case 84:
+            DrawBossGaugeFrame(cr);
+            return;
+        case 85:
+            DrawStockIcon(cr);
+            return;
+        case 92:
+            DrawSlowMark(cr);
+            return;
+        case 93:
+            DrawMultiplierMark(cr);
+            return;
+        case 94:  // the game draws the point one pixel lower than the digits
+            BaselineDot(cr, 3.5, GLYPH_BASELINE - 2.2);
+            return;
+        case 95:
+            DrawBonusMark(cr);
+            return;
+        case 96:
+            DrawFlare(cr, width);
+            return;
+        case 110:
+            DrawDemoMark(cr);
+            return;
+        case 116:
+            DrawEdgeWarning(cr);
+            return;
+        case 119:
+            DrawFormIcon(cr);
+            return;
+        default:
+            break;
     }
-    if (id >= 43 && id <= 50) DrawSpark(cr, id - 43, Hex(0xffb030));
-    else if (id >= 51 && id <= 58) DrawSpark(cr, id - 51, Hex(0x40a0ff));
-    else if (id >= 77 && id <= 82) DrawBossGlow(cr, id - 77);
-    else DrawPlaceholder(cr, width, height);
+    if (id >= 43 && id <= 50)
+        DrawSpark(cr, id - 43, Hex(0xffb030));
+    else if (id >= 51 && id <= 58)
+        DrawSpark(cr, id - 51, Hex(0x40a0ff));
+    else if (id >= 77 && id <= 82)
+        DrawBossGlow(cr, id - 77);
+    else
+        DrawPlaceholder(cr, width, height);
 }
 
 // --- Bullet grid -------------------------------------------------------------------------------
 
-static constexpr Rgb BULLET_COLOURS[5] = {Hex(0xff3838), Hex(0x3c7cff), Hex(0xffc020), Hex(0xc040ff),
-                                          Hex(0x20d0e0)};
+static constexpr Rgb BULLET_COLOURS[5] = {Hex(0xff3838), Hex(0x3c7cff), Hex(0xffc020),
+                                          Hex(0xc040ff), Hex(0x20d0e0)};
 
 // Bullets are white-hot in the middle with a coloured rim and a thin dark edge, so that they
 // read on every floor colour.
@@ -677,9 +728,12 @@ void DrawBulletCell(cairo_t* cr, int row, int column) {
     } else if (row == 6) {
         RoundBullet(cr, 7.5, c, frame, false);
     } else if (row == 7) {
-        if (column < 8) StarBullet(cr, c, frame);
-        else if (column < 12) RoundBullet(cr, 3.5, Hex(0x9098a8), frame, false);  // unused
-        else RoundBullet(cr, 7, c, frame, true);
+        if (column < 8)
+            StarBullet(cr, c, frame);
+        else if (column < 12)
+            RoundBullet(cr, 3.5, Hex(0x9098a8), frame, false);  // unused
+        else
+            RoundBullet(cr, 7, c, frame, true);
     } else if (row == 8) {
         RoundBullet(cr, 7, c, frame, true);
     } else if (column < 4) {

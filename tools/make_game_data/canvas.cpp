@@ -24,16 +24,24 @@ Rgb Hsv(double h, double s, double v) {
     double f = h * 6 - i;
     double p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
     switch (static_cast<int>(i) % 6) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
-void SetColour(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void SetColour(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 bool LoadFaces(const std::string& directory) {
     static const char* const files[4] = {"DejaVuSansMono-Bold.ttf", "DejaVuSans-Bold.ttf",
@@ -170,7 +178,8 @@ void FillAndOutline(cairo_t* cr, Rgb fill, double outline, Rgb edge) {
 }
 
 void Ball(cairo_t* cr, double cx, double cy, double r, Rgb base, double outline) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r);
     Rgb hi = Lighter(base, 0.6), lo = Darker(base, 0.5);
     cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(p, 0.55, base.r, base.g, base.b);
@@ -200,7 +209,8 @@ void Glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double strength) {
     cairo_pattern_destroy(p);
 }
 
-static void BlurLine(uint32_t* first, int count, int stride, int radius, std::vector<uint32_t>& tmp) {
+static void BlurLine(uint32_t* first, int count, int stride, int radius,
+                     std::vector<uint32_t>& tmp) {
     tmp.resize(count);
     for (int i = 0; i < count; ++i) tmp[i] = first[i * stride];
     int window = 2 * radius + 1;
@@ -228,7 +238,8 @@ void BlurRect(cairo_surface_t* surface, int x, int y, int w, int h, int radius) 
     std::vector<uint32_t> tmp;
     for (int pass = 0; pass < 3; ++pass) {
         for (int row = y; row < y + h; ++row) BlurLine(data + row * stride + x, w, 1, radius, tmp);
-        for (int col = x; col < x + w; ++col) BlurLine(data + y * stride + col, h, stride, radius, tmp);
+        for (int col = x; col < x + w; ++col)
+            BlurLine(data + y * stride + col, h, stride, radius, tmp);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -288,7 +299,8 @@ bool WritePng(cairo_surface_t* surface, const std::string& path, bool disguise) 
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int row = 0; row < h; ++row) png_write_row(png, rgba.data() + static_cast<size_t>(row) * w * 4);
+    for (int row = 0; row < h; ++row)
+        png_write_row(png, rgba.data() + static_cast<size_t>(row) * w * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (disguise) {

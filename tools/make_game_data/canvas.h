@@ -41,11 +41,11 @@ enum class Align { Left, Centre, Right };
 struct TextStyle {
     Face face = Face::Sans;
     double pixels = 16;
-    Rgb top = WHITE;        // fill, shaded from top to bottom of the capitals
+    Rgb top = WHITE;  // fill, shaded from top to bottom of the capitals
     Rgb bottom = WHITE;
-    Rgb edge = INK;         // outline
-    double edgeWidth = 2;   // 0: no outline
-    double maxWidth = 0;    // >0: the text is narrowed to fit
+    Rgb edge = INK;        // outline
+    double edgeWidth = 2;  // 0: no outline
+    double maxWidth = 0;   // >0: the text is narrowed to fit
     Align align = Align::Left;
 };
 // Draws text whose baseline starts (or is centred or ends) at x, y.

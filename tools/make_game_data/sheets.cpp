@@ -24,13 +24,17 @@ int GlowBlurRadius(int id) {
 }
 
 void DrawPicture(cairo_t* cr, int id, int width, int height) {
-    if (id >= 3072) DrawBackdropPicture(cr, id, width, height);
-    else if (id >= 2048) DrawEnemyPicture(cr, id, width, height);
-    else if (id >= 1024) DrawPlayerOrSushi(cr, id, width, height);
+    if (id >= 3072)
+        DrawBackdropPicture(cr, id, width, height);
+    else if (id >= 2048)
+        DrawEnemyPicture(cr, id, width, height);
+    else if (id >= 1024)
+        DrawPlayerOrSushi(cr, id, width, height);
     else if (id == 1 || (id >= 2 && id <= 7) || (id >= 73 && id <= 75) || (id >= 86 && id <= 91) ||
              (id >= 98 && id <= 109) || (id >= 111 && id <= 115) || id == 117 || id == 118)
         DrawScreenPicture(cr, id, width, height);
-    else DrawSmallPicture(cr, id, width, height);
+    else
+        DrawSmallPicture(cr, id, width, height);
 }
 
 namespace {
@@ -49,23 +53,27 @@ std::vector<Picture> FilledPictures() {
     std::vector<Picture> all;
     for (const SpriteCutRow& r : SpriteCutTable) {
         if (r.sheet < 0) break;
-        if (r.width > 0 && r.height > 0) all.push_back({r.sheet, r.id, r.x, r.y, r.width, r.height});
+        if (r.width > 0 && r.height > 0)
+            all.push_back({r.sheet, r.id, r.x, r.y, r.width, r.height});
     }
     auto addGrid = [&](int firstId, int top, int rows) {
         for (int k = 0; k < rows * SPRITE_GRID_COLUMNS; ++k) {
-            all.push_back({SPRITE_GRID_SHEET, firstId + k, SPRITE_GRID_CELL * (k % SPRITE_GRID_COLUMNS),
+            all.push_back({SPRITE_GRID_SHEET, firstId + k,
+                           SPRITE_GRID_CELL * (k % SPRITE_GRID_COLUMNS),
                            top + SPRITE_GRID_CELL * (k / SPRITE_GRID_COLUMNS), SPRITE_GRID_CELL,
                            SPRITE_GRID_CELL});
         }
     };
     addGrid(SPRITE_FONT_GRID_ID, SPRITE_FONT_GRID_Y, SPRITE_FONT_GRID_ROWS);
     addGrid(SPRITE_BULLET_GRID_ID, SPRITE_BULLET_GRID_Y, SPRITE_BULLET_GRID_ROWS);
-    std::sort(all.begin(), all.end(), [](const Picture& a, const Picture& b) { return a.id < b.id; });
+    std::sort(all.begin(), all.end(),
+              [](const Picture& a, const Picture& b) { return a.id < b.id; });
     return all;
 }
 
 bool SameRect(const Picture& a, const Picture& b) {
-    return a.sheet == b.sheet && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    return a.sheet == b.sheet && a.x == b.x && a.y == b.y && a.width == b.width &&
+           a.height == b.height;
 }
 
 void DrawInto(cairo_surface_t* sheet, const Picture& p) {
@@ -86,43 +94,61 @@ void DrawInto(cairo_surface_t* sheet, const Picture& p) {
     if (IsAdditivePicture(p.id)) MakeAdditive(sheet, p.x, p.y, p.width, p.height);
 }
 
+// Pictures flow left to right in cells of at least 100 x 100 with the id under each; small ones
+// are enlarged to be seen, large ones shrunk to at most 400 x 240.
 void DrawContactSheet(cairo_surface_t* const* sheets, const std::vector<Picture>& pictures,
                       const std::string& path) {
-    const int columns = 20, cellW = 100, cellH = 116, box = 88;
-    int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, columns * cellW, rows * cellH);
+    const int width = 2000, minCell = 100, label = 16;
+    struct Place {
+        double x, y, scale;
+    };
+    std::vector<Place> places;
+    double x = 0, y = 0, rowHeight = 0;
+    for (const Picture& p : pictures) {
+        double scale = std::min({4.0, 88.0 / p.width, 88.0 / p.height});
+        scale = scale >= 2 ? std::floor(scale) : std::min({1.0, 400.0 / p.width, 240.0 / p.height});
+        double cellW = std::max<double>(minCell, std::ceil((p.width * scale + 12) / 50) * 50);
+        double cellH = std::max<double>(minCell, p.height * scale + 12) + label;
+        if (x + cellW > width) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        places.push_back({x + (cellW - p.width * scale) / 2, y + 6, scale});
+        x += cellW;
+        rowHeight = std::max(rowHeight, cellH);
+    }
+    cairo_surface_t* out =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, static_cast<int>(y + rowHeight));
     cairo_t* cr = cairo_create(out);
     SetColour(cr, Hex(0x2a2e3a));
     cairo_paint(cr);
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Picture& p = pictures[i];
-        double cx = (i % columns) * cellW, cy = (i / columns) * cellH;
-        cairo_rectangle(cr, cx + 5, cy + 5, cellW - 10, box + 2);
+        const Place& at = places[i];
+        double w = p.width * at.scale, h = p.height * at.scale;
+        cairo_rectangle(cr, at.x - 2, at.y - 2, w + 4, h + 4);
         SetColour(cr, Hex(0x383e4e));
         cairo_fill(cr);
-        // Small pictures are enlarged to be seen, large ones shrunk to fit.
-        double scale = std::min(box / double(p.width), box / double(p.height));
-        scale = scale >= 2 ? std::min(4.0, std::floor(scale)) : std::min(1.0, scale);
-        double w = p.width * scale, h = p.height * scale;
-        double x = cx + (cellW - w) / 2, y = cy + 6 + (box - h) / 2;
         cairo_save(cr);
-        cairo_rectangle(cr, x, y, w, h);
+        cairo_rectangle(cr, at.x, at.y, w, h);
         cairo_clip(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, at.x, at.y);
+        cairo_scale(cr, at.scale, at.scale);
         cairo_set_source_surface(cr, sheets[p.sheet], -p.x, -p.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), scale >= 2 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 at.scale >= 2 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
-        char label[16];
-        std::snprintf(label, sizeof label, "%d", p.id);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", p.id);
         TextStyle style;
         style.face = Face::Mono;
         style.pixels = 12;
         style.edgeWidth = 0;
         style.top = style.bottom = Hex(0xd0d8e8);
         style.align = Align::Centre;
-        DrawText(cr, cx + cellW / 2.0, cy + cellH - 8, label, style);
+        DrawText(cr, at.x + w / 2, at.y + h + 15, text, style);
     }
     cairo_destroy(cr);
     WritePng(out, path, false);
@@ -141,7 +167,8 @@ bool MakeSheets(const std::string& datDirectory, const std::string& contactSheet
     std::vector<Picture> drawn;
     for (const Picture& p : pictures) {
         // Ids that share a rectangle share its picture: draw it once.
-        bool again = std::any_of(drawn.begin(), drawn.end(), [&](const Picture& d) { return SameRect(d, p); });
+        bool again = std::any_of(drawn.begin(), drawn.end(),
+                                 [&](const Picture& d) { return SameRect(d, p); });
         if (again) continue;
         DrawInto(sheets[p.sheet], p);
         drawn.push_back(p);

@@ -1,0 +1,316 @@
+// Determinism end to end: whole games played headless by a scripted bot while recording, saved
+// to a replay file, loaded and played back, with the object table, the effect pool, the game
+// state and the count of random draws compared frame by frame: a game of all five areas, the
+// same replay watched from its fourth area alone, and a game with lost lives and a retry.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/kit.h"
+#include "base/replay_files.h"
+#include "base/replay_stream.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/sound.h"
+#include "kit/kit_testing.h"
+#include "world/effects.h"
+#include "world/enemy_bullets.h"
+#include "world/game_state.h"
+#include "world/objects.h"
+#include "world/play_loop.h"
+#include "world/player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGameDir = QUENDRA_GAME_DIR;
+
+// Far more than any game takes (the five areas run to about an hour of play at most); a game still
+// going by then has hung, and the window is closed on it.
+constexpr int MAX_FRAMES = 60 * 60 * 60;
+
+// What one play frame leaves behind, taken at the frame's own pump.
+struct FrameRecord {
+    uint64_t objects;  // every slot but the game state's
+    uint64_t effects;
+    std::array<int32_t, OBJECT_ATTRS> state;
+    int64_t draws;  // random draws since the generator was last seeded
+    int stretch;    // not compared: where the frame lies in its game
+};
+
+// Four interleaved lanes, so the hash of the two tables stays cheap enough to take every frame.
+struct Hasher {
+    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                         0x27D4EB2F165667C5ull};
+    void Add(const int32_t* words, int count) {
+        for (int i = 0; i < count; i++) {
+            uint64_t& lane = lanes[i & 3];
+            lane = (lane ^ static_cast<uint32_t>(words[i])) * 0x100000001B3ull;
+            lane ^= lane >> 29;
+        }
+    }
+    uint64_t Result() const {
+        uint64_t h = 0;
+        for (uint64_t lane : lanes) h = (h ^ lane) * 0x9E3779B97F4A7C15ull;
+        return h;
+    }
+};
+
+uint64_t HashObjectsButGameState() {
+    Hasher h;
+    for (int attr = 0; attr < OBJECT_ATTRS; attr++) {
+        const int32_t* row = &gObjects[attr * OBJECT_SLOTS];
+        h.Add(row, gGameStateSlot);
+        h.Add(row + gGameStateSlot + 1, OBJECT_SLOTS - gGameStateSlot - 1);
+    }
+    return h.Result();
+}
+
+uint64_t HashEffects() {
+    Hasher h;
+    h.Add(gEffects, EFFECT_ATTRS * EFFECT_SLOTS);
+    return h.Result();
+}
+
+// The bot: fires all the time, sweeps the ship about the lower field and breaks now and then.
+int BotInput(int frame) {
+    static constexpr int MOVES[] = {RAW_INPUT_LEFT | RAW_INPUT_UP, RAW_INPUT_RIGHT, RAW_INPUT_DOWN,
+                                    RAW_INPUT_LEFT, RAW_INPUT_UP | RAW_INPUT_RIGHT, 0,
+                                    RAW_INPUT_DOWN | RAW_INPUT_LEFT, RAW_INPUT_RIGHT | RAW_INPUT_DOWN};
+    int raw = GetSetting(SETTING_KEY_SHOT) | MOVES[(frame / 45) % 8];
+    if (frame % 240 == 120) raw |= GetSetting(SETTING_KEY_BREAK);
+    return raw;
+}
+
+// One game's run through the pump hook: it records every play frame, feeds the bot's input and
+// lets the test act between frames.
+struct Session {
+    bool keepAlive = true;  // tops the ship's life up while it lives
+    std::function<void(Session&, int frame)> onFrame;
+    std::vector<FrameRecord> frames;
+    int stretch = 0;
+    int lastFrame = 0;
+    int64_t draws = 0;
+    int totalFrames = 0;
+};
+
+void CountDraws(Session& s) {
+    for (const KitCall& c : KitTestTakeCalls()) {
+        if (c.name == "SeedRandom") s.draws = 0;
+        if (c.name == "GetRandom") s.draws++;
+    }
+}
+
+// The driver's own pump between stretches and the replay seek's pumps find the stage script's
+// frame count unchanged; a play frame has always moved it on.
+void SessionHook(int, void* user) {
+    Session& s = *static_cast<Session*>(user);
+    CountDraws(s);
+    int frame = GameStateAttr(GS_FRAME);
+    if (frame == s.lastFrame) return;
+    if (frame < s.lastFrame) s.stretch++;
+    s.lastFrame = frame;
+    s.frames.push_back(FrameRecord{HashObjectsButGameState(), HashEffects(), {}, s.draws, s.stretch});
+    for (int n = 0; n < OBJECT_ATTRS; n++) s.frames.back().state[n] = GameStateAttr(n);
+    s.totalFrames++;
+    if (s.totalFrames > MAX_FRAMES) KitTestRequestClose();
+
+    int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
+    if (s.keepAlive && life > 0) life = PLAYER_FULL_LIFE;
+    KitTestSetInput(BotInput(s.totalFrames));
+    if (s.onFrame) s.onFrame(s, frame);
+}
+
+int RunSession(Session& s, int area, int modeFlags) {
+    // The ship's last word and a pending muzzle flash outlive a game; a replay watched in a fresh
+    // program starts with neither.
+    gPrevInputWord = 0;
+    gMuzzleFlashPending = false;
+    KitTestSetInput(BotInput(0));
+    KitTestTakeCalls();
+    KitTestSetPumpHook(SessionHook, &s);
+    int result = RunGame(area, modeFlags);
+    KitTestSetPumpHook(nullptr, nullptr);
+    KitTestResetSystem();  // a game closed for hanging leaves the window closed
+    return result;
+}
+
+// The header words the results screen fills before it saves a replay.
+void FillHeaderAsTheResultsScreenDoes() {
+    SetReplayWord(REPLAY_HDR_DATE, 20240101);
+    SetReplayWord(REPLAY_HDR_SCORE, GameStateAttr(GS_SCORE));
+    SetReplayWord(REPLAY_HDR_DIFFICULTY, GameStateAttr(GS_DIFFICULTY));
+    SetReplayWord(REPLAY_HDR_INFO, MakeRecordInfoWord(GameStateAttr(GS_AREA), GetSetting(SETTING_PLAYER_STOCKS),
+                                                      GameStateAttr(GS_PHASE_LEVEL), 0));
+    SetReplayWord(REPLAY_HDR_SUSHI, GameStateAttr(GS_SUSHI_COUNT));
+}
+
+// Game-state attributes that a replay watched from a later area cannot know: they carry over
+// from the areas before: whole-game counts, the floor's scroll, script variables, boss display
+// leftovers and text timers. (The mode flags, which name the playback itself, are never compared.)
+bool CarriedOverFromEarlierAreas(int n) {
+    return n == GS_BOSS_FORMS_LEFT || n == GS_SUSHI_COUNT || n == GS_SCROLL_POS ||
+           (n >= GS_SCRIPT_VAR && n < GS_SCRIPT_VAR + GS_SCRIPT_VARS) || n == GS_BOSS_GAUGE ||
+           n == GS_CHECKPOINT_TEXT_TIMER || n == GS_LEVEL_FLASH_TIMER ||
+           n == GS_BOSS_GAUGE_LAYERS || n == GS_BOSS_WAIT_COUNT;
+}
+
+// The first frame at which two runs differ, described; empty when they agree throughout.
+std::string FirstDifference(const std::vector<FrameRecord>& expected,
+                            const std::vector<FrameRecord>& actual, bool wholeState) {
+    size_t n = std::min(expected.size(), actual.size());
+    for (size_t i = 0; i < n; i++) {
+        const FrameRecord& e = expected[i];
+        const FrameRecord& a = actual[i];
+        std::string what;
+        if (e.objects != a.objects) what += " objects";
+        if (e.effects != a.effects) what += " effects";
+        if (e.draws != a.draws)
+            what += " draws(" + std::to_string(e.draws) + " vs " + std::to_string(a.draws) + ")";
+        for (int k = 0; k < OBJECT_ATTRS; k++)
+            if (e.state[k] != a.state[k] && k != GS_MODE_FLAGS &&
+                (wholeState || !CarriedOverFromEarlierAreas(k)))
+                what += " state[" + std::to_string(k) + "](" + std::to_string(e.state[k]) + " vs " +
+                        std::to_string(a.state[k]) + ")";
+        if (!what.empty())
+            return "frame " + std::to_string(i + 1) + " (area " + std::to_string(e.state[GS_AREA]) +
+                   ", stage frame " + std::to_string(e.state[GS_FRAME]) + "):" + what;
+    }
+    if (expected.size() != actual.size())
+        return "lengths differ: " + std::to_string(expected.size()) + " recorded, " +
+               std::to_string(actual.size()) + " played back";
+    return "";
+}
+
+// A copy of the game's data folders to play in, the kit started as the game starts it.
+class DeterminismTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(fs::exists(kGameDir / "dat/kq00.dat")) << "the game data has not been made";
+        char tmpl[] = "/tmp/quendra_determinism_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        for (const char* sub : {"dat", "se"}) fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
+        fs::create_directories(dir_ / "replay");
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+
+        KitTestResetSystem();
+        KitTestUseVirtualClock(500000);
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+        ASSERT_EQ(InitScreen(), 0);
+        LoadGraphics();
+        LoadSoundEffects();
+        LoadMusic();
+        KitTestLogCalls(true);
+    }
+    static void TearDownTestSuite() {
+        KitTestLogCalls(false);
+        KitTestTakeCalls();
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+    }
+
+    // Saves the recording in slot `slot`, as the results screen would, and loads it back.
+    static void SaveAndLoad(int slot) {
+        FillHeaderAsTheResultsScreenDoes();
+        ASSERT_TRUE(SaveReplay(slot));
+        for (int32_t& w : gReplayBuffer) w = 0;
+        ASSERT_EQ(LoadReplay(slot), 1);
+    }
+
+    static inline fs::path dir_;
+    static inline fs::path old_;
+    static inline std::vector<FrameRecord> fiveAreas_;  // the recording, shared with later tests
+};
+
+TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
+    Session recording;
+    ASSERT_EQ(RunSession(recording, 0, MODE_PLAY), 0);
+    ASSERT_EQ(GameStateAttr(GS_AREA), AREAS) << "the bot did not clear all five areas";
+    for (int area = 0; area < AREAS; area++) {
+        bool played = false;
+        for (const FrameRecord& f : recording.frames) played |= f.state[GS_AREA] == area;
+        EXPECT_TRUE(played) << "area " << area;
+    }
+    const int score = GameStateAttr(GS_SCORE);
+    EXPECT_GT(score, 0);
+    EXPECT_GT(GameStateAttr(GS_SUSHI_COUNT), 0) << "the bot picked up nothing";
+    SaveAndLoad(0);
+
+    Session playback;
+    ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
+    EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
+    EXPECT_EQ(GameStateAttr(GS_SCORE), score);
+    EXPECT_EQ(GameStateAttr(GS_AREA), AREAS - 1) << "playback ends without the ending";
+    fiveAreas_ = std::move(recording.frames);
+}
+
+TEST_F(DeterminismTest, TheSameReplayWatchedFromTheFourthAreaAlonePlaysItsAreaIdentically) {
+    if (fiveAreas_.empty()) GTEST_SKIP() << "needs the five-area recording";
+    ASSERT_EQ(LoadReplay(0), 1);
+    Session single;
+    ASSERT_EQ(RunSession(single, 3, MODE_PLAY | MODE_SINGLE_AREA | MODE_PLAYBACK), 0);
+    std::vector<FrameRecord> area3;
+    for (const FrameRecord& f : fiveAreas_)
+        if (f.state[GS_AREA] == 3) area3.push_back(f);
+    ASSERT_FALSE(area3.empty());
+    EXPECT_EQ(FirstDifference(area3, single.frames, false), "");
+    EXPECT_EQ(GameStateAttr(GS_AREA), 3);
+}
+
+TEST_F(DeterminismTest, AGameWithLostLivesAndARetryPlaysBackFromTheRetry) {
+    gSettings[SETTING_PLAYER_STOCKS] = 2;
+    // Before the retry: one life lost at frame 200, then the retry at frame 150 of the next
+    // stretch. After it the ship is shot down at frame 100 of every stretch until no stock is
+    // left. Playback starts after the retry.
+    bool afterRetry = false;
+    auto events = [&](Session& s, int frame) {
+        int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
+        if (!afterRetry) {
+            if (s.stretch == 0 && frame == 200) life = 0;
+            if (s.stretch == 1 && frame == 150) {
+                GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_RETRY;
+                afterRetry = true;
+            }
+        } else if (frame == 100 && life > 0) {
+            life = 0;
+        }
+    };
+    Session recording;
+    recording.keepAlive = false;
+    recording.onFrame = events;
+    ASSERT_EQ(RunSession(recording, 0, MODE_PLAY), 0);
+    std::vector<FrameRecord> afterTheRetry;
+    for (const FrameRecord& f : recording.frames)
+        if (f.stretch >= 2) afterTheRetry.push_back(f);
+    EXPECT_EQ(recording.stretch, 4) << "two stretches, the retry, then three lives";
+    EXPECT_EQ(GameStateAttr(GS_STOCKS), 0);
+    EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
+    SaveAndLoad(1);
+
+    Session playback;
+    playback.keepAlive = false;
+    playback.onFrame = events;
+    ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
+    EXPECT_EQ(FirstDifference(afterTheRetry, playback.frames, true), "");
+}
+
+}  // namespace

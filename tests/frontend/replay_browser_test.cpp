@@ -1,0 +1,695 @@
+// The records screen driven headless by input words: the record tabs, the replay list's build,
+// paging and details, deletion after the question, playback from a chosen area, bad replay files,
+// a missing replay folder, and end to end a practice game saved, found and played back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/draw.h"
+#include "base/frame_pacing.h"
+#include "base/kit.h"
+#include "base/replay_files.h"
+#include "base/replay_stream.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/sound.h"
+#include "frontend/frontend.h"
+#include "frontend/records.h"
+#include "kit/kit_testing.h"
+#include "world/enemy_bullets.h"
+#include "world/game_state.h"
+#include "world/play_loop.h"
+#include "world/player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGameDir = QUENDRA_GAME_DIR;
+
+constexpr long long FAKE_SPRITE = 1000000;  // sprite id n draws as handle FAKE_SPRITE + n
+constexpr long long FAKE_SOUND = 7000;
+constexpr int RAW_SHOT = 0x10;  // the default keys
+constexpr int RAW_BREAK = 0x20;
+constexpr int RAW_PAUSE = 0x1000;
+constexpr int FADE_IN_FRAMES = 32;
+constexpr int LIST_BUILD_FRAMES = 40;  // three frames of waiting and the build's 25 pumps, with room
+constexpr int FIRST_ROW_Y = 112;
+
+// --- What the kit was asked to draw, frame by frame ------------------------------------------
+
+struct Glyph {
+    int x, y, id, alpha, r, g, b;
+};
+struct Rect {
+    int x1, y1, x2, y2, filled;
+};
+struct Frame {
+    std::vector<Glyph> glyphs;
+    std::vector<Rect> rects;
+    std::vector<int> sounds;
+};
+
+std::vector<Frame> TakeFrames() {
+    std::vector<Frame> frames(1);
+    int mode = BLEND_NONE, value = 255, r = 255, g = 255, b = 255;
+    for (const KitCall& c : KitTestTakeCalls()) {
+        Frame& f = frames.back();
+        auto arg = [&](int i) { return static_cast<int>(c.args[i]); };
+        if (c.name == "SetBlendMode") mode = arg(0), value = arg(1);
+        if (c.name == "SetDrawBrightness") r = arg(0), g = arg(1), b = arg(2);
+        if (c.name == "DrawGraph" && c.args[2] > FAKE_SPRITE)
+            f.glyphs.push_back({arg(0), arg(1), static_cast<int>(c.args[2] - FAKE_SPRITE),
+                                mode == BLEND_NONE ? 255 : value, r, g, b});
+        if (c.name == "DrawRect" && !(arg(0) == 0 && arg(1) == 0 && arg(2) == 640))
+            f.rects.push_back({arg(0), arg(1), arg(2), arg(3), arg(5)});
+        if (c.name == "PlaySoundHandle") f.sounds.push_back(static_cast<int>(c.args[0] - FAKE_SOUND));
+        if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") frames.emplace_back();
+    }
+    if (frames.back().glyphs.empty() && frames.back().sounds.empty()) frames.pop_back();
+    return frames;
+}
+
+const Glyph* Find(const Frame& f, int x, int y, int id) {
+    for (const Glyph& g : f.glyphs)
+        if (g.x == x && g.y == y && g.id == id) return &g;
+    return nullptr;
+}
+
+const Glyph* FindText(const Frame& f, int x, int y, const std::string& text) {
+    const Glyph* first = nullptr;
+    for (char c : text) {
+        if (c == ' ') {
+            x += 6;
+            continue;
+        }
+        const Glyph* g = Find(f, x, y, GLYPH_BASE + c);
+        if (!g) return nullptr;
+        if (!first) first = g;
+        x += c == 'I' ? 5 : 11;
+    }
+    return first;
+}
+
+// The number in a row of digit cells, read from its rightmost cell; -1 when no digit is there.
+int ReadNumber(const Frame& f, int x, int y, int cells) {
+    int value = -1, scale = 1;
+    for (int i = 0; i < cells; i++) {
+        int digit = -1;
+        for (int d = 0; d < 10 && digit < 0; d++)
+            if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) digit = d;
+        if (digit < 0) break;
+        value = (value < 0 ? 0 : value) + digit * scale;
+        scale *= 10;
+    }
+    return value;
+}
+
+int CountText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
+    int n = 0;
+    for (const Frame& f : frames) n += FindText(f, x, y, text) != nullptr;
+    return n;
+}
+
+// The list as shown: the slot numbers of the page's rows, and the slot of the highlighted row
+// (-1 for none). Rows are 16 pixels apart while no details are open.
+std::vector<int> ShownSlots(const Frame& f) {
+    std::vector<int> slots;
+    for (int y = FIRST_ROW_Y; ReadNumber(f, 12, y, 2) >= 0; y += 16) slots.push_back(ReadNumber(f, 12, y, 2));
+    return slots;
+}
+int CursorSlot(const Frame& f) {
+    for (const Glyph& g : f.glyphs)
+        if (g.x == 28 && g.y >= FIRST_ROW_Y && g.alpha == 255 && g.id >= SPRITE_DIGIT_0 && g.id < SPRITE_DIGIT_0 + 10)
+            return ReadNumber(f, 12, g.y, 2);
+    return -1;
+}
+
+// --- Replay files ----------------------------------------------------------------------------
+
+void WriteWords(const fs::path& name, const std::vector<int32_t>& words) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    for (int32_t w : words) {
+        const uint32_t v = static_cast<uint32_t>(w);
+        const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                               static_cast<char>(v >> 24)};
+        out.write(bytes, 4);
+    }
+}
+
+std::string SlotFile(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "replay/qndrpy%02d.rpy", slot);
+    return name;
+}
+
+struct ReplaySpec {
+    int score = 5000;
+    std::array<int, AREAS> areaScores = {5000, 0, 0, 0, 0};
+    int difficulty = 1;
+    int info = MakeRecordInfoWord(0, 2, 11, 150);
+    int version = REPLAY_VERSION;
+    int framesPerArea = 20;
+};
+
+// Laid out as a recording of this game is: the header, then per area played its block, a zero
+// and its frame words, the next block starting over the area's last frame word, the end marker
+// over the game's last.
+std::vector<int32_t> MakeReplay(const ReplaySpec& r) {
+    std::vector<int32_t> w(REPLAY_HEADER_WORDS, 0);
+    w[REPLAY_HDR_MAGIC] = REPLAY_MAGIC;
+    w[REPLAY_HDR_MAGIC2] = REPLAY_MAGIC2;
+    w[REPLAY_HDR_VERSION] = r.version;
+    w[REPLAY_HDR_DATE] = 20240607;
+    w[REPLAY_HDR_SEED] = 12345;
+    w[REPLAY_HDR_SCORE] = r.score;
+    for (int a = 0; a < AREAS; a++) w[REPLAY_HDR_AREA_SCORE + a] = r.areaScores[a];
+    w[REPLAY_HDR_DIFFICULTY] = r.difficulty;
+    w[REPLAY_HDR_INFO] = r.info;
+    w[REPLAY_HDR_SUSHI] = 42;
+    w[REPLAY_HDR_MODE_FLAGS] = MODE_PLAY;
+    for (int a = 0; a < AREAS; a++) {
+        if (r.areaScores[a] <= 0) continue;
+        if (w.size() > REPLAY_HEADER_WORDS) w.pop_back();
+        w.insert(w.end(), {REPLAY_AREA_MARKER, a + 1, 1, 2, 11, 1000000, 0});
+        w.insert(w.end(), r.framesPerArea, 0);
+    }
+    w.back() = REPLAY_END_MARKER;
+    w[REPLAY_HDR_BYTE_SIZE] = static_cast<int32_t>(4 * w.size());
+    return w;
+}
+
+void WriteReplay(int slot, const ReplaySpec& r = {}) { WriteWords(SlotFile(slot), MakeReplay(r)); }
+
+// --- Input, fed frame by frame through the pump hook ----------------------------------------
+
+struct Script {
+    std::vector<int> words;
+    Script& Idle(int frames) {
+        words.insert(words.end(), frames, 0);
+        return *this;
+    }
+    Script& Press(int raw, int times = 1) {
+        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
+        return *this;
+    }
+    Script& OpenList() { return Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_RIGHT, 3).Idle(LIST_BUILD_FRAMES); }
+};
+
+// Menu frames take the script's words. Play frames (the stage's frame counter, which every play
+// frame moves on from the stretch's 0, moved since the last pump) and the pumps of a playback's area seek (the replay cursor moved past the header) are
+// watched instead and take no script word. Once the script has run out and the screen still goes
+// on, the window is closed, so a screen that never leaves fails instead of hanging.
+constexpr int NO_STAGE_FRAME = -12345;
+constexpr int GRACE_PUMPS = 120;
+
+struct Driver {
+    std::vector<int> script;
+    size_t next = 0;
+    int menuPumps = 0;
+    int seekPumps = 0;
+    int lastStageFrame = NO_STAGE_FRAME;
+    int lastCursor = 0;
+    int playInput = 0;  // the raw word of play frames
+    int quitAt = 1;     // pause is pressed after this many play frames; -1: never
+    int playFrames = 0;
+    int firstScore = -1, firstArea = -1, firstMode = -1;
+    int lowestArea = AREAS, highestArea = -1;
+    void (*onMenuPump)(Driver&) = nullptr;
+};
+
+void DriverHook(int, void* user) {
+    Driver& d = *static_cast<Driver*>(user);
+    const int stageFrame = GameStateAttr(GS_FRAME);
+    const int cursor = gReplayCursor;
+    const bool playFrame = stageFrame != d.lastStageFrame && stageFrame > 0;
+    const bool seeking = !playFrame && cursor != d.lastCursor && cursor > REPLAY_HEADER_WORDS;
+    d.lastCursor = cursor;
+    d.lastStageFrame = stageFrame;
+    if (playFrame) {
+        if (d.playFrames++ == 0) {
+            d.firstScore = GameStateAttr(GS_SCORE);
+            d.firstArea = GameStateAttr(GS_AREA);
+            d.firstMode = GameStateAttr(GS_MODE_FLAGS);
+        }
+        d.lowestArea = std::min(d.lowestArea, GameStateAttr(GS_AREA));
+        d.highestArea = std::max(d.highestArea, GameStateAttr(GS_AREA));
+        KitTestSetInput(d.quitAt >= 0 && d.playFrames >= d.quitAt ? RAW_PAUSE : d.playInput);
+        return;
+    }
+    if (seeking) {
+        d.seekPumps++;
+        return;
+    }
+    if (d.onMenuPump) d.onMenuPump(d);
+    KitTestSetInput(d.next < d.script.size() ? d.script[d.next++] : 0);
+    if (++d.menuPumps > static_cast<int>(d.script.size()) + GRACE_PUMPS) KitTestRequestClose();
+}
+
+// Runs a screen or a game under the driver.
+template <typename Screen>
+int Drive(Driver& d, int firstInput, Screen screen) {
+    d.lastCursor = gReplayCursor;
+    KitTestSetInput(firstInput);
+    KitTestSetPumpHook(DriverHook, &d);
+    int result = screen();
+    KitTestSetPumpHook(nullptr, nullptr);
+    return result;
+}
+
+// --- The fixture -----------------------------------------------------------------------------
+
+class ReplayBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quendra_browser_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        fs::create_directory("replay");
+
+        KitTestResetSystem();
+        KitTestUseVirtualClock(100000);
+        for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
+        ResetSettingsToDefaults();
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
+        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
+        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
+        gBlendMode = BLEND_NONE;
+        gBlendValue = 255;
+        InitGameState(1);
+        GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
+        driver_ = Driver{};
+        KitTestTakeCalls();
+        KitTestLogCalls(true);
+    }
+    void TearDown() override {
+        KitTestLogCalls(false);
+        KitTestTakeCalls();
+        KitTestSetPumpHook(nullptr, nullptr);
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = 0;
+        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = 0;
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void NextCase() {
+        TearDown();
+        SetUp();
+    }
+
+    int Run(const Script& s) {
+        driver_.script = s.words;
+        KitTestTakeCalls();
+        int result = Drive(driver_, 0, RunReplayBrowser);
+        frames_ = TakeFrames();
+        return result;
+    }
+
+    // The last frame that drew the list's rows, before the window closed.
+    const Frame& LastListFrame() const {
+        for (size_t i = frames_.size(); i-- > 0;)
+            if (ReadNumber(frames_[i], 12, FIRST_ROW_Y, 2) >= 0) return frames_[i];
+        return frames_.back();
+    }
+
+    fs::path dir_, old_;
+    Driver driver_;
+    std::vector<Frame> frames_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) {
+    for (int d = 0; d < DIFFICULTIES; d++) gSettings[RecordEntrySlot(d, 0) + RECORD_SCORE] = 1000 + d;
+    Script s = Script().Idle(FADE_IN_FRAMES + 2);
+    for (int d = 0; d < DIFFICULTIES; d++) s.Idle(2).Press(RAW_INPUT_RIGHT);
+    s.Press(RAW_INPUT_LEFT, 3).Press(RAW_BREAK).Idle(40);
+
+    EXPECT_EQ(Run(s), 0) << "left with cancel";
+
+    // The frame before each right press shows that tab's table, its tab bright and the rest dim.
+    for (int d = 0; d < DIFFICULTIES; d++) {
+        const Frame& f = frames_[FADE_IN_FRAMES + 2 + 2 + 4 * d];
+        EXPECT_EQ(ReadNumber(f, 92, 144, 7), 1000 + d) << "tab " << d;
+        for (int k = 0; k < DIFFICULTIES; k++) {
+            const Glyph* tab = Find(f, std::array{40, 144, 280}[k], 64, SPRITE_DIFFICULTY + k);
+            ASSERT_NE(tab, nullptr);
+            EXPECT_EQ(tab->alpha, k == d ? 255 : 95) << "tab " << k << " on tab " << d;
+        }
+    }
+}
+
+TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesThatAreNoReplays) {
+    const std::vector<int32_t> good = MakeReplay({});
+    WriteReplay(0);
+    WriteWords(SlotFile(1), std::vector<int32_t>(good.begin(), good.begin() + 3));  // truncated
+    std::ofstream(SlotFile(2)) << "a letter that happens to have the name of a replay file\n";
+    std::ofstream(SlotFile(3));  // empty
+    fs::create_directory(SlotFile(4));
+    std::vector<int32_t> hostile = good;
+    hostile[REPLAY_HDR_DIFFICULTY] = 7;
+    WriteWords(SlotFile(5), hostile);
+    hostile = good;
+    hostile[REPLAY_HDR_INFO] = MakeRecordInfoWord(0, 9, 11, 0);
+    WriteWords(SlotFile(6), hostile);
+    std::vector<int32_t> huge = good;
+    huge.resize(REPLAY_WORDS + 1, 0);
+    WriteWords(SlotFile(7), huge);
+    // Accepted, but every number it shows is out of the ordinary.
+    std::vector<int32_t> odd = good;
+    odd[REPLAY_HDR_SCORE] = INT32_MIN;
+    odd[REPLAY_HDR_DATE] = -1;
+    odd[REPLAY_HDR_VERSION] = 65535;
+    odd[REPLAY_HDR_BYTE_SIZE] = -5;
+    odd[REPLAY_HDR_SUSHI] = INT32_MAX;
+    odd[REPLAY_HDR_INFO] = static_cast<int32_t>(0xFFFF0000u | 0xFF00 | 4 << 4 | AREA_ALL_CLEARED);
+    for (int a = 1; a < AREAS; a++) odd[REPLAY_HDR_AREA_SCORE + a] = INT32_MIN + a;
+    WriteWords(SlotFile(98), odd);
+    WriteReplay(99);
+
+    // Into the list, down to the odd replay and into its details, back to tab 2 and to the list
+    // again: no second build.
+    Script s = Script().OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
+    s.Idle(2).Press(RAW_BREAK).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT).Idle(2);
+
+    EXPECT_EQ(Run(s), -1);
+
+    EXPECT_EQ(ShownSlots(LastListFrame()), (std::vector<int>{0, 98, 99}));
+    EXPECT_EQ(CountText(frames_, 40, 96, "FILE CHECKING"), 2) << "shown twice, once";
+    std::vector<int> steps;
+    for (const Frame& f : frames_)
+        for (const Rect& r : f.rects)
+            if (r.filled && r.y1 == 128 && r.y2 == 136) steps.push_back(r.x1);
+    ASSERT_EQ(steps.size(), 50u) << "25 steps, each shown twice";
+    for (int i = 0; i < 25; i++) EXPECT_EQ(steps[2 * i], 40 + 4 * i);
+    // The odd replay's details: only the first area scored, so down stays on it.
+    const Frame* details = nullptr;
+    for (const Frame& f : frames_)
+        if (FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(FindText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")->alpha, 255);
+    EXPECT_EQ(FindText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")->alpha, 95);
+    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1) << "no score for an area not played";
+    EXPECT_EQ(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")->alpha, 95) << "not this game's version";
+}
+
+TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
+    struct Case {
+        const char* what;
+        int replays;
+        Script moves;
+        std::vector<int> shownRows;  // row indices of the page shown at the end
+        int cursorRow;
+    };
+    auto rows = [](int from, int to) {
+        std::vector<int> r;
+        for (int i = from; i < to; i++) r.push_back(i);
+        return r;
+    };
+    std::vector<Case> cases = {
+        {"16 rows: right stays on the one page with the same row", 16,
+         Script().Press(RAW_INPUT_DOWN, 3).Press(RAW_INPUT_RIGHT), rows(0, 16), 3},
+        {"17 rows: right from row 5 goes to the last row", 17,
+         Script().Press(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT), rows(16, 17), 16},
+        {"17 rows: right twice wraps to the first page", 17,
+         Script().Press(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT, 2), rows(0, 16), 0},
+        {"up on a page's first row does nothing", 17,
+         Script().Press(RAW_INPUT_RIGHT).Press(RAW_INPUT_UP), rows(16, 17), 16},
+        {"down stops at the page's last row", 17, Script().Press(RAW_INPUT_DOWN, 20), rows(0, 16), 15},
+        {"the right that brings the loaded list back also turns its page", 17,
+         Script().Press(RAW_INPUT_DOWN, 2).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT), rows(16, 17), 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.replays; i++) WriteReplay(2 * i + 1);  // slots 1, 3, 5, ..
+        Script s = Script().OpenList();
+        s.words.insert(s.words.end(), c.moves.words.begin(), c.moves.words.end());
+        s.Idle(2);
+
+        EXPECT_EQ(Run(s), -1);
+
+        const Frame& f = frames_.back();
+        std::vector<int> expectedSlots;
+        for (int row : c.shownRows) expectedSlots.push_back(2 * row + 1);
+        EXPECT_EQ(ShownSlots(f), expectedSlots);
+        EXPECT_EQ(CursorSlot(f), 2 * c.cursorRow + 1);
+        EXPECT_EQ(FindText(f, 560, 64, "NEXT >") != nullptr, c.replays >= 16);
+        NextCase();
+    }
+}
+
+TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList) {
+    struct Case {
+        int answer;  // RAW_INPUT_LEFT for YES, RAW_INPUT_RIGHT for NO
+        bool removed;
+    } cases[] = {{RAW_INPUT_LEFT, true}, {RAW_INPUT_RIGHT, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed ? "yes" : "no");
+        for (int slot : {4, 7, 9}) WriteReplay(slot);
+        // The last row, its details, DELETE, the question, the answer, confirm.
+        Script s = Script().OpenList().Press(RAW_INPUT_DOWN, 2).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT);
+        s.Press(RAW_SHOT).Idle(2).Press(c.answer).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
+
+        EXPECT_EQ(Run(s), -1);
+
+        EXPECT_EQ(GetReplayFileSize(9) == -1, c.removed);
+        EXPECT_EQ(GetReplayFileSize(7) > 0, true);
+        EXPECT_EQ(CountText(frames_, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?") > 0, true);
+        EXPECT_EQ(CountText(frames_, 40, 96, "FILE CHECKING"), c.removed ? 4 : 2);
+        const Frame& f = frames_.back();
+        if (c.removed) {
+            EXPECT_EQ(ShownSlots(f), (std::vector<int>{4, 7}));
+            EXPECT_EQ(CursorSlot(f), 7) << "lowered to the new last row";
+            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE"), nullptr) << "details closed";
+        } else {
+            EXPECT_EQ(CursorSlot(f), 9);
+            EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 32 + 15, "DELETE"), nullptr) << "details still open";
+            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?"), nullptr);
+        }
+        NextCase();
+    }
+}
+
+TEST_F(ReplayBrowserTest, DeletingThePagesOnlyRowShowsThePageTheCursorLandsOn) {
+    for (int slot = 0; slot < 17; slot++) WriteReplay(slot);
+    Script s = Script().OpenList().Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT);
+    s.Idle(2).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
+
+    EXPECT_EQ(Run(s), -1);
+
+    EXPECT_EQ(GetReplayFileSize(16), -1);
+    std::vector<int> firstPage;
+    for (int slot = 0; slot < 16; slot++) firstPage.push_back(slot);
+    EXPECT_EQ(ShownSlots(frames_.back()), firstPage);
+    EXPECT_EQ(CursorSlot(frames_.back()), 15);
+    EXPECT_EQ(FindText(frames_.back(), 560, 64, "NEXT >") != nullptr, true) << "16 rows are left";
+}
+
+TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
+    WriteReplay(0);
+    WriteReplay(1);
+    // Into the question on the first replay, cancel, then the second replay's details, left and
+    // confirm: had the question stayed, this would delete it.
+    Script s = Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_BREAK);
+    s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(20);
+
+    EXPECT_EQ(Run(s), -1);
+
+    EXPECT_GT(driver_.playFrames, 0) << "the confirm played the second replay's first area";
+    const Frame& f = frames_.back();
+    EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 30, "ARE YOU SURE?"), nullptr);
+    const Glyph* del = FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE");
+    ASSERT_NE(del, nullptr) << "the second replay's details are open";
+    EXPECT_EQ(del->alpha, 95) << "with its area chosen, not DELETE";
+    EXPECT_EQ(FindText(f, 160, FIRST_ROW_Y + 16 + 15, "AREA1")->alpha, 255);
+    EXPECT_GT(GetReplayFileSize(0), 0);
+    EXPECT_GT(GetReplayFileSize(1), 0);
+}
+
+TEST_F(ReplayBrowserTest, AReplayWithoutAnyAreaScoreHasNoDetailsToOpen) {
+    WriteReplay(3, {.areaScores = {0, -5, 0, 0, 0}});
+    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Idle(2)), -1);
+    EXPECT_EQ(CountText(frames_, 368, FIRST_ROW_Y + 15, "DELETE"), 0);
+    int decides = 0;
+    for (const Frame& f : frames_)
+        for (int se : f.sounds) decides += se == SE_MENU_DECIDE;
+    EXPECT_EQ(decides, 1) << "the confirm is heard all the same";
+    EXPECT_EQ(driver_.playFrames, 0);
+}
+
+TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheReplayHadBeforeIt) {
+    struct Case {
+        const char* line;
+        int downs;
+        int area;
+        int mode;
+        int startScore;
+    } cases[] = {{"AREA1", 0, 0, MODE_PLAY | MODE_PLAYBACK, 0},
+                 {"AREA3, a third down finding no score below", 3, 2, MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA,
+                  25000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteReplay(6, {.score = 40000, .areaScores = {10000, 25000, 40000, 0, 0}});
+        Script s = Script().OpenList().Press(RAW_SHOT);
+        if (c.downs) s.Press(RAW_INPUT_DOWN, c.downs);
+        s.Press(RAW_SHOT).Idle(20);
+
+        EXPECT_EQ(Run(s), -1);
+
+        ASSERT_GT(driver_.playFrames, 0) << "the replay was played";
+        EXPECT_EQ(driver_.firstArea, c.area);
+        EXPECT_EQ(driver_.firstMode, c.mode);
+        EXPECT_EQ(driver_.firstScore, c.startScore);
+        EXPECT_EQ(driver_.lowestArea, c.area);
+        EXPECT_EQ(driver_.highestArea, c.area) << "quit with pause before the area could end";
+        EXPECT_EQ(CountText(frames_, 32, 187, "NOW LOADING"), 1);
+        // Back in the browser as it was: the details still open on the chosen line, no fade-in.
+        const Frame& f = frames_.back();
+        EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 15, "DELETE"), nullptr);
+        const Glyph* line = FindText(f, 160, FIRST_ROW_Y + 15 * (c.area + 1), "AREA" + std::to_string(c.area + 1));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->alpha, 255);
+        NextCase();
+    }
+}
+
+TEST_F(ReplayBrowserTest, AReplayFileSpoiltAfterTheListWasBuiltIsRefusedAtPlayback) {
+    WriteReplay(2);
+    driver_.onMenuPump = [](Driver& d) {
+        // Once the list stands (past the build's pumps), the file is overwritten.
+        if (d.menuPumps == FADE_IN_FRAMES + 8 + LIST_BUILD_FRAMES) std::ofstream(SlotFile(2)) << "garbage";
+    };
+    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK, 2).Idle(40)), 0);
+    EXPECT_EQ(driver_.playFrames, 0);
+    EXPECT_EQ(CountText(frames_, 32, 187, "NOW LOADING"), 0);
+}
+
+TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
+    std::vector<int32_t> w = MakeReplay({.areaScores = {100, 0, 0, 0, 0}, .framesPerArea = 400});
+    // The area block's values far out of range, then input words with every bit set and random.
+    w[REPLAY_HEADER_WORDS + 2] = INT32_MAX;
+    w[REPLAY_HEADER_WORDS + 3] = -50;
+    w[REPLAY_HEADER_WORDS + 4] = 9999;
+    w[REPLAY_HEADER_WORDS + 5] = INT32_MIN;
+    uint32_t x = 2463534242u;
+    for (size_t i = REPLAY_HEADER_WORDS + 7; i + 1 < w.size(); i++) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        w[i] = i % 3 ? static_cast<int32_t>(x) : -1;
+    }
+    WriteWords(SlotFile(0), w);
+    // And one with no block and no end marker: the seek runs to the end of the buffer.
+    std::vector<int32_t> endless = MakeReplay({});
+    endless.resize(REPLAY_HEADER_WORDS);
+    endless.resize(REPLAY_HEADER_WORDS + 100, 0x01010101);
+    WriteWords(SlotFile(1), endless);
+    driver_.quitAt = 300;
+    driver_.playInput = 0;
+
+    Script s = Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK);
+    s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK, 2).Idle(40);
+
+    EXPECT_EQ(Run(s), 0) << "back in the browser and left with cancel";
+    EXPECT_GE(driver_.playFrames, 300) << "the first replay played";
+    EXPECT_GT(driver_.seekPumps, REPLAY_WORDS / 2) << "the second one's seek ran to the buffer's end";
+}
+
+TEST_F(ReplayBrowserTest, WithoutAReplayFolderTheListIsEmpty) {
+    fs::remove("replay");
+    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_BREAK).Idle(40)), 0);
+    EXPECT_NE(FindText(frames_.back(), 40, 96, "NO REPLAY FILE"), nullptr);
+    EXPECT_EQ(driver_.playFrames, 0);
+}
+
+TEST_F(ReplayBrowserTest, AWindowClosedWhileTheListIsBuiltEndsTheBrowser) {
+    for (int slot = 0; slot < 100; slot++) WriteReplay(slot);
+    driver_.onMenuPump = [](Driver& d) {
+        if (d.menuPumps == FADE_IN_FRAMES + 8 + 3 + 10) KitTestRequestClose();
+    };
+    EXPECT_EQ(Run(Script().OpenList().Idle(100)), -1);
+    EXPECT_EQ(CountText(frames_, 40, 96, "NO REPLAY FILE"), 0);
+    EXPECT_LT(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 8 + 3 + 2 + 50));
+}
+
+// ---------------------------------------------------------------------------------------------
+// End to end: the game's own data, a practice game played and saved at the results screen, found
+// in the records screen and played back there to the same final score.
+
+class RecordsEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kGameDir / "dat/kq00.dat")) << "the game data has not been made";
+        char tmpl[] = "/tmp/quendra_records_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        for (const char* sub : {"dat", "se"}) fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
+        fs::create_directory(dir_ / "replay");
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+
+        KitTestResetSystem();
+        KitTestUseVirtualClock(500000);
+        for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+        ASSERT_EQ(InitScreen(), 0);
+        LoadGraphics();
+        LoadSoundEffects();
+        LoadMusic();
+    }
+    void TearDown() override {
+        KitTestSetPumpHook(nullptr, nullptr);
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_, old_;
+};
+
+TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore) {
+    // The hardest practice of the first area with no stock to spare: the ship sits still and
+    // fires until it is shot down.
+    gSettings[SETTING_DIFFICULTY] = 2;
+    gSettings[SETTING_PLAYER_STOCKS] = 0;
+    gPrevInputWord = INPUT_SHOT;  // as it will stand when the playback starts: shot held to the end
+    gMuzzleFlashPending = false;
+    Driver game;
+    game.quitAt = -1;
+    game.playInput = RAW_SHOT;
+    // The results screen: YES, confirm.
+    game.script = Script().Idle(FADE_IN_FRAMES + 4).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(40).words;
+    ASSERT_EQ(Drive(game, RAW_SHOT, [] { return RunGame(0, MODE_PLAY | MODE_PRACTICE); }), 0);
+    const int score = GameStateAttr(GS_SCORE);
+    const int frames = game.playFrames;
+    const int endState = GameStateAttr(GS_PLAY_STATE);
+    ASSERT_GT(score, 0) << "the ship scored before it fell";
+    EXPECT_EQ(gSettings[PracticeBestSlot(2, 0)], score);
+    ASSERT_GT(GetReplayFileSize(0), 0) << "saved into the first slot";
+
+    // The records screen: the replay tab, the replay's details, its first area, then out.
+    gMuzzleFlashPending = false;
+    GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
+    Driver browse;
+    browse.quitAt = -1;
+    browse.script = Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(40).Press(RAW_BREAK, 2).Idle(40).words;
+    EXPECT_EQ(Drive(browse, 0, RunReplayBrowser), 0);
+
+    EXPECT_EQ(browse.playFrames, frames) << "the playback ran as long as the game";
+    EXPECT_EQ(browse.firstMode & (MODE_PLAYBACK | MODE_PRACTICE), MODE_PLAYBACK | MODE_PRACTICE);
+    EXPECT_EQ(GameStateAttr(GS_SCORE), score);
+    EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), endState);
+}
+
+}  // namespace

@@ -1,0 +1,581 @@
+// The results screen and the record table, driven headless by input words: the record entering
+// at each rank, scores that enter nothing, the practice best score, the info word, the delay
+// display, and the replay saved into the first free slot or, when it cannot be, not saved.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/draw.h"
+#include "base/frame_pacing.h"
+#include "base/kit.h"
+#include "base/replay_files.h"
+#include "base/replay_stream.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/sound.h"
+#include "frontend/frontend.h"
+#include "frontend/records.h"
+#include "kit/kit_testing.h"
+#include "world/game_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long FAKE_SPRITE = 1000000;  // sprite id n draws as handle FAKE_SPRITE + n
+constexpr long long FAKE_SOUND = 7000;
+constexpr int RAW_SHOT = 0x10;  // the default keys
+constexpr int RAW_BREAK = 0x20;
+constexpr int FADE_IN_FRAMES = 32;
+
+// --- What the kit was asked to draw, frame by frame ------------------------------------------
+
+struct Glyph {
+    int x, y, id, alpha, r, g, b;
+};
+struct Frame {
+    std::vector<Glyph> glyphs;
+    std::vector<int> sounds;
+};
+
+std::vector<Frame> TakeFrames() {
+    std::vector<Frame> frames(1);
+    int mode = BLEND_NONE, value = 255, r = 255, g = 255, b = 255;
+    for (const KitCall& c : KitTestTakeCalls()) {
+        Frame& f = frames.back();
+        if (c.name == "SetBlendMode") mode = static_cast<int>(c.args[0]), value = static_cast<int>(c.args[1]);
+        if (c.name == "SetDrawBrightness")
+            r = static_cast<int>(c.args[0]), g = static_cast<int>(c.args[1]), b = static_cast<int>(c.args[2]);
+        if (c.name == "DrawGraph" && c.args[2] > FAKE_SPRITE)
+            f.glyphs.push_back({static_cast<int>(c.args[0]), static_cast<int>(c.args[1]),
+                                static_cast<int>(c.args[2] - FAKE_SPRITE), mode == BLEND_NONE ? 255 : value,
+                                r, g, b});
+        if (c.name == "PlaySoundHandle") f.sounds.push_back(static_cast<int>(c.args[0] - FAKE_SOUND));
+        if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") frames.emplace_back();
+    }
+    if (frames.back().glyphs.empty() && frames.back().sounds.empty()) frames.pop_back();
+    return frames;
+}
+
+const Glyph* Find(const Frame& f, int x, int y, int id) {
+    for (const Glyph& g : f.glyphs)
+        if (g.x == x && g.y == y && g.id == id) return &g;
+    return nullptr;
+}
+
+// The first glyph of the text when the whole text stands at (x, y), else nullptr.
+const Glyph* FindText(const Frame& f, int x, int y, const std::string& text) {
+    const Glyph* first = nullptr;
+    for (char c : text) {
+        if (c == ' ') {
+            x += 6;
+            continue;
+        }
+        const Glyph* g = Find(f, x, y, GLYPH_BASE + c);
+        if (!g) return nullptr;
+        if (!first) first = g;
+        x += c == 'I' ? 5 : 11;
+    }
+    return first;
+}
+
+// The number in a row of digit cells, read from its rightmost cell; -1 when no digit is there.
+int ReadNumber(const Frame& f, int x, int y, int cells) {
+    int value = -1, scale = 1;
+    for (int i = 0; i < cells; i++) {
+        int digit = -1;
+        for (int d = 0; d < 10 && digit < 0; d++)
+            if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) digit = d;
+        if (digit < 0) break;
+        value = (value < 0 ? 0 : value) + digit * scale;
+        scale *= 10;
+    }
+    return value;
+}
+
+// How many of the cells hold a digit.
+int DigitCells(const Frame& f, int x, int y, int cells) {
+    int n = 0;
+    for (int i = 0; i < cells; i++)
+        for (int d = 0; d < 10; d++)
+            if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) n++;
+    return n;
+}
+
+bool AnyFrameHasText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
+    for (const Frame& f : frames)
+        if (FindText(f, x, y, text)) return true;
+    return false;
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+// Raw words, one per frame: presses last one frame and are followed by a release.
+struct Script {
+    std::vector<int> words;
+    Script& Idle(int frames) {
+        words.insert(words.end(), frames, 0);
+        return *this;
+    }
+    Script& Press(int raw) {
+        words.push_back(raw);
+        words.push_back(0);
+        return *this;
+    }
+};
+
+// Closes the window once the script has run out and the screen still has not ended, so a test of
+// a screen that never leaves fails instead of hanging.
+constexpr int GRACE_PUMPS = 80;
+void CloseAfter(int pump, void* user) {
+    if (pump >= *static_cast<int*>(user)) KitTestRequestClose();
+}
+
+// --- Files -----------------------------------------------------------------------------------
+
+std::vector<int32_t> ReadWords(const fs::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int32_t> words(bytes.size() / 4);
+    for (size_t i = 0; i < words.size(); i++)
+        words[i] = static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                                        static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+    return words;
+}
+
+void Touch(const fs::path& name) { std::ofstream(name, std::ios::binary) << "used"; }
+
+int Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// --- The fixture -----------------------------------------------------------------------------
+
+struct GameEnd {
+    int difficulty = 1;
+    int score = 0;
+    int phase = 11;
+    int sushi = 0;
+    int area = 2;
+    int mode = MODE_PLAY;
+};
+
+class ResultsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quendra_results_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        fs::create_directory("replay");
+
+        KitTestResetSystem();
+        KitTestUseVirtualClock(100000);
+        for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
+        ResetSettingsToDefaults();
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
+        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
+        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
+        gBlendMode = BLEND_NONE;
+        gBlendValue = 255;
+        gFramesCounted = 0;
+        gLateFrames = 0;
+        KitTestTakeCalls();
+        KitTestLogCalls(true);
+    }
+    void TearDown() override {
+        KitTestLogCalls(false);
+        KitTestTakeCalls();
+        KitTestSetPumpHook(nullptr, nullptr);
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = 0;
+        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = 0;
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+
+    // A game that ended as given, with a short recording of one area in the replay buffer.
+    static void EndGame(const GameEnd& e) {
+        gSettings[SETTING_DIFFICULTY] = e.difficulty;
+        InitGameState(e.difficulty);
+        GameStateAttr(GS_MODE_FLAGS) = e.mode;
+        ResetReplayBuffer();
+        GameStateAttr(GS_AREA) = e.area < AREAS ? e.area : AREAS - 1;
+        StartArea(GameStateAttr(GS_AREA));
+        BeginReplayArea(GameStateAttr(GS_AREA));
+        for (int i = 0; i < 300; i++) StepReplayInput();
+        GameStateAttr(GS_AREA) = e.area;
+        GameStateAttr(GS_SCORE) = e.score;
+        GameStateAttr(GS_PHASE_LEVEL) = e.phase;
+        GameStateAttr(GS_SUSHI_COUNT) = e.sushi;
+        StoreAreaScore(GameStateAttr(GS_AREA) < AREAS ? e.area : AREAS - 1);
+    }
+
+    // The screen run to its end under the script; the window closes if it does not end.
+    int Run(const Script& s) {
+        KitTestTakeCalls();
+        KitTestSetInputScript(s.words);
+        closeAt_ = static_cast<int>(s.words.size()) + GRACE_PUMPS;
+        KitTestSetPumpHook(CloseAfter, &closeAt_);
+        int result = RunResultsScreen();
+        KitTestSetPumpHook(nullptr, nullptr);
+        frames_ = TakeFrames();
+        return result;
+    }
+
+    // Only the record entry and the first frame: the window is closed at the first pump.
+    int RunOneFrame() {
+        KitTestTakeCalls();
+        KitTestSetInputScript({});
+        closeAt_ = 0;
+        KitTestSetPumpHook(CloseAfter, &closeAt_);
+        int result = RunResultsScreen();
+        KitTestSetPumpHook(nullptr, nullptr);
+        frames_ = TakeFrames();
+        return result;
+    }
+
+    static void FillTable(int d, const std::vector<int>& scores) {
+        for (int i = 0; i < RECORD_ENTRIES; i++) {
+            int slot = RecordEntrySlot(d, i);
+            gSettings[slot + RECORD_SCORE] = i < static_cast<int>(scores.size()) ? scores[i] : 0;
+            gSettings[slot + RECORD_INFO] = i < static_cast<int>(scores.size()) ? 0x10000 + i : 0;
+            gSettings[slot + RECORD_SUSHI_COUNT] = i < static_cast<int>(scores.size()) ? 100 + i : 0;
+        }
+    }
+    static std::vector<int32_t> Table(int d) {
+        return std::vector<int32_t>(gSettings + RecordEntrySlot(d, 0), gSettings + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
+    }
+    static std::vector<int32_t> AllButTable(int d) {
+        std::vector<int32_t> rest(gSettings, gSettings + SETTINGS_WORDS);
+        rest.erase(rest.begin() + RecordEntrySlot(d, 0), rest.begin() + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
+        rest[SETTING_TOTALTIME] = rest[SETTING_PLAYTIME] = 0;  // the clocks run while it shows
+        return rest;
+    }
+
+    // Each case of a table starts from a fresh folder and fresh settings.
+    void NextCase() {
+        TearDown();
+        SetUp();
+    }
+
+    static Script ChooseAndConfirm(int raw) {
+        return Script().Idle(FADE_IN_FRAMES + 2).Press(raw).Press(RAW_SHOT).Idle(40);
+    }
+
+    fs::path dir_, old_;
+    int closeAt_ = 0;
+    std::vector<Frame> frames_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ResultsScreenTest, ANewRecordEntersAtItsRankAndPushesTheLowerEntriesDown) {
+    const std::vector<int> full = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
+    struct Case {
+        const char* what;
+        std::vector<int> table;
+        int score;
+        int rank;  // RECORD_ENTRIES: enters nothing
+    };
+    std::vector<Case> cases;
+    for (int rank = 0; rank < RECORD_ENTRIES; rank++)
+        cases.push_back({"between two entries", full, 1050 - 100 * rank, rank});
+    cases.push_back({"equal to the rank-3 entry: behind it", full, 700, 4});
+    cases.push_back({"equal to the last entry", full, 100, RECORD_ENTRIES});
+    cases.push_back({"lower than all ten", full, 99, RECORD_ENTRIES});
+    cases.push_back({"into an empty table", {}, 1, 0});
+    cases.push_back({"below three entries, into the first empty one", {30, 20, 10}, 5, 3});
+    cases.push_back({"a score of 0 into an empty table", {}, 0, RECORD_ENTRIES});
+
+    const int d = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", score " + std::to_string(c.score));
+        FillTable(d, c.table);
+        EndGame({.difficulty = d, .score = c.score, .phase = 14, .sushi = 77, .area = 3});
+        const std::vector<int32_t> before = Table(d);
+        const std::vector<int32_t> others = AllButTable(d);
+
+        EXPECT_EQ(RunOneFrame(), -1);
+
+        std::vector<int32_t> expected = before;
+        if (c.rank < RECORD_ENTRIES) {
+            const int at = RECORD_ENTRY_WORDS * c.rank;
+            expected.insert(expected.begin() + at,
+                            {c.score, MakeRecordInfoWord(3, 2, 14, 10000), 77});
+            expected.erase(expected.begin() + RECORD_ENTRY_WORDS * RECORD_ENTRIES,
+                           expected.begin() + RECORD_ENTRY_WORDS * (RECORD_ENTRIES + 1));
+        }
+        EXPECT_EQ(Table(d), expected);
+        EXPECT_EQ(AllButTable(d), others) << "nothing but the game's own table changes";
+
+        ASSERT_EQ(frames_.size(), 1u);
+        for (int rank = 0; rank < RECORD_ENTRIES; rank++) {
+            const Glyph* g = FindText(frames_[0], 544, 144 + 24 * rank, "RANK IN");
+            EXPECT_EQ(g != nullptr, rank == c.rank) << "RANK IN beside rank " << rank;
+            if (g) {
+                EXPECT_EQ(g->g, 127) << "in red";
+            }
+        }
+        NextCase();
+    }
+}
+
+TEST_F(ResultsScreenTest, APracticeGameChangesOnlyItsAreasBestScoreAndOnlyWhenHigher) {
+    struct Case {
+        int stored;
+        int score;
+        bool replaced;
+    } cases[] = {{5000, 5001, true}, {5000, 5000, false}, {5000, 4999, false}, {0, 1, true}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("best " + std::to_string(c.stored) + ", score " + std::to_string(c.score));
+        FillTable(0, {10, 5});
+        gSettings[PracticeBestSlot(0, 3)] = c.stored;
+        EndGame({.difficulty = 0, .score = c.score, .area = 3, .mode = MODE_PLAY | MODE_PRACTICE});
+        std::vector<int32_t> expected(gSettings, gSettings + SETTINGS_WORDS);
+        if (c.replaced) expected[PracticeBestSlot(0, 3)] = c.score;
+
+        EXPECT_EQ(RunOneFrame(), -1);
+
+        std::vector<int32_t> after(gSettings, gSettings + SETTINGS_WORDS);
+        after[SETTING_TOTALTIME] = expected[SETTING_TOTALTIME];
+        after[SETTING_PLAYTIME] = expected[SETTING_PLAYTIME];
+        EXPECT_EQ(after, expected) << "a practice game enters no record table";
+        ASSERT_EQ(frames_.size(), 1u);
+        EXPECT_EQ(FindText(frames_[0], 480, 144, "NEW RECORD") != nullptr, c.replaced);
+        EXPECT_EQ(ReadNumber(frames_[0], 400, 128, 8), c.score);
+        EXPECT_EQ(ReadNumber(frames_[0], 520, 112, 1), 4) << "the practised area";
+        EXPECT_EQ(FindText(frames_[0], 544, 144, "RANK IN"), nullptr);
+        NextCase();
+    }
+}
+
+TEST_F(ResultsScreenTest, TheInfoWordPacksTheDelayRateSlowMarkPhaseCurrentStockSettingAndArea) {
+    struct Case {
+        const char* what;
+        int area;
+        int bulletSlow;
+        int expectedDelay;
+    } cases[] = {{"bullet slow on", 1, BULLET_SLOW_ON, 11234},
+                 {"bullet slow off", 1, BULLET_SLOW_OFF, 1234},
+                 {"cleared to the end", AREA_ALL_CLEARED, BULLET_SLOW_OFF, 1234}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSettings[SETTING_PLAYER_STOCKS] = 1;
+        EndGame({.difficulty = 1, .score = 4321, .phase = 17, .area = c.area});
+        GameStateAttr(GS_START_STOCKS) = 4;  // the game's own stocks are not what is kept
+        gSettings[SETTING_PLAYER_STOCKS] = 3;
+        gSettings[SETTING_BULLET_SLOW] = c.bulletSlow;
+        gFramesCounted = 10000;
+        gLateFrames = 1234;
+
+        EXPECT_EQ(RunOneFrame(), -1);
+
+        const int info = gSettings[RecordEntrySlot(1, 0) + RECORD_INFO];
+        EXPECT_EQ(info, (c.expectedDelay << 16) | 17 << 8 | 3 << 4 | c.area);
+        NextCase();
+    }
+}
+
+TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) {
+    struct Case {
+        const char* what;
+        int score;
+        int info;
+        int scoreX, scoreCells;
+        const char* area;  // a number, or "ALL"
+        int delayX, delayCells, delayShown;
+        bool slowMark;
+    } cases[] = {
+        {"slow, 12.34 %", 1234567, MakeRecordInfoWord(2, 4, 21, 11234), 92, 7, "3", 476, 4, 1234, true},
+        {"exactly 10000: 100.00 % without the mark", 10000000, MakeRecordInfoWord(5, 0, 1, 10000), 80, 8,
+         "ALL", 463, 5, 10000, false},
+        {"slow, 0.05 %", 99, MakeRecordInfoWord(0, 2, 9, 10005), 92, 7, "1", 489, 3, 5, true},
+        {"fast, 9.99 %", 5, MakeRecordInfoWord(4, 1, 12, 999), 92, 7, "5", 489, 3, 999, false},
+    };
+    const int rank = 6;
+    const int y = 144 + 24 * rank;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillTable(1, {});
+        gSettings[RecordEntrySlot(1, rank) + RECORD_SCORE] = c.score;
+        gSettings[RecordEntrySlot(1, rank) + RECORD_INFO] = c.info;
+        gSettings[RecordEntrySlot(1, rank) + RECORD_SUSHI_COUNT] = 4567;
+        KitTestTakeCalls();
+        DrawRecordTable(1);
+        std::vector<Frame> frames = TakeFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        const Frame& f = frames[0];
+
+        EXPECT_EQ(ReadNumber(f, c.scoreX, y, c.scoreCells), c.score);
+        EXPECT_EQ(DigitCells(f, c.scoreX, y, c.scoreCells), c.scoreCells) << "leading zeros fill every cell";
+        EXPECT_EQ(ReadNumber(f, 224, y, 2), InfoStocks(c.info) + 1);
+        if (std::string(c.area) == "ALL")
+            EXPECT_NE(FindText(f, 286, y, "ALL"), nullptr);
+        else
+            EXPECT_EQ(ReadNumber(f, 292, y, 2), std::stoi(c.area));
+        EXPECT_EQ(ReadNumber(f, 320, y, 6), 4567);
+        EXPECT_EQ(ReadNumber(f, 436, y, 2), InfoPhaseLevel(c.info));
+        EXPECT_EQ(ReadNumber(f, c.delayX, y, c.delayCells), c.delayShown);
+        const Glyph* point = Find(f, 502, y + 1, SPRITE_DECIMAL_POINT);
+        ASSERT_NE(point, nullptr);
+        // Two digits always stand right of the point: the cells at 506 and 517 (or 505 and 516...).
+        int rightOfPoint = 0;
+        for (const Glyph& g : f.glyphs)
+            if (g.y == y && g.x > 502 && g.x < 528 && g.id >= SPRITE_DIGIT_0 && g.id < SPRITE_DIGIT_0 + 10)
+                rightOfPoint++;
+        EXPECT_EQ(rightOfPoint, 2);
+        EXPECT_NE(Find(f, 528, y, SPRITE_PERCENT), nullptr);
+        EXPECT_EQ(Find(f, 548, y, SPRITE_SLOW_MARK) != nullptr, c.slowMark);
+        EXPECT_EQ(point->r * 65536 + point->g * 256 + point->b, 0xFFFF7F) << "in the table's tint";
+        for (int other = 0; other < RECORD_ENTRIES; other++) {
+            if (other != rank) {
+                EXPECT_EQ(ReadNumber(f, 92, 144 + 24 * other, 7), -1) << "empty rank " << other;
+            }
+        }
+    }
+}
+
+TEST_F(ResultsScreenTest, TheRecordTableBringsThePlayClocksUpToDateAndShowsThem) {
+    gSettings[SETTING_TOTALTIME] = 3723000;  // 1:02:03
+    gSettings[SETTING_PLAYTIME] = 59000;
+    gLastClockTime = GetTimeMilliseconds(0) - 2000;
+    gPlayStartTime = GetTimeMilliseconds(0) - 1500;
+    KitTestTakeCalls();
+    DrawRecordTable(0);
+    std::vector<Frame> frames = TakeFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_GE(gSettings[SETTING_TOTALTIME], 3725000);
+    EXPECT_GE(gSettings[SETTING_PLAYTIME], 60500);
+    EXPECT_EQ(gPlayStartTime, 0);
+    const Frame& f = frames[0];
+    EXPECT_NE(FindText(f, 40, 424, "TOTALTIME"), nullptr);
+    EXPECT_NE(FindText(f, 40, 440, "PLAYTIME"), nullptr);
+    EXPECT_EQ(ReadNumber(f, 120 + 96, 424, 2), 5) << "seconds of 1:02:05";
+    EXPECT_EQ(ReadNumber(f, 120 + 64, 424, 2), 2);
+    EXPECT_EQ(ReadNumber(f, 120 + 10, 424, 4), 1);
+    EXPECT_EQ(ReadNumber(f, 120 + 64, 440, 2), 1) << "a minute of play";
+}
+
+TEST_F(ResultsScreenTest, YesSavesTheReplayIntoTheFirstFreeSlotWithItsHeaderWords) {
+    for (int s = 0; s < 3; s++) Touch("replay/qndrpy0" + std::to_string(s) + ".rpy");
+    Touch("replay/qndrpy05.rpy");
+    gSettings[SETTING_PLAYER_STOCKS] = 4;
+    EndGame({.difficulty = 2, .score = 123456, .phase = 19, .sushi = 321, .area = 4});
+    gFramesCounted = 200;
+    gLateFrames = 3;  // 150, 1.50 %
+    const std::vector<int32_t> recorded(gReplayBuffer, gReplayBuffer + gReplayCursor);
+    const int today = Today();
+
+    EXPECT_EQ(Run(ChooseAndConfirm(RAW_INPUT_LEFT)), 0);
+
+    const fs::path file = "replay/qndrpy03.rpy";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists("replay/qndrpy04.rpy"));
+    std::vector<int32_t> words = ReadWords(file);
+    ASSERT_EQ(words.size(), recorded.size() + 1) << "the recording and its end marker";
+    EXPECT_EQ(words[REPLAY_HDR_BYTE_SIZE], static_cast<int32_t>(fs::file_size(file)));
+    EXPECT_EQ(words.back(), REPLAY_END_MARKER);
+    EXPECT_GE(words[REPLAY_HDR_DATE], today);
+    EXPECT_LE(words[REPLAY_HDR_DATE], Today());
+    EXPECT_EQ(words[REPLAY_HDR_SCORE], 123456);
+    EXPECT_EQ(words[REPLAY_HDR_DIFFICULTY], 2);
+    EXPECT_EQ(words[REPLAY_HDR_INFO], MakeRecordInfoWord(4, 4, 19, 150));
+    EXPECT_EQ(words[REPLAY_HDR_SUSHI], 321);
+    EXPECT_EQ(words[REPLAY_HDR_AREA_SCORE + 4], 123456) << "kept as the game stored it";
+    for (size_t i = REPLAY_HEADER_WORDS; i < recorded.size(); i++)
+        ASSERT_EQ(words[i], recorded[i]) << "body word " << i;
+
+    ASSERT_EQ(LoadReplay(3), 1) << "the saved replay loads again";
+    EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), 123456);
+    EXPECT_EQ(GetReplayWord(REPLAY_HDR_INFO), MakeRecordInfoWord(4, 4, 19, 150));
+
+    // What the player saw: the slot's name, then the confirmation.
+    const Frame& first = frames_.front();
+    EXPECT_NE(FindText(first, 400, 400, "RECORD REPLAY"), nullptr);
+    EXPECT_NE(FindText(first, 432, 420, "> QNDREP    RPY"), nullptr);
+    EXPECT_EQ(ReadNumber(first, 510, 420, 2), 3);
+    EXPECT_NE(Find(first, 510 + 24 - 8 - 11, 420, SPRITE_DIGIT_0), nullptr) << "slot 03, with its zero";
+    EXPECT_NE(FindText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
+    EXPECT_EQ(FindText(frames_.back(), 400, 440, "YES"), nullptr);
+    const size_t confirmFrame = FADE_IN_FRAMES + 2 + 2;
+    EXPECT_EQ(frames_.size(), confirmFrame + 32) << "32 frames of fade-out from the confirm";
+}
+
+TEST_F(ResultsScreenTest, ConfirmWaitsForAChoiceAndNoLeavesWithoutSaving) {
+    EndGame({.score = 500});
+    Script s = Script().Idle(FADE_IN_FRAMES + 2).Press(RAW_SHOT).Press(RAW_BREAK).Idle(10);
+    s.Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Idle(40);
+
+    EXPECT_EQ(Run(s), 0);
+
+    EXPECT_TRUE(fs::is_empty("replay"));
+    std::vector<int> sounds;
+    for (const Frame& f : frames_) sounds.insert(sounds.end(), f.sounds.begin(), f.sounds.end());
+    EXPECT_EQ(sounds, (std::vector<int>{SE_MENU_MOVE, SE_MENU_MOVE, SE_MENU_DECIDE}))
+        << "confirm without a choice and cancel do nothing";
+    const Frame& chosen = frames_.back();  // NO, fading out
+    const Glyph* no = FindText(chosen, 480, 440, "NO");
+    const Glyph* yes = FindText(chosen, 400, 440, "YES");
+    ASSERT_TRUE(no && yes);
+    EXPECT_EQ(no->alpha, 255);
+    EXPECT_EQ(yes->alpha, 95);
+}
+
+TEST_F(ResultsScreenTest, WithAllHundredSlotsUsedThereIsNoOfferAndConfirmOrCancelLeaves) {
+    for (int s = 0; s < REPLAY_FILE_SLOTS; s++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "replay/qndrpy%02d.rpy", s);
+        Touch(name);
+    }
+    for (int key : {RAW_SHOT, RAW_BREAK}) {
+        SCOPED_TRACE(key == RAW_SHOT ? "confirm" : "cancel");
+        EndGame({.score = 500});
+        EXPECT_EQ(Run(Script().Idle(FADE_IN_FRAMES + 2).Press(key).Idle(40)), 0);
+        EXPECT_FALSE(AnyFrameHasText(frames_, 400, 400, "RECORD REPLAY"));
+        EXPECT_FALSE(AnyFrameHasText(frames_, 400, 440, "YES"));
+        EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()), REPLAY_FILE_SLOTS);
+        EXPECT_EQ(fs::file_size("replay/qndrpy00.rpy"), 4u) << "no slot overwritten";
+    }
+}
+
+TEST_F(ResultsScreenTest, ASaveThatCannotBeMadeWritesNothingAndKeepsTheQuestionThroughTheFade) {
+    struct Case {
+        const char* what;
+        bool overflow;
+        bool folder;
+    } cases[] = {{"the recording overflowed", true, true}, {"no replay folder", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.folder) fs::remove("replay");
+        FillTable(1, {900});
+        EndGame({.difficulty = 1, .score = 1000});
+        gReplayOverflow = c.overflow;
+
+        EXPECT_EQ(Run(ChooseAndConfirm(RAW_INPUT_LEFT)), 0);
+
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.folder ? 1 : 0);
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_empty("replay"));
+        }
+        EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000) << "the record stands";
+        EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
+        EXPECT_FALSE(AnyFrameHasText(frames_, 440, 440, "COMPLETED"));
+        EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr) << "the question stays while it fades";
+        NextCase();
+    }
+}
+
+}  // namespace
