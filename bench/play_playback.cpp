@@ -43,15 +43,22 @@ struct Run {
     bool drawNothing = false;
     int lastStageFrame = 0;
     int frames = 0;
+    int menuPumps = 0;
     Clock::time_point last;
     std::vector<double> frameSeconds;
 };
 
 // Called at every pump; a play frame is one in which the stage script moved its frame count on.
+// Any other pump is a screen's (ending, results) or the driver's own: a menu sequence leaves
+// every screen, declining the replay offer.
 void Hook(int, void* user) {
+    static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_RIGHT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Run& r = *static_cast<Run*>(user);
     int stageFrame = GameStateAttr(GS_FRAME);
-    if (stageFrame == r.lastStageFrame) return;
+    if (stageFrame == r.lastStageFrame) {
+        KitTestSetInput(MENU_SEQUENCE[r.menuPumps++ % 6]);
+        return;
+    }
     r.lastStageFrame = stageFrame;
     Clock::time_point now = Clock::now();
     if (r.frames > 0) r.frameSeconds.push_back(std::chrono::duration<double>(now - r.last).count());

@@ -82,8 +82,8 @@ constexpr void Spawn(Script& s, int kind, int u, int v, int velX = 0, int velY =
     Emit(s, {SCRIPT_OP_SPAWN_ENEMY, KIND_ENEMY + kind, u, v, velX, velY, w16, w17, w18});
 }
 
-constexpr void Sprite(Script& s, int sprite, int x, int y, int z, int scale, int heading,
-                      int speed, int life) {
+constexpr void Sprite(Script& s, int sprite, int x, int y, int z, int scale, int heading, int speed,
+                      int life) {
     Emit(s, {SCRIPT_OP_SPRITE, sprite, x, y, z, scale, heading, speed, life});
 }
 
@@ -112,7 +112,7 @@ constexpr int MAST = 26;       // swallows bullets
 constexpr int RING_GUN = 27;   // fires turning rings as it drifts
 constexpr int DIGGER = 28;     // third area's middle boss
 constexpr int CORRIDOR = 30;   // lays rows of blocks with a gap that moves
-constexpr int CARRIER_BOSS = 31;  // fourth area's boss
+constexpr int HIVE = 31;       // fourth area's boss, which launches drones
 constexpr int WRECKAGE = 40;   // harmless scenery of the fourth area
 constexpr int BUOY = 41;       // low, swallows bullets
 constexpr int TRIO = 42;       // three that fight harder as they fall
@@ -149,8 +149,8 @@ constexpr void Small(Script& s, int u, int v, int velX, int velY, int colour, in
 
 constexpr void ScrollSpeed(Script& s, int speed) { Set(s, GS_SCROLL_SPEED, speed); }
 constexpr void TimeLimit(Script& s, int frames) { Set(s, GS_TIME_LEFT, frames); }
-constexpr void EaseScroll(Script& s) { Inc(s, GS_SCROLL_SPEED); }     // one step slower
-constexpr void HastenScroll(Script& s) { Dec(s, GS_SCROLL_SPEED); }   // one step faster
+constexpr void EaseScroll(Script& s) { Inc(s, GS_SCROLL_SPEED); }        // one step slower
+constexpr void HastenScroll(Script& s) { Dec(s, GS_SCROLL_SPEED); }      // one step faster
 constexpr void SlideBackdrop(Script& s) { Inc(s, GS_BACKDROP_OFFSET); }  // a pixel lower
 
 constexpr int BOSS_TIME_LIMIT = 5940;
@@ -451,11 +451,9 @@ constexpr void Area0Script(Script& s) {
     End(s);
 }
 
-// --- Area 1 -----------------------------------------------------------------------------------
 // --- Area 1: the sunken city -------------------------------------------------------------------
 // Towers and spikes to steer between, heavy pods that share their damage, flyers weaving through
-// them; the floor sinks a little with every stretch. A mid-boss that slides along its rails, then
-// the worm.
+// them; the floor sinks a little with every stretch. A mid-boss halfway, the worm at the end.
 
 constexpr int AREA1_FIRST_CHECKPOINT = 2061;
 constexpr int AREA1_SECOND_CHECKPOINT = 2373;
@@ -548,7 +546,7 @@ constexpr void Area1Script(Script& s) {
     Spawn(s, HEAVY_POD, 128, FAR_OUT);
     SlideBackdrop(s);
     Wait(s, 30);
-    Loop(s, LOOP_B, 3);
+    Loop(s, LOOP_B, 4);
     Wait(s, 60);
     HastenScroll(s);
     Wait(s, 30);
@@ -588,17 +586,22 @@ constexpr void Area1Script(Script& s) {
     Small(s, 16, FAR, -4, 4, RED, TURNING, TURN_DOWN);
     Small(s, 240, FAR, -4, 4, RED, TURNING, TURN_UP);
     Wait(s, 60);
-    // A fast stream from the left corner of the far edge, then from the right.
+    // Two rounds of fast streams: a gunner leads each round in, then a burst of three from the
+    // left corner of the far edge answered by one from the right, twice over.
+    Label(s, LOOP_A);
+    Small(s, 200, FAR, -3, 3, YELLOW, AIMED);
+    Wait(s, 24);
     Label(s, LOOP_B);
+    Label(s, LOOP_C);
     Small(s, 24, FAR, -5, 5, RED, TURNING, TURN_DOWN);
     Wait(s, 6);
-    Loop(s, LOOP_B, 7);
-    Wait(s, 40);
-    Label(s, LOOP_B);
+    Loop(s, LOOP_C, 3);
     Small(s, 232, FAR, -5, 5, RED, TURNING, TURN_UP);
-    Wait(s, 6);
-    Loop(s, LOOP_B, 7);
-    Wait(s, 80);
+    Wait(s, 20);
+    Loop(s, LOOP_B, 2);
+    Wait(s, 40);
+    Loop(s, LOOP_A, 2);
+    Wait(s, 40);
     // Towers close in on the middle lane, gunships behind them.
     Label(s, LOOP_B);
     Spawn(s, TOWER, 80, FAR_OUT);
@@ -619,11 +622,6 @@ constexpr void Area1Script(Script& s) {
     Small(s, 208, FAR, -4, 4, ORANGE, HOMING);
     Wait(s, 34);
     Loop(s, LOOP_B, 2);
-    // Gunners in file down one side.
-    Label(s, LOOP_B);
-    Small(s, 200, FAR, -3, 3, YELLOW, AIMED);
-    Wait(s, 24);
-    Loop(s, LOOP_B, 5);
     // A quiet moment among the towers, then flyers across every lane.
     Spawn(s, TOWER, 96, FAR_OUT);
     Wait(s, 20);
@@ -661,7 +659,7 @@ constexpr void Area1Script(Script& s) {
     Small(s, 160, FAR, -5, 5, RED, STRAIGHT);
     Wait(s, 5);
     Loop(s, LOOP_B, 3);
-    Wait(s, 94);
+    Wait(s, 68);
     // It slides in from the far edge and stays until it is shot down or the wait is over.
     BossCount(s);
     Spawn(s, SLIDER, 128, FAR, -4, 4);
@@ -781,6 +779,7 @@ constexpr void Area1Script(Script& s) {
     Spawn(s, WORM, 128, -80, -5, 5, 1);
     End(s);
 }
+
 // --- Area 2: the canal works --------------------------------------------------------------------
 // Corridors of blocks to thread, masts and towers for cover, ring guns that drift in with the
 // floor, and flyers from every edge behind their warning marks. A digger in the middle; the
@@ -1157,10 +1156,11 @@ constexpr void Area2Script(Script& s) {
     TimeLimit(s, BOSS_TIME_LIMIT);
     End(s);
 }
+
 // --- Area 3: the wreck field ------------------------------------------------------------------
 // Wreckage tumbling past, buoys that swallow shots, trios that fight harder as they fall, and
 // flyers from the flanks. The field is cleared for the warden and its escort of darts and
-// spinners; after it, a last stretch and the carrier boss.
+// spinners; after it, a last stretch and the hive.
 
 constexpr int AREA3_FIRST_CHECKPOINT = 5228;
 constexpr int AREA3_SECOND_CHECKPOINT = 5349;
@@ -1168,9 +1168,9 @@ constexpr int WARDEN_STAY = 1000;  // it leaves on its own after about this long
 
 // A trio comes as two members side by side and the third a moment later between them.
 constexpr int TRIO_LAG = 8;
-constexpr void Trio(Script& s, int u, int colourSpread) {
-    Spawn(s, TRIO, u - colourSpread, FAR, -4, 4, 0);
-    Spawn(s, TRIO, u + colourSpread, FAR, -4, 4, 2);
+constexpr void Trio(Script& s, int u, int spread) {
+    Spawn(s, TRIO, u - spread, FAR, -4, 4, 0);
+    Spawn(s, TRIO, u + spread, FAR, -4, 4, 2);
     Wait(s, TRIO_LAG);
     Spawn(s, TRIO, u, FAR, -4, 4, 1);
 }
@@ -1349,6 +1349,8 @@ constexpr void Area3Script(Script& s) {
     Small(s, LEFT, 96, 3, 3, BLUE, TURNING, TURN_ON);
     Small(s, RIGHT, 96, -3, -3, BLUE, TURNING, TURN_ON);
     Wait(s, 40);
+    // Then everything once more before the hive: a gunship, homing flyers, turners, gunners and
+    // a last wall.
     Spawn(s, GUNSHIP, 128, FAR_OUT, -4, 4);
     Wait(s, 20);
     Small(s, 48, FAR, -4, 4, RED, STRAIGHT);
@@ -1386,11 +1388,12 @@ constexpr void Area3Script(Script& s) {
     BigPicture(s, BOSS_WARNING);
     Wait(s, 128);
     TimeLimit(s, BOSS_TIME_LIMIT);
-    Spawn(s, CARRIER_BOSS, 128, FAR_OUT, -5, 5);
+    Spawn(s, HIVE, 128, FAR_OUT, -5, 5);
     // Stopped for its arrival; it starts the floor again itself.
     ScrollSpeed(s, 0);
     End(s);
 }
+
 // --- Area 4: the last approach ------------------------------------------------------------------
 // Short and fast: everything the player has learned, at speed, without a checkpoint. The boss
 // rises out of the floor and the script waits on its end until the boss chain moves it on.
@@ -1405,6 +1408,7 @@ constexpr void Area4Script(Script& s) {
     Small(s, SCRIPT_RANDOM, FAR, -6, 6, BLUE, STRAIGHT);
     Wait(s, 6);
     Loop(s, LOOP_B, 4);
+    // Peeling pairs as the floor slows a little.
     ScrollSpeed(s, -4);
     Small(s, 64, FAR, -5, 5, RED, TURNING, TURN_DOWN);
     Small(s, 192, FAR, -5, 5, RED, TURNING, TURN_UP);
@@ -1414,6 +1418,7 @@ constexpr void Area4Script(Script& s) {
     Wait(s, 16);
     Small(s, 128, FAR, -5, 5, YELLOW, TURNING, TURN_BACK);
     Wait(s, 30);
+    // Two gunships, homing flyers behind them.
     ScrollSpeed(s, -2);
     Spawn(s, GUNSHIP, 80, FAR_OUT, -5, 5);
     Wait(s, 10);
@@ -1425,6 +1430,7 @@ constexpr void Area4Script(Script& s) {
     Wait(s, 8);
     Small(s, 128, FAR, -4, 4, ORANGE, HOMING);
     Wait(s, 40);
+    // The floor slows right down: fan-throwers, ringers and a line of gunners.
     ScrollSpeed(s, 1);
     Small(s, 64, FAR, -4, 4, ORANGE, TURNING_FANS, TURN_DOWN);
     Wait(s, 20);
@@ -1444,6 +1450,7 @@ constexpr void Area4Script(Script& s) {
     Wait(s, 12);
     Small(s, 232, FAR, -3, 3, YELLOW, AIMED);
     Wait(s, 40);
+    // A gunship and a wall closing in from both ends, homing flyers, and three gunners last.
     ScrollSpeed(s, 2);
     Spawn(s, GUNSHIP, 128, FAR_OUT, -4, 4);
     Wait(s, 20);
@@ -1521,8 +1528,9 @@ constexpr std::array<int32_t, STAGE_SCRIPT_WORDS> AssembleScripts() {
 // The table itself must be a plain array, which a std::array cannot initialize, so its words
 // are copied over one by one at compile time by these local macros.
 static constexpr std::array<int32_t, STAGE_SCRIPT_WORDS> ASSEMBLED_SCRIPTS = AssembleScripts();
-#define SCRIPT_WORDS_4(i) \
-    ASSEMBLED_SCRIPTS[i], ASSEMBLED_SCRIPTS[i + 1], ASSEMBLED_SCRIPTS[i + 2], ASSEMBLED_SCRIPTS[i + 3]
+#define SCRIPT_WORDS_4(i)                                                     \
+    ASSEMBLED_SCRIPTS[i], ASSEMBLED_SCRIPTS[i + 1], ASSEMBLED_SCRIPTS[i + 2], \
+        ASSEMBLED_SCRIPTS[i + 3]
 #define SCRIPT_WORDS_16(i) \
     SCRIPT_WORDS_4(i), SCRIPT_WORDS_4(i + 4), SCRIPT_WORDS_4(i + 8), SCRIPT_WORDS_4(i + 12)
 #define SCRIPT_WORDS_64(i) \
@@ -1532,7 +1540,7 @@ static constexpr std::array<int32_t, STAGE_SCRIPT_WORDS> ASSEMBLED_SCRIPTS = Ass
 #define SCRIPT_WORDS_1024(i)                                                   \
     SCRIPT_WORDS_256(i), SCRIPT_WORDS_256(i + 256), SCRIPT_WORDS_256(i + 512), \
         SCRIPT_WORDS_256(i + 768)
-#define SCRIPT_WORDS_4096(i)                                                          \
+#define SCRIPT_WORDS_4096(i)                                                        \
     SCRIPT_WORDS_1024(i), SCRIPT_WORDS_1024(i + 1024), SCRIPT_WORDS_1024(i + 2048), \
         SCRIPT_WORDS_1024(i + 3072)
 static_assert(STAGE_SCRIPT_WORDS == 2 * 4096);

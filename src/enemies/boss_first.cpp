@@ -25,7 +25,7 @@ static constexpr int KIND_LAST_WRECK = 59;
 static constexpr int SPRITE_ARM_SHOT = 1584;
 static constexpr int SPRITE_SALVO_SHOT = 1600;
 static constexpr int SPRITE_LOWER_GUN_RING = 1604;  // the lower gun's aimed rings
-static constexpr int SPRITE_GUN_SHOT = 1608;  // both guns' fans, the upper gun's rings
+static constexpr int SPRITE_GUN_SHOT = 1608;        // both guns' fans, the upper gun's rings
 static constexpr int ORBITER_SHOT_ROW = 7;
 static constexpr int ORBITER_COLOUR = 3;
 
@@ -74,8 +74,12 @@ static void CountDown(int slot, int attr) {
 }
 
 // trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) { return static_cast<int>(std::sin(i * PI_SINGLE / k) * r); }
-static int CosOffset(int i, int k, int r) { return static_cast<int>(std::cos(i * PI_SINGLE / k) * r); }
+static int SinOffset(int i, int k, int r) {
+    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
+}
+static int CosOffset(int i, int k, int r) {
+    return static_cast<int>(std::cos(i * PI_SINGLE / k) * r);
+}
 
 template <typename F>
 static void ForEachListedEnemy(int enemyKind, F f) {
@@ -107,8 +111,8 @@ static void Swing(Boss& b) {
 static void FireGunFans(const Boss& b, int gx, int gy, int heading0, int headingStep) {
     int L = b.level;
     if (L < 13) {
-        SpawnBulletFan(gx, gy, HEADING_LOWER_LEFT, 16 * L + 640, SPRITE_GUN_SHOT, 8,
-                       BULLET_PLAIN, 4, 48);
+        SpawnBulletFan(gx, gy, HEADING_LOWER_LEFT, 16 * L + 640, SPRITE_GUN_SHOT, 8, BULLET_PLAIN,
+                       4, 48);
     } else {
         int code = L > 18 ? BULLET_SPLIT_TWO : BULLET_PLAIN;
         for (int i = 0; i < 5; i++)
@@ -231,10 +235,17 @@ void UpdateEnemyKind06(int slot) {
     CountDown(slot, BOSS6_ATTR_UPPER_RECOIL);
     CountDown(slot, BOSS6_ATTR_LOWER_RECOIL);
     switch (phase) {
-    case BOSS6_PHASE_BEHIND_TURRETS: RunBehindTurrets(b, phase, turrets); break;
-    case BOSS6_PHASE_ARMS_OFF: RunArmsOff(b, phase); break;
-    case BOSS6_PHASE_WITH_ARMS: RunWithArms(b); break;
-    default: break;
+        case BOSS6_PHASE_BEHIND_TURRETS:
+            RunBehindTurrets(b, phase, turrets);
+            break;
+        case BOSS6_PHASE_ARMS_OFF:
+            RunArmsOff(b, phase);
+            break;
+        case BOSS6_PHASE_WITH_ARMS:
+            RunWithArms(b);
+            break;
+        default:
+            break;
     }
     Store(b);
     Attr(slot, BOSS6_ATTR_PHASE) = phase;
@@ -259,8 +270,8 @@ void UpdateEnemyKind07(int slot) {
     }
     if (q > 63 && q < 128 && b.a % 8 == 0) {
         Attr(slot, ARM_ATTR_RECOIL) = ARM_RECOIL;
-        SpawnBulletFan(b.x, b.y, Attr(slot, ARM_ATTR_AIM), 32 * b.level + 12 * q, SPRITE_ARM_SHOT, 4,
-                       BULLET_PLAIN, 6, 96 - q / 2);
+        SpawnBulletFan(b.x, b.y, Attr(slot, ARM_ATTR_AIM), 32 * b.level + 12 * q, SPRITE_ARM_SHOT,
+                       4, BULLET_PLAIN, 6, 96 - q / 2);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     Store(b);

@@ -5,7 +5,8 @@
 #include "enemies/enemy_kinds.h"
 
 // Boss 6.
-constexpr int BOSS6_ATTR_UPPER_RECOIL = ENEMY_ATTR_WORK19;  // 16 on each volley, shown in its sprite
+constexpr int BOSS6_ATTR_UPPER_RECOIL =
+    ENEMY_ATTR_WORK19;  // 16 on each volley, shown in its sprite
 constexpr int BOSS6_ATTR_LOWER_RECOIL = ENEMY_ATTR_WORK20;
 constexpr int BOSS6_ATTR_PHASE = ENEMY_ATTR_WORK21;      // BOSS6_PHASE_
 constexpr int BOSS6_ATTR_FIRST_ARM = ENEMY_ATTR_WORK22;  // slot of the first arm, or -1

@@ -15,7 +15,7 @@
 #include "world/objects.h"
 
 // Enemy kinds this file names.
-static constexpr int KIND_TURRET = 5;           // kind 5, the area-end turrets
+static constexpr int KIND_TURRET = 5;  // kind 5, the area-end turrets
 static constexpr int KIND_FALLING_SCENERY = 46;
 static constexpr int KIND_GROUP = 42;
 static constexpr int KIND_TIME_FILL_SPAWNER = 29;
@@ -65,7 +65,8 @@ int32_t SlotAttrOrZero(int slot, int attr) {
     return slot >= 0 && slot < OBJECT_SLOTS ? ObjectAttr(slot, attr) : 0;
 }
 
-void PayProximityBonusAt(int slot, int x, int y) {
+// The close-range reward that replaces a volley: paid at (x, y), pictured at the enemy's height.
+static void PayProximityBonusAt(int slot, int x, int y) {
     AwardProximityScore(x, y);
     SpawnFadingSprite(x, y + BONUS_SPRITE_Y_OFFSET,
                       Attr(slot, ENEMY_ATTR_HEIGHT) + BONUS_SPRITE_HEIGHT_OFFSET,
@@ -74,7 +75,9 @@ void PayProximityBonusAt(int slot, int x, int y) {
     PlaySoundEffect(SE_BONUS);
 }
 
-bool InsideRing(int x, int y, int radius) { return DistanceSqToPlayer(x, y) < radius * radius; }
+static bool InsideRing(int x, int y, int radius) {
+    return DistanceSqToPlayer(x, y) < radius * radius;
+}
 
 // What every behaviour here takes at the start of its step.
 struct Mover {
@@ -122,11 +125,24 @@ struct Kind0 {
 // Turning accelerates without a cap: a long turn keeps building speed.
 static void Turn(Kind0& k) {
     switch (k.turn) {
-    case 0: k.m.vx += 1; k.m.vy -= 1; break;
-    case 1: k.m.vx -= 1; k.m.vy -= 1; break;
-    case 2: k.m.vx += 1; k.m.vy += 1; break;
-    case 3: k.m.vx -= 1; k.m.vy += 1; break;
-    default: break;
+        case 0:
+            k.m.vx += 1;
+            k.m.vy -= 1;
+            break;
+        case 1:
+            k.m.vx -= 1;
+            k.m.vy -= 1;
+            break;
+        case 2:
+            k.m.vx += 1;
+            k.m.vy += 1;
+            break;
+        case 3:
+            k.m.vx -= 1;
+            k.m.vy += 1;
+            break;
+        default:
+            break;
     }
 }
 
@@ -211,8 +227,8 @@ static void RunHoppingRings(Kind0& k) {
     }
     if (m.a % 4 == 0 && m.a > 39 && m.a < HELD_UNTIL) {
         for (int i = 0; i < RING_BULLETS; i++) {
-            int b = SpawnEnemyBullet(m.x, m.y, 16 * i + 13 * m.a, 4 * m.level + 320,
-                                     SPRITE_HOPPING, 8, BULLET_HOP);
+            int b = SpawnEnemyBullet(m.x, m.y, 16 * i + 13 * m.a, 4 * m.level + 320, SPRITE_HOPPING,
+                                     8, BULLET_HOP);
             if (b > 0) {
                 ObjectAttr(b, BULLET_ATTR_HEIGHT) = HOP_START_HEIGHT;
                 ObjectAttr(b, BULLET_ATTR_HEIGHT_SPEED) = HOP_SPEED;
@@ -232,21 +248,37 @@ void UpdateEnemyKind00(int slot) {
     k.turn = Attr(slot, KIND0_ATTR_TURN);
     k.ring = ProximityRadius();
     switch (Attr(slot, KIND0_ATTR_PATTERN)) {
-    case KIND0_PATTERN_STRAIGHT: RunStraight(k); break;
-    case KIND0_PATTERN_TURN: RunTurning(k, false); break;
-    case KIND0_PATTERN_BURST: RunBurst(k, false); break;
-    case KIND0_PATTERN_DRIFTING_BURST: RunBurst(k, true); break;
-    case KIND0_PATTERN_HOPPING_RINGS: RunHoppingRings(k); break;
-    case KIND0_PATTERN_HOMING: RunHoming(k); break;
-    case KIND0_PATTERN_TURN_FANS: RunTurning(k, true); break;
-    default: break;
+        case KIND0_PATTERN_STRAIGHT:
+            RunStraight(k);
+            break;
+        case KIND0_PATTERN_TURN:
+            RunTurning(k, false);
+            break;
+        case KIND0_PATTERN_BURST:
+            RunBurst(k, false);
+            break;
+        case KIND0_PATTERN_DRIFTING_BURST:
+            RunBurst(k, true);
+            break;
+        case KIND0_PATTERN_HOPPING_RINGS:
+            RunHoppingRings(k);
+            break;
+        case KIND0_PATTERN_HOMING:
+            RunHoming(k);
+            break;
+        case KIND0_PATTERN_TURN_FANS:
+            RunTurning(k, true);
+            break;
+        default:
+            break;
     }
     k.m.x += k.m.vx;
     k.m.y += k.m.vy;
     StoreAndFinish(k.m);
 }
 
-// --- The simple kinds ------------------------------------------------------------------------------
+// --- The simple kinds
+// ------------------------------------------------------------------------------
 
 // From 2400 frames of life on a turret left standing fires bursts of five or six shots every 32
 // frames towards the lower-left edge, each faster than the one before, wobbling along the diagonal.
@@ -362,7 +394,8 @@ static void FireAlone(Group& g) {
         if (m.a % 8 == 0) {
             for (int i = 0; i <= L / 3; i++)
                 SpawnBulletFan(m.x, m.y, g.spin, 16 * L + 32 * i + 640,
-                               SPRITE_BULLET_ROW0 + COLOUR_STEP * g.member, 4, BULLET_PLAIN, 12, 85);
+                               SPRITE_BULLET_ROW0 + COLOUR_STEP * g.member, 4, BULLET_PLAIN, 12,
+                               85);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
         if (m.a % 16 == 0) {

@@ -48,7 +48,3 @@ int CountListedEnemies(int enemyKind);
 bool SlotHoldsKind(int slot, int kindWord);
 // An attribute of a slot named by a work value; 0 for a number that is no slot.
 int32_t SlotAttrOrZero(int slot, int attr);
-// The close-range reward that replaces a volley: paid at (x, y), pictured at the enemy's height.
-void PayProximityBonusAt(int slot, int x, int y);
-// Whether (x, y) lies inside the ring of the given radius around the player.
-bool InsideRing(int x, int y, int radius);

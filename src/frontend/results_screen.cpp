@@ -150,8 +150,10 @@ static void TakeResults(Results& r) {
     if (GetSetting(SETTING_BULLET_SLOW) < 1) delay += DELAY_RATE_SLOW_MARK;
     r.info = MakeRecordInfoWord(r.area, stocks, r.phase, delay);
 
+    // A recording that overflowed can never be saved, so it is not offered, just as when every
+    // slot is used: a YES that could only fail would leave the player believing it was kept.
     r.freeSlot = NO_FREE_SLOT;
-    for (int s = 0; s < REPLAY_FILE_SLOTS && r.freeSlot == NO_FREE_SLOT; s++)
+    for (int s = 0; s < REPLAY_FILE_SLOTS && r.freeSlot == NO_FREE_SLOT && !gReplayOverflow; s++)
         if (GetReplayFileSize(s) < 0) r.freeSlot = s;
 
     r.rank = NO_RANK;

@@ -4,19 +4,13 @@
 
 #include "base/kit.h"
 #include "base/settings.h"
+#include "data/stage_scripts.h"
 #include "enemies/enemy_kinds.h"
 #include "world/effects.h"
 #include "world/items.h"
 #include "world/objects.h"
 #include "world/player.h"
-
-// The stage scripts, back to back, each ending in an end instruction, and the length in words
-// of each opcode; both belong to the stage-script interpreter.
-extern const int32_t StageScriptTable[];
-extern const int32_t StageOpLengthTable[];
-static constexpr int SCRIPT_WORDS = 8192;
-static constexpr int SCRIPT_OPCODES = 20;
-static constexpr int SCRIPT_END_OPCODE = 15;
+#include "world/stage_script.h"
 
 static constexpr int AREA_START_SCROLL_SPEED = -6;
 static constexpr int LEVEL_FLASH_FRAMES = 30;
@@ -57,10 +51,10 @@ void InitGameState(int difficulty) {
 
 // The word after the next end instruction from p, or -1 when the table ends first.
 static int NextScriptStart(int p) {
-    while (p < SCRIPT_WORDS) {
+    while (p < STAGE_SCRIPT_WORDS) {
         int op = StageScriptTable[p];
         p += (op >= 0 && op < SCRIPT_OPCODES) ? StageOpLengthTable[op] : 1;
-        if (op == SCRIPT_END_OPCODE) return p;
+        if (op == SCRIPT_OP_END) return p;
     }
     return -1;
 }

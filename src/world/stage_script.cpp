@@ -82,7 +82,10 @@ static void RunSpawnEnemy(const int32_t* op) {
     if (kind < 0 || kind >= ENEMY_KINDS) return;
 
     int x = AxesToFieldX(u, v), y = AxesToFieldY(u, v);
-    if (EnemyKindTable[kind].EnemyFlags & ENEMY_FLAG_FIELD_COORDS) x = u, y = v;
+    if (EnemyKindTable[kind].EnemyFlags & ENEMY_FLAG_FIELD_COORDS) {
+        x = u;
+        y = v;
+    }
     int slot = SpawnEnemy(x, y, kind);
     if (slot <= 0) return;
     ObjectAttr(slot, ATTR_VEL_X) = op[4];

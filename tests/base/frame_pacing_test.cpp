@@ -16,19 +16,14 @@
 
 namespace {
 
-// The kit paces presents on a 60 Hz grid laid on the clock in use when it starts; a test that
-// switches clocks starts the kit again so the grid lies on the new one.
-void RestartKit() {
-    EndKit();
-    ASSERT_EQ(InitKit(), 0);
-}
-
 class FramePacingTest : public ::testing::Test {
 protected:
+    // The kit lays its 60 Hz grid on the clock in use when it starts: it starts on the virtual one.
     void SetUp() override {
         KitTestUseVirtualClock(50000);
         KitTestSetClockStep(1);
-        RestartKit();
+        EndKit();
+        ASSERT_EQ(InitKit(), 0);
         SetWaitVSyncOnFlip(0);
         gSettings[SETTING_FRAME_RATE] = FRAME_RATE_60FPS;
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
@@ -42,7 +37,7 @@ protected:
         KitTestTakeCalls();
         KitTestSetClockStep(1);
         KitTestUseRealClock();
-        RestartKit();
+        EndKit();
     }
 
     // Counting from a reset on a clock that moves only when told to.

@@ -39,23 +39,23 @@ const KitCall* Find(const std::vector<KitCall>& calls, const char* name) {
     return nullptr;
 }
 
-// The kit paces presents on a 60 Hz grid laid on the clock in use when it starts; these tests
-// start it afresh on the real clock, and again after a test that used the virtual one.
-void RestartKit() {
-    KitTestUseRealClock();
-    KitTestSetClockStep(1);
-    EndKit();
-    ASSERT_EQ(InitKit(), 0);
-}
-
+// Each test starts the kit afresh on the real clock (the kit lays its 60 Hz grid on the clock in
+// use when it starts) and ends it, so no audio thread outlives the test.
 class ScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { RestartKit(); }
+    void SetUp() override {
+        KitTestUseRealClock();
+        KitTestSetClockStep(1);
+        EndKit();
+        ASSERT_EQ(InitKit(), 0);
+    }
     void TearDown() override {
         KitTestLogCalls(false);
         KitTestTakeCalls();
         KitTestResetSystem();
-        RestartKit();
+        KitTestUseRealClock();
+        KitTestSetClockStep(1);
+        EndKit();
     }
 };
 

@@ -24,10 +24,12 @@ int CountCalls(const std::vector<KitCall>& calls, const char* name, long long ha
     }));
 }
 
-// Runs in the game's folder with its real effects and tracks, from a state with no music.
+// Runs in the game's folder with its real effects and tracks, from a state with no music, with
+// the kit started for the test alone.
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_EQ(InitKit(), 0);
         old_ = fs::current_path();
         fs::current_path(QUENDRA_GAME_DIR);
         ASSERT_TRUE(fs::exists("se/se25.wav") && fs::exists("dat/kqbgm8.ogg")) << "the game data has not been made";
@@ -48,6 +50,7 @@ protected:
         KitTestLogCalls(false);
         KitTestTakeCalls();
         fs::current_path(old_);
+        EndKit();  // releases the streams and stops the mixer
     }
     fs::path old_;
 };

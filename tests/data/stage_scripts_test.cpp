@@ -279,12 +279,14 @@ TEST(StageScripts, OpcodesOfTheWholeTable) {
             << "opcode " << c.op << " operand " << c.operand << " = " << c.value;
     EXPECT_EQ(all.size(), 1120u);
 
-    // Loops pair their counters and labels, and nest three deep at most.
+    // Loops pair their counters and labels, all three pairs, and nest three deep at most.
     int depth = 0, deepest = 0;
     const std::set<std::pair<int, int>> pairs = {{20, 28}, {21, 29}, {22, 30}};
+    std::set<std::pair<int, int>> used;
     for (const Instr& i : all) {
         if (i.w[0] == SCRIPT_OP_LABEL) {
             EXPECT_TRUE(pairs.count({i.w[1], i.w[2]})) << "label at " << i.pos;
+            used.insert({i.w[1], i.w[2]});
             deepest = std::max(deepest, ++depth);
         }
         if (i.w[0] == SCRIPT_OP_LOOP) {
@@ -293,6 +295,7 @@ TEST(StageScripts, OpcodesOfTheWholeTable) {
         }
     }
     EXPECT_EQ(depth, 0);
+    EXPECT_EQ(used, pairs);
     EXPECT_LE(deepest, 3);
 
     // Random coordinates: nine spawns at a random u, none at a random v or in a picture.
@@ -388,117 +391,45 @@ TEST(StageScripts, WarningMarksPointWhereTheNextEnemiesComeIn) {
 }
 
 TEST(StageScripts, TheFinaleWordForWord) {
+    // clang-format off
     const std::vector<int32_t> finale = {
         SCRIPT_OP_CHECKPOINT,
-        SCRIPT_OP_MUSIC,
-        MUSIC_EXTRA,
-        SCRIPT_OP_WAIT,
-        60,
-        SCRIPT_OP_SPRITE,
-        104,
-        640,
-        880,
-        40,
-        100,
-        511,
-        128,
-        180,
-        SCRIPT_OP_WAIT,
-        90,
-        SCRIPT_OP_SPAWN_ENEMY,
-        0x4033,
-        128,
-        64,
-        -3,
-        3,
-        0,
-        0,
-        0,
-        SCRIPT_OP_WAIT,
-        240,
-        SCRIPT_OP_SPRITE,
-        109,
-        480,
-        440,
-        120,
-        100,
-        767,
-        256,
-        120,
+        SCRIPT_OP_MUSIC, MUSIC_EXTRA,
+        SCRIPT_OP_WAIT, 60,
+        SCRIPT_OP_SPRITE, 104, 640, 880, 40, 100, 511, 128, 180,
+        SCRIPT_OP_WAIT, 90,
+        SCRIPT_OP_SPAWN_ENEMY, 0x4033, 128, 64, -3, 3, 0, 0, 0,
+        SCRIPT_OP_WAIT, 240,
+        SCRIPT_OP_SPRITE, 109, 480, 440, 120, 100, 767, 256, 120,
         SCRIPT_OP_END,
     };
+    // clang-format on
     std::vector<int32_t> words(&StageScriptTable[6117], &StageScriptTable[6154]);
     EXPECT_EQ(words, finale);
 }
 
 TEST(StageScripts, TheEndOfTheFirstAreaWordForWord) {
+    // clang-format off
     std::vector<int32_t> end = {
-        SCRIPT_OP_MUSIC,
-        MUSIC_BOSS,
-        SCRIPT_OP_SPRITE,
-        105,
-        480,
-        480,
-        120,
-        100,
-        511,
-        256,
-        120,
-        SCRIPT_OP_SPRITE,
-        99,
-        640,
-        880,
-        40,
-        100,
-        511,
-        128,
-        180,
-        SCRIPT_OP_WAIT,
-        80,
+        SCRIPT_OP_MUSIC, MUSIC_BOSS,
+        SCRIPT_OP_SPRITE, 105, 480, 480, 120, 100, 511, 256, 120,
+        SCRIPT_OP_SPRITE, 99, 640, 880, 40, 100, 511, 128, 180,
+        SCRIPT_OP_WAIT, 80,
         SCRIPT_OP_CLEAR_ENEMIES,
     };
     for (int u : {28, 80, 132, 184, 236})
         end.insert(end.end(), {SCRIPT_OP_SPAWN_ENEMY, 0x4005, u, -32, 0, 0, 0, 0, 0});
     end.insert(end.end(), {
-                              SCRIPT_OP_WAIT,
-                              72,
-                              SCRIPT_OP_SET,
-                              46,
-                              5940,
-                              SCRIPT_OP_SPAWN_ENEMY,
-                              0x4006,
-                              128,
-                              48,
-                              0,
-                              0,
-                              0,
-                              0,
-                              0,
-                              SCRIPT_OP_SPAWN_ENEMY,
-                              0x4000,
-                              16,
-                              16,
-                              0,
-                              0,
-                              1,
-                              2,
-                              0,
-                              SCRIPT_OP_SPAWN_ENEMY,
-                              0x4000,
-                              240,
-                              16,
-                              0,
-                              0,
-                              1,
-                              2,
-                              0,
-                              SCRIPT_OP_SET,
-                              17,
-                              0,
-                              SCRIPT_OP_WAIT,
-                              128,
-                              SCRIPT_OP_END,
-                          });
+        SCRIPT_OP_WAIT, 72,
+        SCRIPT_OP_SET, 46, 5940,
+        SCRIPT_OP_SPAWN_ENEMY, 0x4006, 128, 48, 0, 0, 0, 0, 0,
+        SCRIPT_OP_SPAWN_ENEMY, 0x4000, 16, 16, 0, 0, 1, 2, 0,
+        SCRIPT_OP_SPAWN_ENEMY, 0x4000, 240, 16, 0, 0, 1, 2, 0,
+        SCRIPT_OP_SET, 17, 0,
+        SCRIPT_OP_WAIT, 128,
+        SCRIPT_OP_END,
+    });
+    // clang-format on
     std::vector<int32_t> words(&StageScriptTable[1131], &StageScriptTable[1237]);
     EXPECT_EQ(words, end);
 }

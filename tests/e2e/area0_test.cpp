@@ -37,7 +37,7 @@ constexpr int STANDOFF = 140;  // how far to the lower left of its target the sh
 struct Seen {
     int firstFrame[ENEMY_KINDS];
     int boss6MaxPhase = -1;
-    int tallyFrame = -1;        // frame in which the tally was first found running
+    int tallyFrame = -1;  // frame in which the tally was first found running
     int timeLeftAtTally = -1;
     bool wreckDiedAtTally = false;
     int wreckLastAge = -1;
@@ -164,7 +164,8 @@ void SaveScreen(Seen& seen, const char* name) {
 int CountOnField(int kind) {
     int n = 0;
     for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind && FieldBorderFlags(A(s, ATTR_X), A(s, ATTR_Y)) == 0)
+        if (A(s, ATTR_KIND) == KIND_ENEMY + kind &&
+            FieldBorderFlags(A(s, ATTR_X), A(s, ATTR_Y)) == 0)
             n++;
     return n;
 }
@@ -180,7 +181,8 @@ void TakePictures(Seen& seen, int frame) {
         if (kind == 6 && A(s, BOSS6_ATTR_PHASE) == BOSS6_PHASE_WITH_ARMS && age == 150)
             SaveScreen(seen, "3_boss6_arms");
         if (kind == 8 && age == 160) SaveScreen(seen, "4_second_form");
-        if (kind == 8 && CountOnField(9) == 0 && A(s, BOSS8_ATTR_PHASE) == 1) SaveScreen(seen, "5_shield_down");
+        if (kind == 8 && CountOnField(9) == 0 && A(s, BOSS8_ATTR_PHASE) == 1)
+            SaveScreen(seen, "5_shield_down");
         if (kind == 10 && age == 60) SaveScreen(seen, "6_wreck");
     }
 }
@@ -278,5 +280,6 @@ TEST_F(Area0Test, DISABLED_PicturesOfAWaveBossSixAndItsSecondForm) {
     EndKit();
     fs::current_path(previous);
     EXPECT_EQ(seen_.screens.size(), 6u);
-    for (const std::string& name : seen_.screens) std::printf("%s/%s.png\n", dir.c_str(), name.c_str());
+    for (const std::string& name : seen_.screens)
+        std::printf("%s/%s.png\n", dir.c_str(), name.c_str());
 }

@@ -99,6 +99,7 @@ struct Session {
     int lastFrame = 0;
     int64_t draws = 0;
     int totalFrames = 0;
+    int menuPumps = 0;
 };
 
 void CountDraws(Session& s) {
@@ -108,13 +109,19 @@ void CountDraws(Session& s) {
     }
 }
 
-// The driver's own pump between stretches and the replay seek's pumps find the stage script's
-// frame count unchanged; a play frame has always moved it on.
+// The first pump of a play frame is the one that finds the stage script's frame count moved on
+// (the pause menu's, when one opens, which changes nothing); every later pump before the next
+// play frame belongs to a screen (ending, results) or to the driver itself. Those get a menu
+// sequence that leaves any screen, answering YES to the replay offer.
 void SessionHook(int, void* user) {
+    static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_LEFT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Session& s = *static_cast<Session*>(user);
     CountDraws(s);
     int frame = GameStateAttr(GS_FRAME);
-    if (frame == s.lastFrame) return;
+    if (frame == s.lastFrame) {
+        KitTestSetInput(MENU_SEQUENCE[s.menuPumps++ % 6]);
+        return;
+    }
     if (frame < s.lastFrame) s.stretch++;
     s.lastFrame = frame;
     s.frames.push_back(FrameRecord{HashObjectsButGameState(), HashEffects(), {}, s.draws, s.stretch});
@@ -142,14 +149,10 @@ int RunSession(Session& s, int area, int modeFlags) {
     return result;
 }
 
-// The header words the results screen fills before it saves a replay.
-void FillHeaderAsTheResultsScreenDoes() {
-    SetReplayWord(REPLAY_HDR_DATE, 20240101);
-    SetReplayWord(REPLAY_HDR_SCORE, GameStateAttr(GS_SCORE));
-    SetReplayWord(REPLAY_HDR_DIFFICULTY, GameStateAttr(GS_DIFFICULTY));
-    SetReplayWord(REPLAY_HDR_INFO, MakeRecordInfoWord(GameStateAttr(GS_AREA), GetSetting(SETTING_PLAYER_STOCKS),
-                                                      GameStateAttr(GS_PHASE_LEVEL), 0));
-    SetReplayWord(REPLAY_HDR_SUSHI, GameStateAttr(GS_SUSHI_COUNT));
+int FirstFreeReplaySlot() {
+    for (int slot = 0; slot < REPLAY_FILE_SLOTS; slot++)
+        if (GetReplayFileSize(slot) < 0) return slot;
+    return -1;
 }
 
 // Game-state attributes that a replay watched from a later area cannot know: they carry over
@@ -228,10 +231,18 @@ protected:
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
     }
 
-    // Saves the recording in slot `slot`, as the results screen would, and loads it back.
-    static void SaveAndLoad(int slot) {
-        FillHeaderAsTheResultsScreenDoes();
-        ASSERT_TRUE(SaveReplay(slot));
+    // Plays a game while recording; its results screen saves the replay in the first free slot,
+    // which is returned (-1 when nothing was saved).
+    static int RecordAndSave(Session& s, int area) {
+        int slot = FirstFreeReplaySlot();
+        EXPECT_EQ(RunSession(s, area, MODE_PLAY), 0);
+        if (slot < 0 || GetReplayFileSize(slot) <= 0) {
+            ADD_FAILURE() << "the results screen saved no replay";
+            return -1;
+        }
+        return slot;
+    }
+    static void Load(int slot) {
         for (int32_t& w : gReplayBuffer) w = 0;
         ASSERT_EQ(LoadReplay(slot), 1);
     }
@@ -239,11 +250,13 @@ protected:
     static inline fs::path dir_;
     static inline fs::path old_;
     static inline std::vector<FrameRecord> fiveAreas_;  // the recording, shared with later tests
+    static inline int fiveAreasSlot_ = -1;
 };
 
 TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
     Session recording;
-    ASSERT_EQ(RunSession(recording, 0, MODE_PLAY), 0);
+    int slot = RecordAndSave(recording, 0);
+    ASSERT_GE(slot, 0);
     ASSERT_EQ(GameStateAttr(GS_AREA), AREAS) << "the bot did not clear all five areas";
     for (int area = 0; area < AREAS; area++) {
         bool played = false;
@@ -253,7 +266,8 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
     const int score = GameStateAttr(GS_SCORE);
     EXPECT_GT(score, 0);
     EXPECT_GT(GameStateAttr(GS_SUSHI_COUNT), 0) << "the bot picked up nothing";
-    SaveAndLoad(0);
+    Load(slot);
+    EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), score);
 
     Session playback;
     ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
@@ -261,11 +275,12 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
     EXPECT_EQ(GameStateAttr(GS_SCORE), score);
     EXPECT_EQ(GameStateAttr(GS_AREA), AREAS - 1) << "playback ends without the ending";
     fiveAreas_ = std::move(recording.frames);
+    fiveAreasSlot_ = slot;
 }
 
 TEST_F(DeterminismTest, TheSameReplayWatchedFromTheFourthAreaAlonePlaysItsAreaIdentically) {
     if (fiveAreas_.empty()) GTEST_SKIP() << "needs the five-area recording";
-    ASSERT_EQ(LoadReplay(0), 1);
+    Load(fiveAreasSlot_);
     Session single;
     ASSERT_EQ(RunSession(single, 3, MODE_PLAY | MODE_SINGLE_AREA | MODE_PLAYBACK), 0);
     std::vector<FrameRecord> area3;
@@ -297,14 +312,15 @@ TEST_F(DeterminismTest, AGameWithLostLivesAndARetryPlaysBackFromTheRetry) {
     Session recording;
     recording.keepAlive = false;
     recording.onFrame = events;
-    ASSERT_EQ(RunSession(recording, 0, MODE_PLAY), 0);
+    int slot = RecordAndSave(recording, 0);
+    ASSERT_GE(slot, 0);
     std::vector<FrameRecord> afterTheRetry;
     for (const FrameRecord& f : recording.frames)
         if (f.stretch >= 2) afterTheRetry.push_back(f);
     EXPECT_EQ(recording.stretch, 4) << "two stretches, the retry, then three lives";
     EXPECT_EQ(GameStateAttr(GS_STOCKS), 0);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
-    SaveAndLoad(1);
+    Load(slot);
 
     Session playback;
     playback.keepAlive = false;

@@ -61,9 +61,10 @@ struct RunResult {
 };
 
 // Runs the real game in dir, headless, with extra environment settings; gives up after the limit.
+// Its single-copy lock lives in dir, so runs in parallel (ctest -j) do not keep each other out.
 RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv, int seconds = 60) {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
-                                    "PATH=/usr/bin:/bin"};
+                                    "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());

@@ -36,7 +36,8 @@ struct Bullet {
 };
 
 std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 std::vector<Bullet> Bullets() {
@@ -90,7 +91,8 @@ struct Log {
 Log TakeLog() {
     Log log;
     for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle") log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "GetRandom") log.draws.push_back(c.args);
     }
     return log;
@@ -142,8 +144,10 @@ protected:
 TEST_F(BossFirstTest, Boss6StartsItsFightAt60OnlyWhenTurretsAreListed) {
     struct Case {
         int turrets, age, phaseAfter, turretLife;
-    } cases[] = {{5, 60, BOSS6_PHASE_BEHIND_TURRETS, 960}, {5, 59, BOSS6_PHASE_WAITING, 99999},
-                 {1, 60, BOSS6_PHASE_BEHIND_TURRETS, 960}, {0, 60, BOSS6_PHASE_WAITING, 0}};
+    } cases[] = {{5, 60, BOSS6_PHASE_BEHIND_TURRETS, 960},
+                 {5, 59, BOSS6_PHASE_WAITING, 99999},
+                 {1, 60, BOSS6_PHASE_BEHIND_TURRETS, 960},
+                 {0, 60, BOSS6_PHASE_WAITING, 0}};
     for (const Case& c : cases) {
         StartGame(1);
         std::vector<int> turrets;
@@ -179,7 +183,8 @@ TEST_F(BossFirstTest, Boss6GunFansBehindTheTurretsByPhaseLevel) {
              Fan(401, 4, 48, 944, 1608) + Fan(399, 4, 48, 976, 1608),
          24, 36, BOSS6_ATTR_LOWER_RECOIL},
         {19, 12,
-         Fan(359, 4, 48, 944, 1608, BULLET_SPLIT_TWO) + Fan(361, 4, 48, 976, 1608, BULLET_SPLIT_TWO) +
+         Fan(359, 4, 48, 944, 1608, BULLET_SPLIT_TWO) +
+             Fan(361, 4, 48, 976, 1608, BULLET_SPLIT_TWO) +
              Fan(363, 4, 48, 1008, 1608, BULLET_SPLIT_TWO) +
              Fan(365, 4, 48, 1040, 1608, BULLET_SPLIT_TWO) +
              Fan(367, 4, 48, 1072, 1608, BULLET_SPLIT_TWO),
@@ -214,7 +219,7 @@ TEST_F(BossFirstTest, Boss6SwingsAlongTheDiagonalAndItsRecoilsFallByOne) {
     EXPECT_EQ(A(boss, BOSS6_ATTR_UPPER_RECOIL), 0);
     EXPECT_EQ(xs[31], -80);  // out to one side
     EXPECT_EQ(xs[63], 0);
-    EXPECT_EQ(xs[95], 80);   // and to the other
+    EXPECT_EQ(xs[95], 80);  // and to the other
     EXPECT_EQ(xs[127], 0);
 }
 
@@ -295,7 +300,8 @@ TEST_F(BossFirstTest, Boss6RingsAreTimedOnWhateverStandsInTheFirstArmsSlot) {
         for (int i = 0; i < 16; i++) {
             int dh = static_cast<int>(std::sin(i * PI_SINGLE / 8) * 32);
             int ds = static_cast<int>(std::cos(i * PI_SINGLE / 8) * 120);
-            EXPECT_EQ(bullets[i], (Bullet{h + dh, 20 * LEVEL + 960 + ds, c.sprite, 0})) << c.what << i;
+            EXPECT_EQ(bullets[i], (Bullet{h + dh, 20 * LEVEL + 960 + ds, c.sprite, 0}))
+                << c.what << i;
         }
         // The truncations every replay depends on.
         EXPECT_EQ(bullets[4].angle - h, 31);
@@ -314,7 +320,10 @@ TEST_F(BossFirstTest, Boss6CloseFightFiresRingPairsAndSendsMinionsWithTheirColou
     struct Case {
         int age;
         bool rings, minion;
-    } cases[] = {{744, true, true}, {96, true, false}, {124, false, true}, {72, false, false},
+    } cases[] = {{744, true, true},
+                 {96, true, false},
+                 {124, false, true},
+                 {72, false, false},
                  {94 + 192 * 3 + 2, true, false}};  // a % 192 = 96: just past 96 - 2L
     for (const Case& c : cases) {
         StartGame(LEVEL);
@@ -388,7 +397,9 @@ TEST_F(BossFirstTest, ArmsStopEightyUnitsOutThenFireEightNarrowingFansPerCycle) 
         if (b.empty()) continue;
         fanAges.push_back(age);
         if (fanAges.size() == 1) fans = b;
-        if (age == 120) EXPECT_EQ(b, Fan(aim, 6, 36, 32 * LEVEL + 1440, 1584));
+        if (age == 120) {
+            EXPECT_EQ(b, Fan(aim, 6, 36, 32 * LEVEL + 1440, 1584));
+        }
         EXPECT_EQ(A(arm, ARM_ATTR_RECOIL), 20);
     }
     EXPECT_EQ(fanAges, (std::vector<int>{64, 72, 80, 88, 96, 104, 112, 120}));
@@ -490,9 +501,8 @@ TEST_F(BossFirstTest, OrbitersUnfoldIntoTwoRingsTurningOppositeWays) {
         int level, index, count, radius, angle;
         int radiusAfter, angleAfter;
     } cases[] = {
-        {1, 0, 8, 0, 0, 3, -1},        {1, 1, 8, 0, 0, 3, 1},
-        {1, 0, 8, 78, 10, 80, 9},      {1, 1, 8, 126, 10, 128, 11},
-        {1, 0, 6, 126, 0, 128, -1},    {21, 2, 12, 79, 500, 80, 494},
+        {1, 0, 8, 0, 0, 3, -1},          {1, 1, 8, 0, 0, 3, 1},      {1, 0, 8, 78, 10, 80, 9},
+        {1, 1, 8, 126, 10, 128, 11},     {1, 0, 6, 126, 0, 128, -1}, {21, 2, 12, 79, 500, 80, 494},
         {21, 3, 12, 200, -30, 128, -24},
     };
     for (const Case& c : cases) {
@@ -520,8 +530,11 @@ TEST_F(BossFirstTest, OrbitersFireAimedShotsOnTheirOwnBeatFromWhereTheyStoodLast
     struct Case {
         int level, index, age;
         int bullets, speed;
-    } cases[] = {{1, 0, 94, 1, 16 + 23 + 640}, {1, 1, 90, 1, 16 + 22 + 640}, {1, 0, 93, 0, 0},
-                 {8, 0, 80, 1, 128 + 20 + 640},  {21, 2, 46, 2, 336 + 11 + 640}};
+    } cases[] = {{1, 0, 94, 1, 16 + 23 + 640},
+                 {1, 1, 90, 1, 16 + 22 + 640},
+                 {1, 0, 93, 0, 0},
+                 {8, 0, 80, 1, 128 + 20 + 640},
+                 {21, 2, 46, 2, 336 + 11 + 640}};
     for (const Case& c : cases) {
         StartGame(c.level);
         int boss = Spawn(8, 400, 480);
@@ -549,8 +562,12 @@ TEST_F(BossFirstTest, AWreckBurnsFor120FramesThenDiesPaysAndEndsTheArea) {
     int height = A(wreck, ENEMY_ATTR_HEIGHT);
     for (int f = 0; f < 120; f++) {
         UpdateBossWreck(wreck);
-        if (f == 59) EXPECT_EQ(gMusicFadeStep[0], 1);
-        if (f == 60) EXPECT_LT(gMusicFadeStep[0], 0) << "the music fades at a = 60";
+        if (f == 59) {
+            EXPECT_EQ(gMusicFadeStep[0], 1);
+        }
+        if (f == 60) {
+            EXPECT_LT(gMusicFadeStep[0], 0) << "the music fades at a = 60";
+        }
         ASSERT_EQ(A(wreck, ATTR_KIND), KIND_ENEMY + 10) << f;
         EXPECT_LE(std::abs(A(wreck, ATTR_X) - BOSS_X), f + 1);
     }

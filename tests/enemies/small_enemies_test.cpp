@@ -38,7 +38,8 @@ struct Bullet {
 };
 
 std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 // Every enemy bullet on the table, in slot order (the order they were spawned in a fresh game).
@@ -65,7 +66,8 @@ std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, i
 }
 std::vector<Bullet> Stream(int angle, int count, int speed, int sprite) {
     std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10) out.push_back({angle, speed, sprite, 0});
+    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
+        out.push_back({angle, speed, sprite, 0});
     return out;
 }
 std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
@@ -88,7 +90,8 @@ int FirstBulletSlot() {
 std::vector<int> Sounds() {
     std::vector<int> out;
     for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle") out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
     return out;
 }
 
@@ -182,7 +185,11 @@ TEST_F(SmallEnemiesTest, Kind0ShotsAndFansByPatternAgeAndLevel) {
         std::vector<Bullet> expected;
     } cases[] = {
         {"straight, level 7", KIND0_PATTERN_STRAIGHT, 7, 40, {}},
-        {"straight, level 8", KIND0_PATTERN_STRAIGHT, 8, 40, {{aim, 16 * 8 + 640, 1536 + 80 + 8, 0}}},
+        {"straight, level 8",
+         KIND0_PATTERN_STRAIGHT,
+         8,
+         40,
+         {{aim, 16 * 8 + 640, 1536 + 80 + 8, 0}}},
         {"straight, level 8, later", KIND0_PATTERN_STRAIGHT, 8, 104, {}},
         {"turning, stream of five", KIND0_PATTERN_TURN, 1, 80, Stream(aim, 5, 656, 1536 + 8)},
         {"turning, level 14", KIND0_PATTERN_TURN, 14, 32, {}},
@@ -208,8 +215,10 @@ TEST_F(SmallEnemiesTest, Kind0VolleysInsideTheRingPayTheBonusInstead) {
     constexpr int LEVEL = 18;
     struct Case {
         int pattern, age;
-    } cases[] = {{KIND0_PATTERN_BURST, 24}, {KIND0_PATTERN_DRIFTING_BURST, 36},
-                 {KIND0_PATTERN_TURN_FANS, 40}, {KIND0_PATTERN_STRAIGHT, 40}};
+    } cases[] = {{KIND0_PATTERN_BURST, 24},
+                 {KIND0_PATTERN_DRIFTING_BURST, 36},
+                 {KIND0_PATTERN_TURN_FANS, 40},
+                 {KIND0_PATTERN_STRAIGHT, 40}};
     for (const Case& c : cases) {
         StartGame(LEVEL);
         int slot = SpawnKind0(c.pattern, 0, 0, NEAR_X, NEAR_Y, c.age);
@@ -287,7 +296,8 @@ TEST_F(SmallEnemiesTest, Kind0HoppingRingsOf64LeaveHighAndItsLifeIsHeldUntil52) 
         UpdateEnemyKind00(slot);
         std::vector<Bullet> expected;
         if (age >= 40 && age <= 48)
-            for (int i = 0; i < 64; i++) expected.push_back({16 * i + 13 * age, 340, 1624, BULLET_HOP});
+            for (int i = 0; i < 64; i++)
+                expected.push_back({16 * i + 13 * age, 340, 1624, BULLET_HOP});
         EXPECT_EQ(Bullets(), expected) << age;
         for (int s = 0; s < OBJECT_SLOTS; s++)
             if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) {
@@ -300,7 +310,10 @@ TEST_F(SmallEnemiesTest, Kind0HoppingRingsOf64LeaveHighAndItsLifeIsHeldUntil52) 
         int age, life;
         bool alive;
         int lifeAfter;
-    } cases[] = {{0, 0, true, 8}, {51, -40, true, 8}, {51, 5, true, 8}, {50, 20, true, 20},
+    } cases[] = {{0, 0, true, 8},
+                 {51, -40, true, 8},
+                 {51, 5, true, 8},
+                 {50, 20, true, 20},
                  {52, 0, false, 0}};
     for (const Case& c : cases) {
         StartGame(LEVEL);
@@ -334,8 +347,8 @@ TEST_F(SmallEnemiesTest, TurretFiresWobblingBurstsFromWhereItStoodOnlyAfter2400F
         bool fires;
         int wobble, speed;
     } cases[] = {
-        {1, 2399, false, 0, 0}, {1, 2400, true, 6, 664},  {1, 2403, true, 7, 736},
-        {1, 2401, false, 0, 0}, {1, 2448, false, 0, 0},   {9, 2400, true, 12, 856},
+        {1, 2399, false, 0, 0}, {1, 2400, true, 6, 664},          {1, 2403, true, 7, 736},
+        {1, 2401, false, 0, 0}, {1, 2448, false, 0, 0},           {9, 2400, true, 12, 856},
         {1, 3, false, 0, 0},    {21, 2400 + 96 + 15, true, 0, 0},
     };
     for (const Case& c : cases) {
@@ -508,7 +521,8 @@ TEST_F(SmallEnemiesTest, Kind42SurvivorsHealWhenOneFallsAndFireByHowManyAreLeft)
         }
         A(slot, KIND42_ATTR_MEMBER) = c.member;
         UpdateEnemyKind42(slot);
-        EXPECT_EQ(Bullets(), c.expected) << c.alive << " alive, level " << c.level << " age " << c.age;
+        EXPECT_EQ(Bullets(), c.expected)
+            << c.alive << " alive, level " << c.level << " age " << c.age;
     }
     // From 900 on it turns to leave.
     StartGame(1);
@@ -538,6 +552,7 @@ TEST_F(SmallEnemiesTest, TheLastKind42WalksToItsPostAtFourPerAxisAndOnlyThenSpin
     EXPECT_EQ(path, expected);
     EXPECT_EQ(firstFanAge, 32) << "the first multiple of 8 at its post";
     // At its post: L / 3 + 1 fans of 12 every 8 frames, and two aimed streams every 16.
-    EXPECT_EQ(Bullets(), Fan(13 * 32, 12, 85, 656, 1536) + Stream(AngleToPlayer(448, 368), 5, 744, 1552) +
+    EXPECT_EQ(Bullets(), Fan(13 * 32, 12, 85, 656, 1536) +
+                             Stream(AngleToPlayer(448, 368), 5, 744, 1552) +
                              Stream(AngleToPlayer(512, 432), 5, 744, 1552));
 }

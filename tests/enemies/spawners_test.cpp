@@ -43,7 +43,9 @@ public:
             if (!enemy || s == spawner_ || seen_[s] == kind) continue;
             seen_[s] = kind;
             int x = A(s, ATTR_X), y = A(s, ATTR_Y);
-            if (check) EXPECT_EQ((y - x + 144) / 2, ENTRY_V);
+            if (check) {
+                EXPECT_EQ((y - x + 144) / 2, ENTRY_V);
+            }
             out.push_back({kind - KIND_ENEMY, (x + y - 624) / 2});
         }
         return out;
@@ -116,14 +118,38 @@ TEST_F(SpawnersTest, CorridorRowsLeaveAClosedGapThatNarrowsWithTheLevel) {
         int level, gap, widening;
         std::vector<int> even, odd;  // u of the blocks of row 0 and row 1
     } cases[] = {
-        {"level 21: half-width 22", 21, 128, 0, {16, 48, 80, 176, 208, 240}, {32, 64, 96, 160, 192, 224}},
+        {"level 21: half-width 22",
+         21,
+         128,
+         0,
+         {16, 48, 80, 176, 208, 240},
+         {32, 64, 96, 160, 192, 224}},
         {"level 1: half-width 62", 1, 128, 0, {16, 48, 208, 240}, {32, 64, 192, 224}},
         {"level 21, widening 2: 54", 21, 128, 2, {16, 48, 208, 240}, {32, 64, 192, 224}},
         {"level 1, widening 2: 94", 1, 128, 2, {16, 240}, {32, 224}},
-        {"gap edge at 112 is inside", 21, 134, 0, {16, 48, 80, 176, 208, 240}, {32, 64, 96, 160, 192, 224}},
-        {"gap edge at 115 leaves 112", 21, 137, 0, {16, 48, 80, 112, 176, 208, 240}, {32, 64, 96, 160, 192, 224}},
-        {"gap at the side", 21, 16, 0, {48, 80, 112, 144, 176, 208, 240}, {64, 96, 128, 160, 192, 224}},
-        {"negative half-width: no gap", 1, 128, -5, {16, 48, 80, 112, 144, 176, 208, 240},
+        {"gap edge at 112 is inside",
+         21,
+         134,
+         0,
+         {16, 48, 80, 176, 208, 240},
+         {32, 64, 96, 160, 192, 224}},
+        {"gap edge at 115 leaves 112",
+         21,
+         137,
+         0,
+         {16, 48, 80, 112, 176, 208, 240},
+         {32, 64, 96, 160, 192, 224}},
+        {"gap at the side",
+         21,
+         16,
+         0,
+         {48, 80, 112, 144, 176, 208, 240},
+         {64, 96, 128, 160, 192, 224}},
+        {"negative half-width: no gap",
+         1,
+         128,
+         -5,
+         {16, 48, 80, 112, 144, 176, 208, 240},
          {32, 64, 96, 128, 160, 192, 224}},
     };
     for (const Case& c : cases) {
@@ -206,8 +232,11 @@ TEST_F(SpawnersTest, TimeFillWavesStartOnTheNextMultipleOfTheIntervalCountedFrom
     struct Case {
         int level, goneAt;
         std::vector<int> firstWaves;  // ages of the first four waves
-    } cases[] = {{1, 7, {10, 15, 20, 25}},   {6, 0, {0, 5, 10, 15}},      {7, 7, {8, 12, 16, 20}},
-                 {14, 70, {72, 75, 78, 128}}, {21, 79, {128, 130, 132, 134}}};
+    } cases[] = {{1, 7, {10, 15, 20, 25}},
+                 {6, 0, {0, 5, 10, 15}},
+                 {7, 7, {8, 12, 16, 20}},
+                 {14, 70, {72, 75, 78, 128}},
+                 {21, 79, {128, 130, 132, 134}}};
     for (const Case& c : cases) {
         StartGame(c.level);
         int boss = SpawnEnemy(300, 500, 28);

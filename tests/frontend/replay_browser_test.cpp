@@ -111,6 +111,8 @@ int ReadNumber(const Frame& f, int x, int y, int cells) {
     return value;
 }
 
+int AlphaOf(const Glyph* g) { return g ? g->alpha : -1; }  // -1: not drawn
+
 int CountText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
     int n = 0;
     for (const Frame& f : frames) n += FindText(f, x, y, text) != nullptr;
@@ -337,15 +339,22 @@ TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) 
 
     EXPECT_EQ(Run(s), 0) << "left with cancel";
 
-    // The frame before each right press shows that tab's table, its tab bright and the rest dim.
+    // Every frame with a record tab bright shows that difficulty's table, the other tabs dim.
+    const int tabX[DIFFICULTIES] = {40, 144, 280};
     for (int d = 0; d < DIFFICULTIES; d++) {
-        const Frame& f = frames_[FADE_IN_FRAMES + 2 + 2 + 4 * d];
-        EXPECT_EQ(ReadNumber(f, 92, 144, 7), 1000 + d) << "tab " << d;
-        for (int k = 0; k < DIFFICULTIES; k++) {
-            const Glyph* tab = Find(f, std::array{40, 144, 280}[k], 64, SPRITE_DIFFICULTY + k);
-            ASSERT_NE(tab, nullptr);
-            EXPECT_EQ(tab->alpha, k == d ? 255 : 95) << "tab " << k << " on tab " << d;
+        int shown = 0;
+        for (const Frame& f : frames_) {
+            const Glyph* tab = Find(f, tabX[d], 64, SPRITE_DIFFICULTY + d);
+            if (!tab || tab->alpha != 255) continue;
+            shown++;
+            EXPECT_EQ(ReadNumber(f, 92, 144, 7), 1000 + d) << "tab " << d;
+            for (int k = 0; k < DIFFICULTIES; k++) {
+                if (k != d) {
+                    EXPECT_EQ(AlphaOf(Find(f, tabX[k], 64, SPRITE_DIFFICULTY + k)), 95) << "tab " << k;
+                }
+            }
         }
+        EXPECT_GT(shown, 2) << "tab " << d;
     }
 }
 
@@ -397,10 +406,10 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
     for (const Frame& f : frames_)
         if (FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(FindText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")->alpha, 255);
-    EXPECT_EQ(FindText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")->alpha, 95);
+    EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
+    EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")), 95);
     EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1) << "no score for an area not played";
-    EXPECT_EQ(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")->alpha, 95) << "not this game's version";
+    EXPECT_EQ(AlphaOf(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95) << "not this game's version";
 }
 
 TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
@@ -511,7 +520,7 @@ TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
     const Glyph* del = FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE");
     ASSERT_NE(del, nullptr) << "the second replay's details are open";
     EXPECT_EQ(del->alpha, 95) << "with its area chosen, not DELETE";
-    EXPECT_EQ(FindText(f, 160, FIRST_ROW_Y + 16 + 15, "AREA1")->alpha, 255);
+    EXPECT_EQ(AlphaOf(FindText(f, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
     EXPECT_GT(GetReplayFileSize(0), 0);
     EXPECT_GT(GetReplayFileSize(1), 0);
 }
@@ -649,6 +658,7 @@ protected:
     }
     void TearDown() override {
         KitTestSetPumpHook(nullptr, nullptr);
+        EndKit();  // the music streams and the audio thread go with it
         KitTestClearInput();
         KitTestResetSystem();
         KitTestUseRealClock();
@@ -663,7 +673,9 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     // fires until it is shot down.
     gSettings[SETTING_DIFFICULTY] = 2;
     gSettings[SETTING_PLAYER_STOCKS] = 0;
-    gPrevInputWord = INPUT_SHOT;  // as it will stand when the playback starts: shot held to the end
+    // The ship's last word and a pending muzzle flash outlive a game; the recording starts as the
+    // playback will find them, the shot held to the end.
+    gPrevInputWord = INPUT_SHOT;
     gMuzzleFlashPending = false;
     Driver game;
     game.quitAt = -1;
@@ -675,6 +687,7 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     const int frames = game.playFrames;
     const int endState = GameStateAttr(GS_PLAY_STATE);
     ASSERT_GT(score, 0) << "the ship scored before it fell";
+    EXPECT_EQ(endState, PLAY_STATE_LIFE_LOST);
     EXPECT_EQ(gSettings[PracticeBestSlot(2, 0)], score);
     ASSERT_GT(GetReplayFileSize(0), 0) << "saved into the first slot";
 

@@ -108,10 +108,10 @@ int DigitCells(const Frame& f, int x, int y, int cells) {
     return n;
 }
 
-bool AnyFrameHasText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
-    for (const Frame& f : frames)
-        if (FindText(f, x, y, text)) return true;
-    return false;
+int CountText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
+    int n = 0;
+    for (const Frame& f : frames) n += FindText(f, x, y, text) != nullptr;
+    return n;
 }
 
 // --- Input -----------------------------------------------------------------------------------
@@ -534,48 +534,61 @@ TEST_F(ResultsScreenTest, ConfirmWaitsForAChoiceAndNoLeavesWithoutSaving) {
     EXPECT_EQ(yes->alpha, 95);
 }
 
-TEST_F(ResultsScreenTest, WithAllHundredSlotsUsedThereIsNoOfferAndConfirmOrCancelLeaves) {
-    for (int s = 0; s < REPLAY_FILE_SLOTS; s++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "replay/qndrpy%02d.rpy", s);
-        Touch(name);
-    }
-    for (int key : {RAW_SHOT, RAW_BREAK}) {
-        SCOPED_TRACE(key == RAW_SHOT ? "confirm" : "cancel");
-        EndGame({.score = 500});
-        EXPECT_EQ(Run(Script().Idle(FADE_IN_FRAMES + 2).Press(key).Idle(40)), 0);
-        EXPECT_FALSE(AnyFrameHasText(frames_, 400, 400, "RECORD REPLAY"));
-        EXPECT_FALSE(AnyFrameHasText(frames_, 400, 440, "YES"));
-        EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()), REPLAY_FILE_SLOTS);
-        EXPECT_EQ(fs::file_size("replay/qndrpy00.rpy"), 4u) << "no slot overwritten";
-    }
-}
-
-TEST_F(ResultsScreenTest, ASaveThatCannotBeMadeWritesNothingAndKeepsTheQuestionThroughTheFade) {
+// A replay that cannot be kept is not offered: every slot used, or a recording that overflowed.
+TEST_F(ResultsScreenTest, WithNoReplayToKeepThereIsNoOfferAndConfirmOrCancelLeaves) {
     struct Case {
         const char* what;
+        bool allSlotsUsed;
         bool overflow;
-        bool folder;
-    } cases[] = {{"the recording overflowed", true, true}, {"no replay folder", false, false}};
+        int key;
+    } cases[] = {{"all 100 slots used, confirm", true, false, RAW_SHOT},
+                 {"all 100 slots used, cancel", true, false, RAW_BREAK},
+                 {"the recording overflowed, confirm", false, true, RAW_SHOT},
+                 {"the recording overflowed, cancel", false, true, RAW_BREAK}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.folder) fs::remove("replay");
+        if (c.allSlotsUsed) {
+            for (int s = 0; s < REPLAY_FILE_SLOTS; s++) {
+                char name[32];
+                std::snprintf(name, sizeof name, "replay/qndrpy%02d.rpy", s);
+                Touch(name);
+            }
+        }
         FillTable(1, {900});
         EndGame({.difficulty = 1, .score = 1000});
         gReplayOverflow = c.overflow;
 
-        EXPECT_EQ(Run(ChooseAndConfirm(RAW_INPUT_LEFT)), 0);
+        EXPECT_EQ(Run(Script().Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_LEFT).Press(c.key).Idle(40)), 0);
 
-        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.folder ? 1 : 0);
-        if (c.folder) {
-            EXPECT_TRUE(fs::is_empty("replay"));
+        EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32)) << "left at the key";
+        EXPECT_EQ(CountText(frames_, 400, 400, "RECORD REPLAY"), 0);
+        EXPECT_EQ(CountText(frames_, 400, 440, "YES"), 0);
+        EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()),
+                  c.allSlotsUsed ? REPLAY_FILE_SLOTS : 0);
+        if (c.allSlotsUsed) {
+            EXPECT_EQ(fs::file_size("replay/qndrpy00.rpy"), 4u) << "no slot overwritten";
         }
         EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000) << "the record stands";
-        EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
-        EXPECT_FALSE(AnyFrameHasText(frames_, 440, 440, "COMPLETED"));
-        EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr) << "the question stays while it fades";
+        EXPECT_NE(FindText(frames_.back(), 544, 144, "RANK IN"), nullptr);
         NextCase();
     }
+}
+
+// The folder is only found missing by the write: the question stays through the fade-out, no
+// "COMPLETED", and nothing else is lost.
+TEST_F(ResultsScreenTest, WithoutAReplayFolderYesWritesNothingAndTheRecordStands) {
+    fs::remove("replay");
+    FillTable(1, {900});
+    EndGame({.difficulty = 1, .score = 1000});
+
+    EXPECT_EQ(Run(ChooseAndConfirm(RAW_INPUT_LEFT)), 0);
+
+    EXPECT_TRUE(fs::is_empty("."));
+    EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000);
+    EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
+    EXPECT_EQ(CountText(frames_, 440, 440, "COMPLETED"), 0);
+    EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr) << "the question stays while it fades";
+    EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32));
 }
 
 }  // namespace

@@ -32,26 +32,48 @@ constexpr int RAW_PAUSE = 0x1000;  // Esc, the default pause key
 constexpr int RAW_SHOT = 0x10;
 constexpr int RAW_BREAK = 0x20;
 
-// Calls the test's action at the pump of every play frame (not at the driver's own pump between
-// stretches), with the stretch counted from 0 and the frame counted from 1 within it.
+// Calls the test's action at the first pump of every play frame (not at the driver's own pump
+// between stretches, nor in the screens it opens), with the stretch counted from 0 and the frame
+// counted from 1 within it, and sets the input of the frame that follows. Every other pump is
+// a screen's (pause menu, ending, results) or the driver's own: those get a menu sequence that
+// leaves any screen (NO to the replay offer, then a shot press and release), with `held` kept
+// down throughout.
 struct Driver {
     std::function<void(int stretch, int frame)> onFrame;
+    int input = 0;  // the raw input of the coming play frames
+    int held = 0;   // raw bits kept down in the screens too
     int stretch = 0;
     int lastFrame = 0;
     int frames = 0;
+    int menuPumps = 0;
+    std::vector<int> pauseFrames;  // play frames (from 1) in which the pause menu was opened
+    int frameNumberAtLastFrame = 0;
+    std::vector<KitCall> log;  // every kit call, taken at each pump
+    size_t logAtLastFrame = 0;
 };
 
 void DriverHook(int, void* user) {
+    static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_RIGHT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Driver& d = *static_cast<Driver*>(user);
+    for (KitCall& c : KitTestTakeCalls()) d.log.push_back(std::move(c));
     int frame = GameStateAttr(GS_FRAME);
-    if (frame == d.lastFrame) return;
+    if (frame == d.lastFrame) {
+        KitTestSetInput(d.held | MENU_SEQUENCE[d.menuPumps++ % 6]);
+        return;
+    }
     if (frame < d.lastFrame) d.stretch++;
     d.lastFrame = frame;
     d.frames++;
+    d.frameNumberAtLastFrame = gFrameNumber;
+    // The pause menu is opened in the frame's own pause step, just before this pump.
+    for (size_t i = d.logAtLastFrame; i < d.log.size(); i++)
+        if (d.log[i].name == "CaptureScreenToGraph") d.pauseFrames.push_back(d.frames);
+    d.logAtLastFrame = d.log.size();
     // Every test keeps the ship whole unless it kills it itself, so the stage's own waves
     // cannot end a stretch.
     if (ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) > 0) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 100;
     if (d.onFrame) d.onFrame(d.stretch, frame);
+    KitTestSetInput(d.input);
 }
 
 // What the kit saw in one frame, frames being delimited by the present (or the blank waited
@@ -60,15 +82,16 @@ struct FrameLog {
     int overlay = -1;   // alpha of the black overlay, -1 for none
     int slowMark = -1;  // alpha of the slow mark, -1 for none
     int slowWaits = 0;
-    int pauses = 0;  // screen captures for the pause menu
     bool skipped = false;
     std::vector<int> sounds;
 };
 
-std::vector<FrameLog> TakeFrames() {
+// For runs that open no screen: every present (or blank waited for) ends a play frame.
+std::vector<FrameLog> TakeFrames(Driver& d) {
+    for (KitCall& c : KitTestTakeCalls()) d.log.push_back(std::move(c));
     std::vector<FrameLog> frames(1);
     int blend = 255;
-    for (const KitCall& c : KitTestTakeCalls()) {
+    for (const KitCall& c : d.log) {
         FrameLog& f = frames.back();
         if (c.name == "SetBlendMode") blend = static_cast<int>(c.args[1]);
         if (c.name == "DrawRect" && c.args[0] == 0 && c.args[1] == 0 && c.args[2] == 640 &&
@@ -76,7 +99,6 @@ std::vector<FrameLog> TakeFrames() {
             f.overlay = blend;
         if (c.name == "DrawGraph" && c.args[2] == SLOW_MARK_HANDLE) f.slowMark = blend;
         if (c.name == "WaitMilliseconds" && c.args[0] == 8) f.slowWaits++;
-        if (c.name == "CaptureScreenToGraph") f.pauses++;
         if (c.name == "PlaySoundHandle") f.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") {
             f.skipped = c.name == "WaitVerticalBlanks";
@@ -84,6 +106,8 @@ std::vector<FrameLog> TakeFrames() {
         }
     }
     frames.pop_back();  // whatever followed the last frame
+    d.log.clear();
+    d.logAtLastFrame = 0;
     return frames;
 }
 
@@ -105,7 +129,7 @@ protected:
         gBlendMode = BLEND_NONE;
         gBlendValue = 255;
         gPrevInputWord = 0;
-        KitTestSetInput(0);
+        driver_ = Driver{};
         KitTestSetPumpHook(DriverHook, &driver_);
         KitTestTakeCalls();
         KitTestLogCalls(true);
@@ -123,6 +147,11 @@ protected:
         driver_.stretch = 0;
         driver_.lastFrame = 0;
         driver_.frames = 0;
+        driver_.pauseFrames.clear();
+        driver_.log.clear();
+        driver_.logAtLastFrame = 0;
+        KitTestTakeCalls();
+        KitTestSetInput(driver_.input);
         return RunGame(area, modeFlags);
     }
     Driver driver_;
@@ -158,7 +187,7 @@ TEST_F(PlayLoopTest, AStretchFadesInOverThirtyTwoFramesAndOutOverSixteen) {
         };
         EXPECT_EQ(Run(0, MODE_PLAY), 0) << c.what;
         std::vector<int> overlays;
-        for (const FrameLog& f : TakeFrames()) overlays.push_back(f.overlay);
+        for (const FrameLog& f : TakeFrames(driver_)) overlays.push_back(f.overlay);
         std::vector<int> expected = ExpectedOverlays(c.endFrame);
         EXPECT_EQ(overlays, expected) << c.what;
         EXPECT_EQ(driver_.stretch, 0) << c.what;
@@ -174,28 +203,30 @@ TEST_F(PlayLoopTest, AStretchFadesInOverThirtyTwoFramesAndOutOverSixteen) {
 }
 
 TEST_F(PlayLoopTest, AHeldPauseKeyPausesOnceAndAgainOnTheFirstFrameOfTheNextStretch) {
+    driver_.input = RAW_PAUSE | RAW_SHOT;
+    driver_.held = RAW_PAUSE;
     driver_.onFrame = [&](int stretch, int frame) {
         // Dead at frame 40 with shot held: the life is lost 31 frames later.
         if (stretch == 0 && frame == 40) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
-        if (stretch == 1 && frame == 49) KitTestSetInput(RAW_SHOT);
-        if (stretch == 1 && frame == 50) KitTestSetInput(RAW_PAUSE | RAW_SHOT | RAW_BREAK);
+        if (stretch == 1 && frame == 49) driver_.input = RAW_SHOT, driver_.held = 0;
+        if (stretch == 1 && frame == 50) driver_.input = RAW_PAUSE | RAW_SHOT | RAW_BREAK;
     };
-    KitTestSetInput(RAW_PAUSE | RAW_SHOT);
     EXPECT_EQ(Run(0, MODE_PLAY), 0);
-    std::vector<int> pauseFrames;
-    std::vector<FrameLog> frames = TakeFrames();
-    for (size_t i = 0; i < frames.size(); i++)
-        if (frames[i].pauses) pauseFrames.push_back(static_cast<int>(i) + 1);
     // The first stretch: 70 frames of play, the life lost in the 71st, which begins the
     // 16-frame fade-out.
     const int firstStretch = 40 + 30 + 16;
-    EXPECT_EQ(pauseFrames, (std::vector<int>{1, firstStretch + 1}));
-    const std::vector<int>& sounds = frames[0].sounds;
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), SE_MENU_DECIDE), sounds.end());
+    EXPECT_EQ(driver_.pauseFrames, (std::vector<int>{1, firstStretch + 1}));
+    // The menu's sound comes before the screen is captured for it.
+    int lastSound = 0;
+    for (const KitCall& c : driver_.log) {
+        if (c.name == "PlaySoundHandle") lastSound = static_cast<int>(c.args[0] - SOUND_HANDLE_BASE);
+        if (c.name == "CaptureScreenToGraph") break;
+    }
+    EXPECT_EQ(lastSound, SE_MENU_DECIDE);
     // A fresh press with shot and break held quits without the menu.
     EXPECT_EQ(driver_.stretch, 1);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
-    EXPECT_EQ(static_cast<int>(frames.size()), firstStretch + 50 + 16);
+    EXPECT_EQ(driver_.frames, firstStretch + 50 + 16);
 }
 
 TEST_F(PlayLoopTest, InPlaybackAPausePressQuitsAtOnceWithoutTheMenu) {
@@ -203,15 +234,14 @@ TEST_F(PlayLoopTest, InPlaybackAPausePressQuitsAtOnceWithoutTheMenu) {
         if (frame == 60) GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_QUIT;
     };
     EXPECT_EQ(Run(0, MODE_PLAY), 0);
-    KitTestTakeCalls();
 
     driver_.onFrame = [&](int, int frame) {
-        if (frame == 40) KitTestSetInput(RAW_PAUSE);
+        if (frame == 40) driver_.input = RAW_PAUSE;
     };
     EXPECT_EQ(Run(0, MODE_PLAY | MODE_PLAYBACK), 0);
-    std::vector<FrameLog> frames = TakeFrames();
+    EXPECT_TRUE(driver_.pauseFrames.empty());
+    std::vector<FrameLog> frames = TakeFrames(driver_);
     ASSERT_EQ(frames.size(), 40u + 16u);
-    for (const FrameLog& f : frames) EXPECT_EQ(f.pauses, 0);
     EXPECT_EQ(frames[40].overlay, 16);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
 }
@@ -223,7 +253,7 @@ TEST_F(PlayLoopTest, LostLivesCostStocksInTheSameReplayBlockAndTheLastEndsTheGam
         if (frame == 1) stocksAtStart.push_back(GameStateAttr(GS_STOCKS));
         if (frame == 40) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
     };
-    KitTestSetInput(RAW_SHOT);
+    driver_.input = RAW_SHOT;
     EXPECT_EQ(Run(0, MODE_PLAY), 0);
     EXPECT_EQ(stocksAtStart, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(GameStateAttr(GS_STOCKS), 0);
@@ -232,9 +262,9 @@ TEST_F(PlayLoopTest, LostLivesCostStocksInTheSameReplayBlockAndTheLastEndsTheGam
     EXPECT_EQ(CountWords(REPLAY_AREA_MARKER), 1);
     EXPECT_EQ(gReplayCursor, REPLAY_HEADER_WORDS + REPLAY_AREA_BLOCK_WORDS + driver_.frames);
     int seeds = 0;
-    for (const KitCall& c : KitTestTakeCalls()) seeds += c.name == "SeedRandom";
+    for (const KitCall& c : driver_.log) seeds += c.name == "SeedRandom";
     EXPECT_EQ(seeds, 2) << "the recording's own seed and the area start only";
-    EXPECT_EQ(gFrameNumber, driver_.frames);
+    EXPECT_EQ(driver_.frameNumberAtLastFrame, driver_.frames - 1) << "frame counters never reset";
 }
 
 TEST_F(PlayLoopTest, AreasFollowOnAndTheFifthEndsTheGameOutsidePlayback) {
@@ -327,7 +357,7 @@ TEST_F(PlayLoopTest, BulletSlowWaitsAndMarksEveryFrameWhileSkippedFramesDrawNoth
     };
     EXPECT_EQ(Run(0, MODE_PLAY), 0);
     EXPECT_EQ(GameStateAttr(GS_FRAME), 140 + 16) << "every frame ran the stage script";
-    std::vector<FrameLog> frames = TakeFrames();
+    std::vector<FrameLog> frames = TakeFrames(driver_);
     ASSERT_EQ(frames.size(), 156u);
     std::vector<int> marks;
     for (size_t i = 0; i < frames.size(); i++) {

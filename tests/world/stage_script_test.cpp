@@ -185,9 +185,9 @@ TEST_F(StageScriptTest, LoopsRepeatFromAfterTheirLabelAndFallThroughAtTheirCount
 
 TEST_F(StageScriptTest, BossWaitLastsItsFramesAndWaitsForAGaugeBossOnlyWhenCountedTwice) {
     struct Case {
-        int countBefore;    // left standing by an earlier stretch
-        int removeAfter;    // the boss is removed after this frame's run; 0 never
-        int nextFrame;      // of the instruction after the boss wait
+        int countBefore;  // left standing by an earlier stretch
+        int removeAfter;  // the boss is removed after this frame's run; 0 never
+        int nextFrame;    // of the instruction after the boss wait
     } cases[] = {
         {0, 0, 1202},     // F + 1201, the boss still alive
         {0, 100, 1202},   // ... or long gone
@@ -197,8 +197,11 @@ TEST_F(StageScriptTest, BossWaitLastsItsFramesAndWaitsForAGaugeBossOnlyWhenCount
     for (const Case& c : cases) {
         SetUp();
         G(GS_BOSS_WAIT_COUNT) = c.countBefore;
-        Load({Op(SCRIPT_OP_BOSS_COUNT), Spawn(KIND_ENEMY + 6, 128, 48), {SCRIPT_OP_WAIT_BOSS, 1200},
-              Marker(OTHER_MARKER), End()});
+        Load({Op(SCRIPT_OP_BOSS_COUNT),
+              Spawn(KIND_ENEMY + 6, 128, 48),
+              {SCRIPT_OP_WAIT_BOSS, 1200},
+              Marker(OTHER_MARKER),
+              End()});
         RunStageScript();
         int boss = -1;
         for (int s = 0; s < OBJECT_SLOTS; s++)
@@ -211,8 +214,8 @@ TEST_F(StageScriptTest, BossWaitLastsItsFramesAndWaitsForAGaugeBossOnlyWhenCount
             for (int s = 0; s < OBJECT_SLOTS; s++)
                 if (ObjectAttr(s, ATTR_KIND) == KIND_ENEMY + OTHER_MARKER) next = G(GS_FRAME);
         }
-        EXPECT_EQ(next, c.nextFrame) << "count " << c.countBefore << " removed after "
-                                     << c.removeAfter;
+        EXPECT_EQ(next, c.nextFrame)
+            << "count " << c.countBefore << " removed after " << c.removeAfter;
         EXPECT_EQ(G(GS_BOSS_WAIT_COUNT), 0);
     }
 }
@@ -246,8 +249,11 @@ TEST_F(StageScriptTest, CheckpointSavesTheSpeedTheFrameBeganWithAndOnlyForALivin
         G(GS_CHECKPOINT_SCRIPT_POS) = 0;
         G(GS_CHECKPOINT_SCROLL_SPEED) = 9;
         if (!alive) P(PLAYER_ATTR_LIFE) = 0;
-        Load({Set(GS_SCROLL_SPEED, 1), Op(SCRIPT_OP_CHECKPOINT), {SCRIPT_OP_MUSIC, MUSIC_AREA2},
-              Wait(5), End()});
+        Load({Set(GS_SCROLL_SPEED, 1),
+              Op(SCRIPT_OP_CHECKPOINT),
+              {SCRIPT_OP_MUSIC, MUSIC_AREA2},
+              Wait(5),
+              End()});
         RunStageScript();
         Log log = TakeLog();
         EXPECT_EQ(G(GS_CHECKPOINT_SCRIPT_POS), alive ? 4 : 0);
@@ -262,9 +268,17 @@ TEST_F(StageScriptTest, CheckpointSavesTheSpeedTheFrameBeganWithAndOnlyForALivin
 
 TEST_F(StageScriptTest, AttributeInstructionsAndThePositionWrittenBackLast) {
     G(GS_BACKDROP_OFFSET) = 5;
-    Load({{SCRIPT_OP_ADD, GS_BACKDROP_OFFSET, 10}, {SCRIPT_OP_INC, GS_BACKDROP_OFFSET},
-          {SCRIPT_OP_DEC, GS_CHECKPOINT_BACKDROP_OFFSET}, Op(SCRIPT_OP_NONE), Op(SCRIPT_OP_NOP),
-          Op(18), Op(19), Set(GS_SCRIPT_POS, 77), Set(GS_SCRIPT_WAIT, 5), Set(30, 4), End()});
+    Load({{SCRIPT_OP_ADD, GS_BACKDROP_OFFSET, 10},
+          {SCRIPT_OP_INC, GS_BACKDROP_OFFSET},
+          {SCRIPT_OP_DEC, GS_CHECKPOINT_BACKDROP_OFFSET},
+          Op(SCRIPT_OP_NONE),
+          Op(SCRIPT_OP_NOP),
+          Op(18),
+          Op(19),
+          Set(GS_SCRIPT_POS, 77),
+          Set(GS_SCRIPT_WAIT, 5),
+          Set(30, 4),
+          End()});
     RunStageScript();
     EXPECT_EQ(G(GS_BACKDROP_OFFSET), 16);
     EXPECT_EQ(G(GS_CHECKPOINT_BACKDROP_OFFSET), -1);
@@ -277,8 +291,9 @@ TEST_F(StageScriptTest, AttributeInstructionsAndThePositionWrittenBackLast) {
 }
 
 TEST_F(StageScriptTest, SpawnPlacesByAxesOrFieldAndSetsItsWorkValues) {
-    Load({Spawn(KIND_ENEMY + 0, 40, -32, -4, 4, 2, 6, 3), Spawn(KIND_ENEMY + 30, 128, 7, -16, 6, 3, -1, 8),
-          Spawn(5, SCRIPT_RANDOM, SCRIPT_RANDOM), Spawn(0x2000 + 3, 10, 10), End()});
+    Load({Spawn(KIND_ENEMY + 0, 40, -32, -4, 4, 2, 6, 3),
+          Spawn(KIND_ENEMY + 30, 128, 7, -16, 6, 3, -1, 8), Spawn(5, SCRIPT_RANDOM, SCRIPT_RANDOM),
+          Spawn(0x2000 + 3, 10, 10), End()});
     RunStageScript();
     auto spawned = TakeSpawns();
     ASSERT_EQ(spawned.size(), 2u);  // kind words without the enemy bit spawn nothing
@@ -303,9 +318,10 @@ TEST_F(StageScriptTest, SpawnPlacesByAxesOrFieldAndSetsItsWorkValues) {
 TEST_F(StageScriptTest, RandomCoordinatesDrawUThenVAndSpritesXThenY) {
     Load({Spawn(KIND_ENEMY + 0, SCRIPT_RANDOM, SCRIPT_RANDOM),
           {SCRIPT_OP_SPRITE, 98, SCRIPT_RANDOM, SCRIPT_RANDOM, 40, 100, 511, 128, 180},
-          {SCRIPT_OP_SPRITE_AXES, SCRIPT_WARNING_MARK_SPRITE, SCRIPT_RANDOM, SCRIPT_RANDOM, 16,
-           100, 0, 0, 32},
-          Wait(2), End()});
+          {SCRIPT_OP_SPRITE_AXES, SCRIPT_WARNING_MARK_SPRITE, SCRIPT_RANDOM, SCRIPT_RANDOM, 16, 100,
+           0, 0, 32},
+          Wait(2),
+          End()});
     RunStageScript();
     Log log = TakeLog();
     std::vector<std::vector<long long>> expected = {{224, SeededDraw(0, 224)},
@@ -405,12 +421,12 @@ TEST_F(StageScriptTest, AmbientSceneryKeepsItsPeriodNeedsAMovingFloorAndStopsFor
     struct Case {
         int area, speed, playState, frames, draws;
     } cases[] = {
-        {0, 1, PLAY_STATE_PLAYING, 25, 3},     // frames 0, 12, 24
-        {1, -2, PLAY_STATE_PLAYING, 33, 6},    // 0, 16, 32, two draws each
-        {3, 2, PLAY_STATE_LIFE_LOST, 13, 2},   // the fade-out of a lost life too
-        {4, 1, PLAY_STATE_PLAYING, 9, 8},      // 0 and 8, four draws each
-        {0, 0, PLAY_STATE_PLAYING, 25, 0},     // a stopped floor brings none
-        {0, 1, PLAY_STATE_TALLY, 25, 0},       // nor the tally
+        {0, 1, PLAY_STATE_PLAYING, 25, 3},    // frames 0, 12, 24
+        {1, -2, PLAY_STATE_PLAYING, 33, 6},   // 0, 16, 32, two draws each
+        {3, 2, PLAY_STATE_LIFE_LOST, 13, 2},  // the fade-out of a lost life too
+        {4, 1, PLAY_STATE_PLAYING, 9, 8},     // 0 and 8, four draws each
+        {0, 0, PLAY_STATE_PLAYING, 25, 0},    // a stopped floor brings none
+        {0, 1, PLAY_STATE_TALLY, 25, 0},      // nor the tally
     };
     for (const Case& c : cases) {
         SetUp();
