@@ -55,7 +55,7 @@ void Hook(int, void* user) {
     static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_RIGHT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Run& r = *static_cast<Run*>(user);
     int stageFrame = GameStateAttr(GS_FRAME);
-    if (stageFrame == r.lastStageFrame) {
+    if (stageFrame == r.lastStageFrame || stageFrame == 0) {  // 0: a retry's fresh game state
         KitTestSetInput(MENU_SEQUENCE[r.menuPumps++ % 6]);
         return;
     }

@@ -25,6 +25,10 @@ const char* const gSheetFileNames[SHEETS] = {
 static constexpr int SCREEN_WIDTH = 640;
 static constexpr int SCREEN_HEIGHT = 480;
 
+static_assert(SHEETS == SPRITE_SHEET_COUNT && SHEET_LOADING == SPRITE_SHEET_LOADING,
+              "the sheets the cut table was made for");
+static_assert(SPRITE_FONT_GRID_ID == SPRITE_DIGIT_0 && SPRITE_BULLET_GRID_ID == SPRITE_BULLET_GRID);
+
 static constexpr unsigned char kPngSignature[4] = {0x89, 0x50, 0x4E, 0x47};
 static constexpr unsigned char kDisguise[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 

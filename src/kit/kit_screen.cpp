@@ -36,16 +36,29 @@ uint64_t gLastBlank = 0;  // index of the last blank waited for
 uint64_t gLastPresentEnd = 0;
 uint64_t gPacedThirds = 0;  // in thirds of a microsecond, when the last paced present was due
 
+bool gPacedOnVirtualClock = false;
+
 void ResetPacing() {
+    gPacedOnVirtualClock = KitTestVirtualClockInUse();
     gBlankPhase = KitNowMicros();
     gLastBlank = 0;
     gLastPresentEnd = gBlankPhase;
     gPacedThirds = gBlankPhase * 3;
 }
 
+// The pacing grid belongs to one clock: after a test switches between the real and the virtual
+// clock (or a clock jumps backwards) the old grid would ask for a sleep of hours.
+void KeepPacingOnItsClock() {
+    uint64_t now = KitNowMicros();
+    if (gPacedOnVirtualClock != KitTestVirtualClockInUse() || now < gBlankPhase ||
+        now * 3 + 3 * BLANK_NUMERATOR < gPacedThirds)
+        ResetPacing();
+}
+
 // Sleeps until the next blank of the 60 Hz grid, at least one later than the last one waited
 // for, so two waits never end in the same blank even on a clock that counts whole milliseconds.
 void WaitEmulatedBlank() {
+    KeepPacingOnItsClock();
     uint64_t now = KitNowMicros();
     uint64_t index = (now - gBlankPhase) * 3 / BLANK_NUMERATOR + 1;
     if (index <= gLastBlank) index = gLastBlank + 1;
@@ -58,6 +71,7 @@ void WaitEmulatedBlank() {
 // rather than from when the sleep ended, so oversleeping (or a clock that counts whole
 // milliseconds) does not slow the rate; a late present starts a new chain.
 void KeepPeriodFromLast() {
+    KeepPacingOnItsClock();
     uint64_t now3 = KitNowMicros() * 3;
     uint64_t due3 = gPacedThirds + BLANK_NUMERATOR;
     if (now3 >= due3) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -423,6 +424,16 @@ int KitAudioStart() {
         return 0;
     }
     SDL_PauseAudioDevice(gDevice, 0);
+    // A program that ends without EndKit must still stop the mixer thread before the sound
+    // table it reads is destroyed.
+    static bool closeAtExit = false;
+    if (!closeAtExit) {
+        closeAtExit = true;
+        std::atexit([] {
+            if (gDevice) SDL_CloseAudioDevice(gDevice);
+            gDevice = 0;
+        });
+    }
     return 0;
 }
 

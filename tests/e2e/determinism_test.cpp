@@ -35,6 +35,7 @@ const fs::path kGameDir = QUENDRA_GAME_DIR;
 // Far more than any game takes (the five areas run to about an hour of play at most); a game still
 // going by then has hung, and the window is closed on it.
 constexpr int MAX_FRAMES = 60 * 60 * 60;
+constexpr int KEPT_STOCKS = 2;
 
 // What one play frame leaves behind, taken at the frame's own pump.
 struct FrameRecord {
@@ -110,7 +111,8 @@ void CountDraws(Session& s) {
 }
 
 // The first pump of a play frame is the one that finds the stage script's frame count moved on
-// (the pause menu's, when one opens, which changes nothing); every later pump before the next
+// and above 0 (a retry zeroes it before the driver's own pump); it is the pause menu's pump when
+// one opens, which changes nothing. Every later pump before the next
 // play frame belongs to a screen (ending, results) or to the driver itself. Those get a menu
 // sequence that leaves any screen, answering YES to the replay offer.
 void SessionHook(int, void* user) {
@@ -118,7 +120,7 @@ void SessionHook(int, void* user) {
     Session& s = *static_cast<Session*>(user);
     CountDraws(s);
     int frame = GameStateAttr(GS_FRAME);
-    if (frame == s.lastFrame) {
+    if (frame == s.lastFrame || frame == 0) {
         KitTestSetInput(MENU_SEQUENCE[s.menuPumps++ % 6]);
         return;
     }
@@ -129,8 +131,11 @@ void SessionHook(int, void* user) {
     s.totalFrames++;
     if (s.totalFrames > MAX_FRAMES) KitTestRequestClose();
 
+    // Keeping the ship going: its life is topped up, and since a ram of a heavy enemy still
+    // shoots it down at once, so are its stocks, and the game runs on from the checkpoint.
     int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
     if (s.keepAlive && life > 0) life = PLAYER_FULL_LIFE;
+    if (s.keepAlive && GameStateAttr(GS_STOCKS) < KEPT_STOCKS) GameStateAttr(GS_STOCKS) = KEPT_STOCKS;
     KitTestSetInput(BotInput(s.totalFrames));
     if (s.onFrame) s.onFrame(s, frame);
 }
@@ -257,6 +262,7 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
     Session recording;
     int slot = RecordAndSave(recording, 0);
     ASSERT_GE(slot, 0);
+    if (getenv("QDEBUG")) { const auto& f = recording.frames; fprintf(stderr, "frames %zu stretches %d state %d stocks %d life %d\n", f.size(), recording.stretch, GameStateAttr(GS_PLAY_STATE), GameStateAttr(GS_STOCKS), ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE)); for (size_t i = 0; i < f.size(); i += 500) fprintf(stderr, "%zu area %d frame %d state %d time %d tally %d score %d stocks %d\n", i, f[i].state[GS_AREA], f[i].state[GS_FRAME], f[i].state[GS_PLAY_STATE], f[i].state[GS_TIME_LEFT], f[i].state[GS_TALLY_FRAME], f[i].state[GS_SCORE], f[i].state[GS_STOCKS]); }
     ASSERT_EQ(GameStateAttr(GS_AREA), AREAS) << "the bot did not clear all five areas";
     for (int area = 0; area < AREAS; area++) {
         bool played = false;

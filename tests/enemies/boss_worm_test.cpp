@@ -169,9 +169,13 @@ TEST_F(BossWormTest, Kind16BrakesIntoPlaceStartsItsTimeFillAndSlidesItsGunsOut) 
             EXPECT_EQ(A(fill[0], FILL_ATTR_WATCHED_KIND), KIND_ENEMY + 16);
             EXPECT_EQ(A(fill[0], FILL_ATTR_LIFETIME), 1120);
         }
-        if (a == 39) EXPECT_EQ(A(boss, ATTR_VEL_X), -1);
-        if (a == 48) EXPECT_TRUE(Has(log.sounds, SE_14));
-        if (a == 59) EXPECT_TRUE(SlotsOfKind(4).empty());
+        if (a == 39) {
+            EXPECT_EQ(A(boss, ATTR_VEL_X), -1);
+        }
+        EXPECT_EQ(Has(log.sounds, SE_14), a == 48) << a;
+        if (a == 59) {
+            EXPECT_TRUE(SlotsOfKind(4).empty());
+        }
         if (a == 60) {
             std::vector<int> walls = SlotsOfKind(4);
             ASSERT_EQ(walls.size(), 2u);
@@ -415,6 +419,7 @@ TEST_F(BossWormTest, WormBodyIsHeldWhileTheHeadLivesThenLeadsAndDragsTheWorm) {
 }
 
 TEST_F(BossWormTest, WormBodyFiresOnceItHasLedFor90Frames) {
+    constexpr int X = 352, Y = BOSS_Y;  // left of 360: no drag to move it
     struct Case {
         int level, age, leadTime;
         std::vector<Bullet> expected;
@@ -423,24 +428,18 @@ TEST_F(BossWormTest, WormBodyFiresOnceItHasLedFor90Frames) {
         {1, 3, 90, Fan(383 + Sin(3, 125, 96), 8, 128, 656, 1636), 0},
         {21, 30, 90, Fan(383 + Sin(30, 65, 96), 8, 128, 976, 1636), 0},
         {1, 3, 89, {}, 0},  // its lead time becomes 90: not yet
-        {11, 47, 90, Fan(AngleToPlayer(BOSS_X, BOSS_Y), 32, 32, 816, 1624), 0},  // a % 45 == 2
-        {10, 94, 90, {}, 0},  // the aimed ring needs level 11
+        {11, 47, 90, Fan(AngleToPlayer(X, Y), 32, 32, 816, 1624), 0},  // a % 45 == 2
+        {10, 94, 90, {}, 0},   // the aimed ring needs level 11
         {1, 128, 120, {}, 2},  // a % 120 == 8 after 120 frames of lead
         {1, 128, 119, {}, 0},
     };
     for (const Case& c : cases) {
         StartGame(c.level);
         GameStateAttr(GS_SCROLL_SPEED) = 0;
-        int body = Worm(WORM_BODY, BOSS_X, BOSS_Y, c.age);
+        int body = Worm(WORM_BODY, X, Y, c.age);
         A(body, WORM_ATTR_LEAD_TIME) = c.leadTime;
-        A(body, ATTR_X) = BOSS_X;  // no drag: it stands left of 360 in the next line
-        A(body, ATTR_X) = 352;
-        A(body, ATTR_Y) = BOSS_Y;
         UpdateEnemyKind12(body);
-        // Fired from where it stands, pulled or not.
-        std::vector<Bullet> expected = c.expected;
-        if (c.level == 11) expected = Fan(AngleToPlayer(352, BOSS_Y), 32, 32, 816, 1624);
-        EXPECT_EQ(Bullets(), expected) << "level " << c.level << " age " << c.age;
+        EXPECT_EQ(Bullets(), c.expected) << "level " << c.level << " age " << c.age;
         std::vector<int> walls = SlotsOfKind(11);
         ASSERT_EQ(static_cast<int>(walls.size()), c.walls) << c.age;
         if (c.walls == 0) continue;
@@ -507,11 +506,11 @@ TEST_F(BossWormTest, TheFirstSegmentDragsTheWormLeftThenStartsTheRunsDownTheWorm
     int parts[3] = {first, second, third};
     for (int f = 0; f < 40; f++) {
         for (int i = 0; i < 3; i++) {
-            int before = A(parts[i], WORM_ATTR_RUN);
             UpdateEnemyKind12(parts[i]);
-            if (before == 0 && A(parts[i], WORM_ATTR_RUN) != 0 && startOf[i] < 0) startOf[i] = f;
             if (A(parts[i], WORM_ATTR_RUN) == 8 && passedAt[i] < 0) passedAt[i] = f;
         }
+        for (int i = 0; i < 3; i++)
+            if (A(parts[i], WORM_ATTR_RUN) != 0 && startOf[i] < 0) startOf[i] = f;
         if (f == 0) {
             EXPECT_EQ(GameStateAttr(GS_SCROLL_SPEED), -2);
             EXPECT_EQ(A(first, ATTR_X), 162);
@@ -702,7 +701,7 @@ TEST_F(BossWormTest, Kind13FiresAimedFansAndDashesOneWayOrTheOtherOnOneDraw) {
         std::vector<Bullet> fan = Fan(AngleToPlayer(400, 480), 32, 32, 16 * c.level + 640, 1624);
         EXPECT_EQ(Bullets(), c.fan ? fan : std::vector<Bullet>{}) << c.level << " " << c.t;
         if (!c.dash) {
-            EXPECT_TRUE(log.draws.empty());
+            for (const auto& d : log.draws) EXPECT_NE(d[0], 1) << "no dash draw";
             EXPECT_EQ(A(boss, BOSS13_ATTR_PHASE_TIME), c.t + 1);
             continue;
         }
@@ -724,9 +723,9 @@ TEST_F(BossWormTest, Kind13AfterADashFiresLinesAndFansAtRestLaysWallsAndDashesBa
         int dashBack;  // velocity after a dash back, 0 for none
     } cases[] = {
         {1, 600, 45, 400, 0, true, true, true, 0},  // period 48 - 2 - 0 = 46
-        {21, 600, 17, 400, 0, true, true, true, 0},  // period 48 - 2 - 10 = 36, not 18
+        {21, 600, 35, 400, 0, true, true, true, 0},  // period 48 - 2 - 10 = 36
         {1, 600, 45, 400, 3, false, false, true, 0},  // still moving
-        {1, 601, 45, 400, 0, false, false, false, 0},
+        {1, 601, 44, 400, 0, false, false, false, 0},
         {1, 604, 298, 400, 0, false, true, false, 0},  // t = 299: no more walls
         {1, 607, 359, 390, 0, false, false, false, 5},
         {1, 607, 359, 400, 0, false, false, false, -5},

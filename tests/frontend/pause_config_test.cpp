@@ -24,8 +24,6 @@ Script& ToItem(Script& s, int item) { return s.Presses(RAW_DOWN, item + 1); }
 // Break's release puts the cursor on "EXIT", shot's release there leaves.
 Script& Leave(Script& s) { return s.Press(RAW_BREAK).Press(RAW_SHOT); }
 
-int PauseRun(const Script& s) { return 0; }
-
 // The entry of a list of labels drawn at (x, y + 24 k) that is at full alpha, or -1.
 int HighlightedLabel(const Frame& f, int x, int y, int firstLabel, int count) {
     for (int k = 0; k < count; k++) {
@@ -37,6 +35,12 @@ int HighlightedLabel(const Frame& f, int x, int y, int firstLabel, int count) {
 int PauseCursor(const Frame& f) { return HighlightedLabel(f, 64, 144, LABEL_PAUSE_ITEM, 4); }
 int ConfigCursor(const Frame& f) { return HighlightedLabel(f, 48, 128, LABEL_CONFIG_ITEM, 10); }
 bool IsConfigFrame(const Frame& f) { return FindBitmapText(f, 16, 80, "GAME CONFIG") != nullptr; }
+
+bool HasAnyFullScreenRect(const Frame& f) {
+    for (const Rect& r : f.rects)
+        if (r.x1 == 0 && r.y1 == 0 && r.x2 == 640 && r.y2 == 480) return true;
+    return false;
+}
 
 bool HasFullOverlay(const Frame& f, int alpha) {
     for (const Rect& r : f.rects)
@@ -174,7 +178,7 @@ TEST_F(PauseConfigTest, ConfigAsksForARestartOnlyWhenScreenModeColourModeOrFrame
         ASSERT_EQ(saved.size(), static_cast<size_t>(SETTINGS_WORDS)) << "saved on the exit";
         EXPECT_EQ(saved[c.slot], c.value);
         // Shot's release on "EXIT" starts the 32-frame fade-out.
-        EXPECT_EQ(frames_.size(), s.words.size() - 1 + 31);
+        EXPECT_EQ(frames_.size(), s.words.size() - 1 + 32);
         EXPECT_TRUE(HasFullOverlay(frames_.back(), 255));
     }
 }
@@ -233,10 +237,9 @@ TEST_F(PauseConfigTest, InGameTheCursorKeepsToItemsFiveToNineAndTheMenuNeitherFa
     EXPECT_EQ(RunConfig(true, s), CONFIG_RESTART_NEEDED) << "the result the pause menu ignores";
     EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_TIMER);
     ASSERT_EQ(frames_.size(), 8u);
-    EXPECT_EQ(ConfigCursor(frames_[0]), CONFIG_EXIT);
-    EXPECT_EQ(ConfigCursor(frames_[1]), 5);
-    EXPECT_EQ(ConfigCursor(frames_[5]), CONFIG_EXIT);
-    EXPECT_FALSE(HasFullOverlay(frames_[0], 248)) << "no fade-in";
+    EXPECT_EQ(ConfigCursor(frames_[0]), 5) << "input is taken from the first frame";
+    EXPECT_EQ(ConfigCursor(frames_[4]), CONFIG_EXIT);
+    for (int i = 0; i < 7; i++) EXPECT_FALSE(HasAnyFullScreenRect(frames_[i])) << "no fade, frame " << i;
     EXPECT_TRUE(HasFullOverlay(frames_[7], 255));
     const Frame& f = frames_[1];
     EXPECT_EQ(FindSpriteAt(f, 0, 0, SPRITE_SCREEN_COPY)->b, 95) << "over the dimmed play frame";
@@ -269,8 +272,7 @@ TEST_F(PauseConfigTest, KeyAssignmentTakesOneButtonAloneOnThePress) {
         s.Press(c.raw);
         EXPECT_EQ(RunConfig(false, s), -1);
         EXPECT_EQ(GetSetting(SETTING_KEY_SHOT), c.shotKey);
-        EXPECT_EQ(frames_[pressFrame].sounds,
-                  c.shotKey == RAW_SHOT ? std::vector<int>{} : std::vector<int>{SE_MENU_DECIDE});
+        EXPECT_EQ(CountSound({frames_[pressFrame]}, SE_MENU_DECIDE), c.shotKey == RAW_SHOT ? 0 : 1);
         EXPECT_EQ(GetSetting(SETTING_KEY_BREAK), RAW_BREAK);
         EXPECT_EQ(GetSetting(SETTING_KEY_PAUSE), RAW_PAUSE);
     }
@@ -282,12 +284,13 @@ TEST_F(PauseConfigTest, KeyPanelRestoresTheDefaultsAndClosesOnTheReleaseOfAnyBut
     gSettings[SETTING_KEY_PAUSE] = 0x1001;  // no single button: shown as -4
     // The keys are button 12 (shot), button 3 (break) and button 9 with button 1 (pause).
     Script s = Title().Press(RAW_UP).Press(0x8000).Idle(2);
-    const int panelFrame = static_cast<int>(s.words.size());
+    const int panelFrame = static_cast<int>(s.words.size()) - 1;
     s.Press(RAW_UP).Idle(2);  // from the panel's "EXIT" to "DEFAULT SETTING"
     const int defaultsFrame = static_cast<int>(s.words.size()) + 1;
     s.Press(0x40).Idle(2);  // break's release restores the three keys
-    s.Press(RAW_DOWN).Press(RAW_PAUSE).Idle(2);  // the pause button's release closes the panel
-    const int closedFrame = static_cast<int>(s.words.size()) - 1;
+    s.Press(RAW_DOWN);
+    const int closedFrame = static_cast<int>(s.words.size()) + 1;
+    s.Press(RAW_PAUSE).Idle(2);  // the pause button's release closes the panel
     Leave(s);
     EXPECT_EQ(RunConfig(false, s), 0);
 

@@ -57,7 +57,7 @@ void DriverHook(int, void* user) {
     Driver& d = *static_cast<Driver*>(user);
     for (KitCall& c : KitTestTakeCalls()) d.log.push_back(std::move(c));
     int frame = GameStateAttr(GS_FRAME);
-    if (frame == d.lastFrame) {
+    if (frame == d.lastFrame || frame == 0) {  // a retry zeroes the count before the driver's pump
         KitTestSetInput(d.held | MENU_SEQUENCE[d.menuPumps++ % 6]);
         return;
     }
