@@ -29,8 +29,7 @@ static constexpr int SPRITE_GUN_SHOT = 1608;        // both guns' fans, the uppe
 static constexpr int ORBITER_SHOT_ROW = 7;
 static constexpr int ORBITER_COLOUR = 3;
 
-// A code that the bullets do not know, so they fly straight; kept because it is what boss 8
-// has always passed.
+// Not one of the bullet codes: boss 8's waves fly straight, but carry this code as given.
 static constexpr int BULLET_CODE_UNKNOWN = 24;
 
 static constexpr int HEADING_LOWER_LEFT = 383;

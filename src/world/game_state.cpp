@@ -7,6 +7,7 @@
 #include "data/stage_scripts.h"
 #include "enemies/enemy_kinds.h"
 #include "world/effects.h"
+#include "world/enemy_bullets.h"
 #include "world/items.h"
 #include "world/objects.h"
 #include "world/player.h"
@@ -85,6 +86,9 @@ void StartArea(int area) {
     GameStateAttr(GS_CHECKPOINT_BACKDROP_OFFSET) = 0;
     GameStateAttr(GS_AREA_SUSHI_COUNT) = 0;
     GameStateAttr(GS_AREA_KILLS) = 0;
+    // A flash left pending by the last area (or the last game) would make the first bullet here
+    // draw a random number that a playback begun at this area does not: every area starts clean.
+    gMuzzleFlashPending = false;
     if (GameStateAttr(GS_MODE_FLAGS) & MODE_PLAYBACK) return;  // a replay never moves progress
     SetSetting(SETTING_CONTINUE_AREA, area);
     int furthest = SETTING_FURTHEST_AREA + GameStateAttr(GS_DIFFICULTY);

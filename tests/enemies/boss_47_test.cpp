@@ -220,7 +220,7 @@ TEST_F(Boss47Test, Kind44FiresFourRingsOnItsPhaseBeatUntil440AndLeavesFrom1201) 
         {1, 56, rings(64, 1588), 0, 0},
         {2, 48, rings(64, 1592), -1, 1},
         {0, 416, rings(416, 1584), 0, 0},
-        {1, 408, rings(416, 1588), -1, 1},
+        {1, 408, rings(416, 1588), 0, 0},
         {2, 432, rings(448, 1592), 0, 0},
         {1, 440, {}, 0, 0},  // t = 448 but a has reached 440
         {0, 399, {}, -1, 1},

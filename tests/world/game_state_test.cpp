@@ -1,5 +1,6 @@
 // The game-state object: set-up of a game, an area and a stretch, the attribute numbering the
 // stage scripts rely on, and the shared operations with their random draws.
+#include "world/enemy_bullets.h"
 #include "world/game_state.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,15 @@ TEST(GameState, InitGameStateStartsAFreshGameInSlotTwo) {
             ASSERT_EQ(ObjectAttr(s, ATTR_KIND), 0) << "slot " << s;
         }
     }
+}
+
+// A playback that begins at an area must see the same first bullets as the game that recorded
+// it, whatever the game before left pending.
+TEST(GameState, StartAreaDropsAMuzzleFlashLeftPending) {
+    InitGameState(1);
+    gMuzzleFlashPending = true;
+    StartArea(2);
+    EXPECT_FALSE(gMuzzleFlashPending);
 }
 
 TEST(GameState, StartAreaFindsTheScriptAndSetsOnlyTheAreaValues) {
