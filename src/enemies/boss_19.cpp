@@ -1,6 +1,5 @@
-// The third area's closing boss: the body 19 that drops in, unfolds, hands all damage it takes
-// to its two parts 20 and 21 and, once both are gone, runs a scripted destruction that brings its
-// next form; the parts' runs of fire; and the tracker 22 that shows whichever of them is hurt.
+// The third area's closing boss: the body 19 that hands its damage to its parts 20 and 21 and,
+// once both are gone, runs its scripted destruction to the next form; and the gauge tracker 22.
 #include "enemies/boss_19.h"
 
 #include <cstdint>
@@ -402,7 +401,7 @@ static bool OpenedTowards(const PartKind& p, int opening) {
     return p.openingTarget > 0 ? opening >= OPENING_FULL : opening <= -OPENING_FULL;
 }
 
-// Part 20 fires on even counts of its run, part 21 on every ninth.
+// Kind 20 fires on even counts of its run, kind 21 on every ninth.
 static bool IsVolleyCount(const PartKind& p, int count) {
     return p.kind == KIND_PART20 ? count % 2 == 0 : count % 9 == 0;
 }

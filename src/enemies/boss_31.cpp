@@ -45,7 +45,9 @@ static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 static int PhaseLevel() { return GameStateAttr(GS_PHASE_LEVEL); }
 
 // trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) { return static_cast<int>(std::sin(i * PI_SINGLE / k) * r); }
+static int SinOffset(int i, int k, int r) {
+    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
+}
 
 // --- Boss 31 -------------------------------------------------------------------------------------
 
@@ -298,7 +300,8 @@ void UpdateEnemyKind35(int slot) {
     constexpr int SMOKE_HEIGHT = 16, SMOKE_HEADING = 736;
     int a = Attr(slot, ATTR_AGE);
     Attr(slot, ATTR_AGE) = a + 1;
-    if (a == 0) Attr(slot, REMAINS_ATTR_CARRIER) = SpawnEnemyOnAxes(CARRIER_U, CARRIER_V, KIND_CARRIER);
+    if (a == 0)
+        Attr(slot, REMAINS_ATTR_CARRIER) = SpawnEnemyOnAxes(CARRIER_U, CARRIER_V, KIND_CARRIER);
     if (a < BLASTS_UNTIL && a % 4 == 0) {
         PlaySoundEffect(SE_EXPLOSION_LARGE);
         GameStateAttr(GS_SCROLL_SPEED) = 0;
@@ -307,7 +310,8 @@ void UpdateEnemyKind35(int slot) {
         PlaySoundEffect(SE_07);
         // No carrier came (-1), or its slot no longer holds it: nothing to start.
         int carrier = Attr(slot, REMAINS_ATTR_CARRIER);
-        if (SlotHoldsKind(carrier, KIND_ENEMY + KIND_CARRIER)) Attr(carrier, CARRIER_ATTR_STATE) += 1;
+        if (SlotHoldsKind(carrier, KIND_ENEMY + KIND_CARRIER))
+            Attr(carrier, CARRIER_ATTR_STATE) += 1;
     }
     Smoke(Attr(slot, ATTR_X), Attr(slot, ATTR_Y), SMOKE_HEIGHT, 32, SMOKE_HEADING);
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
@@ -332,32 +336,33 @@ void UpdateEnemyKind32(int slot) {
     int state = Attr(slot, CARRIER_ATTR_STATE);
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     switch (state) {
-    case CARRIER_PARKED:
-    case CARRIER_DELIVERED:
-        DriftWithScroll(x, y);
-        break;
-    case CARRIER_STARTED:
-        if (a > SIGNAL_AFTER) {
-            SpawnFadingSprite(SIGNAL_X, SIGNAL_Y, SIGNAL_HEIGHT, SIGNAL_SCALE, SIGNAL_HEADING,
-                              SIGNAL_SPEED, SPRITE_SIGNAL, SIGNAL_LIFE, SIGNAL_SCALE_STEP);
-            state = CARRIER_SIGNALLED;
-        }
-        break;
-    case CARRIER_SIGNALLED:
-        if (a > LOWER_AFTER) {
-            PlaySoundEffect(SE_12);
-            state = CARRIER_LOWERING;
-        }
-        break;
-    case CARRIER_LOWERING:
-        if (a > DELIVER_AFTER) {
-            SpawnEnemy(x + DROP_DX, y + DROP_DY, KIND_NEXT_BOSS);
-            GameStateAttr(GS_SCROLL_SPEED) = SCROLL_AFTER_DELIVERY;
-            PlaySoundEffect(SE_CHECKPOINT);
-            state = CARRIER_DELIVERED;
-        }
-        break;
-    default: break;
+        case CARRIER_PARKED:
+        case CARRIER_DELIVERED:
+            DriftWithScroll(x, y);
+            break;
+        case CARRIER_STARTED:
+            if (a > SIGNAL_AFTER) {
+                SpawnFadingSprite(SIGNAL_X, SIGNAL_Y, SIGNAL_HEIGHT, SIGNAL_SCALE, SIGNAL_HEADING,
+                                  SIGNAL_SPEED, SPRITE_SIGNAL, SIGNAL_LIFE, SIGNAL_SCALE_STEP);
+                state = CARRIER_SIGNALLED;
+            }
+            break;
+        case CARRIER_SIGNALLED:
+            if (a > LOWER_AFTER) {
+                PlaySoundEffect(SE_12);
+                state = CARRIER_LOWERING;
+            }
+            break;
+        case CARRIER_LOWERING:
+            if (a > DELIVER_AFTER) {
+                SpawnEnemy(x + DROP_DX, y + DROP_DY, KIND_NEXT_BOSS);
+                GameStateAttr(GS_SCROLL_SPEED) = SCROLL_AFTER_DELIVERY;
+                PlaySoundEffect(SE_CHECKPOINT);
+                state = CARRIER_DELIVERED;
+            }
+            break;
+        default:
+            break;
     }
     Attr(slot, CARRIER_ATTR_STATE) = state;
     Attr(slot, ATTR_X) = x;

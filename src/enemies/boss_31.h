@@ -21,11 +21,11 @@ constexpr int REMAINS_ATTR_CARRIER = ENEMY_ATTR_WORK19;  // slot of its carrier,
 
 // The carrier, kind 32; its sprite composition reads the state too.
 constexpr int CARRIER_ATTR_STATE = ENEMY_ATTR_WORK19;  // CARRIER_
-constexpr int CARRIER_PARKED = 0;        // drifts until the remains start it
+constexpr int CARRIER_PARKED = 0;                      // drifts until the remains start it
 constexpr int CARRIER_STARTED = 1;
-constexpr int CARRIER_SIGNALLED = 2;     // the fading picture is up
+constexpr int CARRIER_SIGNALLED = 2;  // the fading picture is up
 constexpr int CARRIER_LOWERING = 3;
-constexpr int CARRIER_DELIVERED = 4;     // the next boss is down; drifts with the scroll
+constexpr int CARRIER_DELIVERED = 4;  // the next boss is down; drifts with the scroll
 
 void UpdateEnemyKind31(int slot);
 void UpdateEnemyKind33(int slot);

@@ -35,7 +35,9 @@ static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 static int PhaseLevel() { return GameStateAttr(GS_PHASE_LEVEL); }
 
 // trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) { return static_cast<int>(std::sin(i * PI_SINGLE / k) * r); }
+static int SinOffset(int i, int k, int r) {
+    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
+}
 
 // --- Boss 36 -------------------------------------------------------------------------------------
 
@@ -61,7 +63,8 @@ static void Fight36(int x, int y, int a, int L) {
         int m = a % 16;
         if (a % 2 == 0 && m < L / 3 + 5) {
             int h = (a / 16) % 2 == 0 ? -2 * a : 2 * a;
-            SpawnBulletFan(x, y, h, 640 + 12 * L + 32 * m, SPRITE_FAN_BULLET, 8, BULLET_PLAIN, 8, 128);
+            SpawnBulletFan(x, y, h, 640 + 12 * L + 32 * m, SPRITE_FAN_BULLET, 8, BULLET_PLAIN, 8,
+                           128);
             if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_SHOT);
         }
         if (r == WARNING_AT) PlaySoundEffect(SE_11);
@@ -176,7 +179,8 @@ static void SatelliteVolley(int x, int y, int h, int speed) {
         Attr(b, BULLET_ATTR_HEIGHT_SPEED) = 10 * q;
     }
     for (int i = 0; i < HEX_POINTS; i++)
-        SpawnEnemyBullet(x + HEX_DX[i], y + HEX_DY[i], h, speed, SPRITE_ROUND_BULLET, 4, BULLET_PLAIN);
+        SpawnEnemyBullet(x + HEX_DX[i], y + HEX_DY[i], h, speed, SPRITE_ROUND_BULLET, 4,
+                         BULLET_PLAIN);
     PlaySoundEffect(SE_28);
 }
 

@@ -6,7 +6,7 @@
 
 // Kinds 36 and 38.
 constexpr int BOSS36_ATTR_STATE = ENEMY_ATTR_WORK19;  // BOSS36_
-constexpr int BOSS36_ARRIVING = 0;  // walks to the middle of the field
+constexpr int BOSS36_ARRIVING = 0;                    // walks to the middle of the field
 constexpr int BOSS36_FIGHTING = 1;
 
 // The satellites, kind 37.

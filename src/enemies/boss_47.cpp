@@ -29,10 +29,10 @@ static constexpr int SPRITE_WAVE_BULLET = 1564;
 static constexpr int SPRITE_LATE_BURST = 1592;
 static constexpr int SPRITE_LEVEL_RING = 1604;  // a standing ring's points level with the ship
 static constexpr int SPRITE_LOB = 1608;
-static constexpr int SPRITE_BIG_RING = 1616;    // also the standing ring's upper points
+static constexpr int SPRITE_BIG_RING = 1616;  // also the standing ring's upper points
 static constexpr int SPRITE_ARM_INNER = 1620;
 static constexpr int SPRITE_ARM_OUTER = 1624;
-static constexpr int SPRITE_LOW_RING = 1628;    // the standing ring's lower points
+static constexpr int SPRITE_LOW_RING = 1628;  // the standing ring's lower points
 
 static constexpr int SPRITE_FLASH_SPARK = 43;
 static constexpr int FLASH_SCALE = 150;
@@ -138,7 +138,8 @@ static void Rings(Mover& m, int t) {
     if (a < QUIET_FROM && t % 32 == 0) {
         int sprite = SPRITE_GRID_ROW3 + COLOUR_STEP * Attr(m.slot, SQUADRON_ATTR_PHASE);
         for (int i = 0; i < 4; i++)
-            SpawnBulletFan(m.x, m.y, 7 * (t / 8 + i), 16 * L + 640, sprite, 4, BULLET_PLAIN, 8, 128);
+            SpawnBulletFan(m.x, m.y, 7 * (t / 8 + i), 16 * L + 640, sprite, 4, BULLET_PLAIN, 8,
+                           128);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
 }
@@ -156,7 +157,8 @@ static void StartTimeFill(int slot) {
 
 // A fan of three from a point on a circle of 120 about the enemy; side -1 is the mirrored arm,
 // turning the other way on the opposite point.
-static void ArmFan(const Mover& m, int side, int circleTurn, int headingTurn, int speed, int sprite) {
+static void ArmFan(const Mover& m, int side, int circleTurn, int headingTurn, int speed,
+                   int sprite) {
     constexpr int ARM_RADIUS = 120;
     int dx, dy;
     PolarToXY(side * circleTurn * m.a, ARM_RADIUS, ARM_RADIUS, dx, dy);
@@ -217,10 +219,17 @@ void UpdateEnemyKind43To45(int slot) {
         Brake(m);
     } else {
         switch (Attr(slot, SQUADRON_ATTR_PATTERN)) {
-        case SQUADRON_PATTERN_AIMED_VOLLEYS: AimedVolleys(m, t); break;
-        case SQUADRON_PATTERN_RINGS: Rings(m, t); break;
-        case SQUADRON_PATTERN_SPIRAL_ARMS: MidBoss(m); break;
-        default: break;
+            case SQUADRON_PATTERN_AIMED_VOLLEYS:
+                AimedVolleys(m, t);
+                break;
+            case SQUADRON_PATTERN_RINGS:
+                Rings(m, t);
+                break;
+            case SQUADRON_PATTERN_SPIRAL_ARMS:
+                MidBoss(m);
+                break;
+            default:
+                break;
         }
     }
     Move(m);
@@ -314,7 +323,8 @@ void UpdateEnemyKind48(int slot) {
     }
     SpawnBulletFan(m.x, m.y, 3 * a, 16 * L + 640, SPRITE_WAVE_BULLET, 32, BULLET_PLAIN, 6, 171);
     if (L > 7)
-        SpawnBulletFan(m.x, m.y, -4 * a, 16 * L + 640, SPRITE_WAVE_BULLET, 32, BULLET_PLAIN, 6, 171);
+        SpawnBulletFan(m.x, m.y, -4 * a, 16 * L + 640, SPRITE_WAVE_BULLET, 32, BULLET_PLAIN, 6,
+                       171);
     if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
     if (a % 32 == 13) {
         int n = 8 * (L / 7) + 16;
@@ -361,7 +371,7 @@ static void StandingRing(const Mover& m) {
         int q = static_cast<int>(std::cos(angle) * RING_RADIUS);
         int w = static_cast<int>(std::sin(angle) * RING_RADIUS);
         int z = w + BULLET_PLAYER_HEIGHT;
-        int sprite = z == BULLET_PLAYER_HEIGHT ? SPRITE_LEVEL_RING
+        int sprite = z == BULLET_PLAYER_HEIGHT  ? SPRITE_LEVEL_RING
                      : z < BULLET_PLAYER_HEIGHT ? SPRITE_LOW_RING
                                                 : SPRITE_BIG_RING;
         int b = 0;

@@ -9,9 +9,9 @@ constexpr int SQUADRON_ATTR_COLOUR = ENEMY_ATTR_WORK16;   // colour row of body 
 constexpr int SQUADRON_ATTR_PATTERN = ENEMY_ATTR_WORK17;  // SQUADRON_PATTERN_
 constexpr int SQUADRON_ATTR_PHASE = ENEMY_ATTR_WORK18;    // its timing runs 8 frames per unit ahead
 constexpr int SQUADRON_ATTR_AIM = ENEMY_ATTR_WORK19;      // kind 43: the heading of its volleys
-constexpr int SQUADRON_PATTERN_AIMED_VOLLEYS = 0;  // kind 43
-constexpr int SQUADRON_PATTERN_RINGS = 1;          // kind 44
-constexpr int SQUADRON_PATTERN_SPIRAL_ARMS = 2;    // kind 45
+constexpr int SQUADRON_PATTERN_AIMED_VOLLEYS = 0;         // kind 43
+constexpr int SQUADRON_PATTERN_RINGS = 1;                 // kind 44
+constexpr int SQUADRON_PATTERN_SPIRAL_ARMS = 2;           // kind 45
 
 // Kinds 47, 48 and 49: how far the side part has slid out, and kind 49's upper part has lifted;
 // the sprite composition shows both.

@@ -269,7 +269,7 @@ static void RunHead(const Step& e) {
                               SPRITE_STREAM, 8, BULLET_PLAIN, 8);
             SpawnBulletStream(e.x + 48, e.y + 48, HEADING_LOWER_RIGHT + sweep, 32 * L + 800,
                               SPRITE_STREAM, 8, BULLET_PLAIN, 8);
-            // Left open which frames sound: every eighth, so the streams do not drone.
+            // Every eighth frame only, so the streams do not drone.
             if (q % 8 == 0) PlaySoundEffect(SE_14);
         }
     }

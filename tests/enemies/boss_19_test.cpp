@@ -1,10 +1,10 @@
-// Boss 19 with its parts and gauge tracker: the entry's spawns, the damage hand-over, the volleys,
-// steps and sways by the parts alive, the opening cycle, the field limits, the parts' runs alone
-// and together, the tracker's gauge, and the destruction sequence with its random draws.
+// Boss 19: its entry, damage hand-over, fire and moves by the parts alive, the parts' runs together
+// and alone, the gauge tracker, and the destruction sequence with its random draws.
 #include "enemies/boss_19.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -273,7 +273,7 @@ TEST_F(Boss19Test, TheBodysVolleysTurnOneWayWithBothPartsAndTheOtherWithOne) {
         Boss b = Body(c.age, c.with20, true);
         UpdateEnemyKind19(b.body);
         EXPECT_EQ(Bullets(), c.expected) << "level " << c.level << " age " << c.age;
-        if (!c.expected.empty()) EXPECT_TRUE(Has(TakeLog().sounds, SE_28));
+        EXPECT_EQ(Has(TakeLog().sounds, SE_28), !c.expected.empty());
     }
 }
 
@@ -505,7 +505,9 @@ TEST_F(Boss19Test, TheDestructionClosesFirstThenRunsItsStatesInOrderToTheNextFor
     for (int f = 0; f < 418; f++) {
         UpdateEnemyKind19(b.body);
         Log log = TakeLog();
-        if (f == 0) EXPECT_TRUE(Has(log.sounds, SE_14)) << "closing from 16";
+        if (f == 0) {
+            EXPECT_TRUE(Has(log.sounds, SE_14)) << "closing from 16";
+        }
         if (f == 15) {
             EXPECT_EQ(A(b.body, BOSS19_ATTR_OPENING), 0);
             EXPECT_TRUE(Has(log.sounds, SE_12));
@@ -519,7 +521,7 @@ TEST_F(Boss19Test, TheDestructionClosesFirstThenRunsItsStatesInOrderToTheNextFor
             entered.push_back(f);
             state = now;
         }
-        if (f == 296) EXPECT_TRUE(Has(log.sounds, SE_EXPLOSION_LARGE));
+        EXPECT_EQ(Has(log.sounds, SE_EXPLOSION_LARGE), f == 296) << f;
         if (f == 416) {
             EXPECT_TRUE(Has(log.sounds, SE_CHECKPOINT));
             std::vector<int> next = SlotsOfKind(23);

@@ -33,7 +33,8 @@ struct Bullet {
 };
 
 std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 std::vector<Bullet> Bullets() {
@@ -77,7 +78,8 @@ bool FirstOrigin(int advance, int& x, int& y) {
 
 int FindEnemyAt(int kind, int x, int y) {
     for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind && A(s, ATTR_X) == x && A(s, ATTR_Y) == y) return s;
+        if (A(s, ATTR_KIND) == KIND_ENEMY + kind && A(s, ATTR_X) == x && A(s, ATTR_Y) == y)
+            return s;
     return -1;
 }
 
@@ -102,7 +104,8 @@ struct Log {
 Log TakeLog() {
     Log log;
     for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle") log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "GetRandom") log.draws.push_back(c.args);
     }
     return log;
@@ -264,7 +267,7 @@ TEST_F(Boss31Test, Boss31FiresTurningFansRingsAndANarrowingSpreadInItsCycle) {
         {1, 100, {}, false, 0},
         {1, 192, Fan(-576, 8, 128, 656, 1560), true, 8},
         {1, 201, Fan(-603, 8, 128, 944, 1560), false, 8},
-        {1, 202, {}, false, 0},  // m = 10 reaches L/2 + 10
+        {1, 202, {}, false, 0},                                 // m = 10 reaches L/2 + 10
         {1, 224 + 384, Fan(1824, 8, 128, 656, 1560), true, 8},  // (r / 32) odd: the other way
         {11, 220, Fan(-660, 16, 64, 656, 1616), false, 4},      // m = 28 above level 10: the ring
         // From r = 256 the aimed spread, its heading bent by trunc(sin(a pi / 48) x 8) (-7.8 and
@@ -312,18 +315,20 @@ TEST_F(Boss31Test, DronesFireByAgeAndByTheLevelRaisedByTheirWave) {
         std::vector<Bullet> expected;
     } cases[] = {
         {1, 0, 32, Stream(383, 488, 1552, 16)},
-        {14, 0, 32, Stream(383, 592, 1552, 16)},  // e = 14: a % 24 = 8 is past e / 7 + 5
-        {5, 3, 24, Fan(72, 4, 256, 768, 1556)},   // e = 8
-        {5, 3, 30, {}},                           // a % 24 = 6 is not below 6
-        {5, 2, 24, {}},                           // e = 7
+        {14, 0, 32, Stream(383, 592, 1552, 16)},   // e = 14: a % 24 = 8 is past e / 7 + 5
+        {5, 3, 24, Fan(72, 4, 256, 768, 1556)},    // e = 8
+        {5, 3, 30, {}},                            // a % 24 = 6 is not below 6
+        {5, 2, 24, {}},                            // e = 7
         {14, 0, 48, Fan(144, 4, 256, 864, 1556)},  // e = 14: no aimed fan yet
-        {1, 14, 48, Fan(144, 4, 256, 880, 1556) + Fan(AngleToPlayer(BOSS_X, BOSS_Y), 6, 128, 1160, 1660)},
+        {1, 14, 48,
+         Fan(144, 4, 256, 880, 1556) + Fan(AngleToPlayer(BOSS_X, BOSS_Y), 6, 128, 1160, 1660)},
     };
     for (const Case& c : cases) {
         StartGame(c.level);
         int d = Drone(c.age, c.wave);
         UpdateEnemyKind33(d);
-        EXPECT_EQ(Bullets(), c.expected) << "level " << c.level << " wave " << c.wave << " age " << c.age;
+        EXPECT_EQ(Bullets(), c.expected)
+            << "level " << c.level << " wave " << c.wave << " age " << c.age;
         int x, y;
         if (!FirstOrigin(4, x, y)) continue;
         EXPECT_EQ(x, BOSS_X);
@@ -355,7 +360,7 @@ TEST_F(Boss31Test, TheBeamHurtsOnceAtTheFirstPointWithin32Units) {
         {"near several points", 40, 16, 0, true},
         {"just inside", 60, 22, 0, true},  // 22^2 + 22^2 = 968
         {"just outside", 60, 23, 0, false},
-        {"past its end", 95 + 5, 0, 0, true},      // (20, 20) from the last point
+        {"past its end", 95 + 5, 0, 0, true},   // (20, 20) from the last point
         {"further past", 95 + 6, 0, 0, false},  // (24, 24)
         {"while invulnerable", 10, 0, 30, true},
     };
@@ -384,10 +389,11 @@ TEST_F(Boss31Test, Boss34FiresOnlyWhileItStandsOnItsPost) {
         int level, age, startX;
         std::vector<Bullet> expected;
     } cases[] = {
-        {1, 2, PX - 6, {}},  // still 2 short after its step of 4
+        {1, 2, PX - 6, {}},                               // still 2 short after its step of 4
         {1, 2, PX - 4, Fan(383 + 4, 8, 128, 656, 1600)},  // arrives this frame; sw = 4
         {1, 3, PX, {}},
-        {1, 14, PX, Fan(383 + 28, 8, 128, 656, 1600) + Fan(AngleToPlayer(PX, PY), 32, 32, 832, 1620)},
+        {1, 14, PX,
+         Fan(383 + 28, 8, 128, 656, 1600) + Fan(AngleToPlayer(PX, PY), 32, 32, 832, 1620)},
         {11, 36, PX, Fan(383 + 64 + 59, 8, 128, 816, 1600) + Fan(39, 8, 128, 944, 1560)},
         {10, 36, PX, Fan(383 + 64 + 59, 8, 128, 800, 1600)},
     };
@@ -405,7 +411,8 @@ TEST_F(Boss31Test, Boss34FiresOnlyWhileItStandsOnItsPost) {
         StartGame(c.level);
         int boss = Spawn(34, c.startX, PY, c.age);
         UpdateEnemyKind34(boss);
-        EXPECT_EQ(Bullets(), c.expected) << "level " << c.level << " age " << c.age << " from " << c.startX;
+        EXPECT_EQ(Bullets(), c.expected)
+            << "level " << c.level << " age " << c.age << " from " << c.startX;
         EXPECT_EQ(A(boss, ATTR_X), c.startX + std::min(4, PX - c.startX));
         EXPECT_EQ(GameStateAttr(GS_SCROLL_SPEED), 1);
     }

@@ -34,7 +34,8 @@ struct Bullet {
 };
 
 std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 std::vector<int> BulletSlots() {
@@ -80,7 +81,8 @@ std::vector<int> SlotsOfKind(int kind) {
 std::vector<int> Sounds() {
     std::vector<int> out;
     for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle") out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
     return out;
 }
 
@@ -164,13 +166,13 @@ TEST_F(Boss36Test, Boss36FiresTurningFansThenCrossesAndRingsByLevel) {
     } cases[] = {
         {1, 0, Fan(0, 8, 128, 652, 1660), SE_ENEMY_SHOT},
         {1, 4, Fan(-8, 8, 128, 780, 1660), SE_ENEMY_SHOT},  // (a / 16) even: turned back
-        {1, 1, {}, 0},                                       // odd a
-        {1, 10, {}, 0},                                      // m = 10 past L/3 + 5
+        {1, 1, {}, 0},                                      // odd a
+        {1, 10, {}, 0},                                     // m = 10 past L/3 + 5
         {21, 18, Fan(36, 8, 128, 956, 1660), 0},
         {21, 26, Fan(52, 8, 128, 1212, 1660), 0},
-        {21, 28, {}, 0},                                     // m = 12 reaches L/3 + 5
+        {21, 28, {}, 0},  // m = 12 reaches L/3 + 5
         {1, 160, Fan(-320, 8, 128, 652, 1660), SE_11},
-        {1, 200, {}, 0},                                     // the pause after the freeze
+        {1, 200, {}, 0},  // the pause after the freeze
         // From r = 256 the crosses swing with w = trunc(sin(a pi / 80) x (4L + 192)) + 639.
         {1, 257, Fan(518, 4, 16, 656, 1620) + Fan(518 + 512, 4, 16, 656, 1620), 0},
         {11, 258,
@@ -179,8 +181,10 @@ TEST_F(Boss36Test, Boss36FiresTurningFansThenCrossesAndRingsByLevel) {
          0},
         {11, 266, Fan(438, 4, 16, 816, 1620) + Fan(438 + 512, 4, 16, 816, 1620), 0},  // a % 16 = 10
         {21, 300, Fan(444, 4, 16, 976, 1620) + Fan(444 + 512, 4, 16, 976, 1620), SE_28},
-        {21, 304, Fan(477, 4, 16, 976, 1620) + Fan(477 + 512, 4, 16, 976, 1620) +
-             Fan(912, 16, 64, 1136, 1564), SE_28},
+        {21, 304,
+         Fan(477, 4, 16, 976, 1620) + Fan(477 + 512, 4, 16, 976, 1620) +
+             Fan(912, 16, 64, 1136, 1564),
+         SE_28},
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -239,7 +243,8 @@ TEST_F(Boss36Test, Boss38ComesToTheMiddleKeepingItsAgeThenSpeedsTheScroll) {
 TEST_F(Boss36Test, Boss38SendsARingOfSatellitesEvery128FramesTurningAlternately) {
     struct Case {
         int level, age, count, turn;
-    } cases[] = {{1, 64, 3, -1}, {7, 192, 4, 1}, {21, 320, 6, -1}, {14, 1088, 5, -1}, {1, 65, 0, 0}};
+    } cases[] = {
+        {1, 64, 3, -1}, {7, 192, 4, 1}, {21, 320, 6, -1}, {14, 1088, 5, -1}, {1, 65, 0, 0}};
     for (const Case& c : cases) {
         StartGame(c.level);
         int boss = FightingBoss(38, c.age);
@@ -300,11 +305,10 @@ TEST_F(Boss36Test, SatellitesFireFourRisersAndAHexagonOnTheirOwnBeat) {
         bool fires;
         int heading;
     } cases[] = {
-        {1, 1, 0, true, 100},     // spin 3: every 11 frames
-        {1, -1, 22, true, -56},   // -(100 - 2 x 22)
-        {1, 1, 21, false, 0},
-        {10, -1, 9, true, -64},   // spin 5: every 9 frames
-        {21, 1, 14, true, 16},    // spin 7: every 7 frames
+        {1, 1, 0, true, 100},                            // spin 3: every 11 frames
+        {1, -1, 22, true, -56},                          // -(100 - 2 x 22)
+        {1, 1, 21, false, 0},   {10, -1, 9, true, -64},  // spin 5: every 9 frames
+        {21, 1, 14, true, 16},                           // spin 7: every 7 frames
     };
     for (const Case& c : cases) {
         StartGame(1);
@@ -384,7 +388,8 @@ TEST_F(Boss36Test, EachFrameOfASatellitesHitFlashCostsItsLivingBossOneLife) {
         int s = Satellite(parent, 5, 1, 1, 0, POST_X, POST_Y);
         A(s, ENEMY_ATTR_HIT_FLASH) = 3;
         UpdateEnemyKind37(s);
-        EXPECT_EQ(A(parent, ENEMY_ATTR_LIFE), c.parentKind == 0 ? 0 : (c.linked ? 899 : 900)) << c.what;
+        EXPECT_EQ(A(parent, ENEMY_ATTR_LIFE), c.parentKind == 0 ? 0 : (c.linked ? 899 : 900))
+            << c.what;
         EXPECT_EQ(A(parent, ENEMY_ATTR_HIT_FLASH), c.linked ? 8 : 0) << c.what;
         if (!c.linked) {
             // It circles the origin, beyond the field: lost at once or on its next frame.

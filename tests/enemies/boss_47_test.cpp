@@ -36,7 +36,8 @@ struct Bullet {
 };
 
 std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 std::vector<int> BulletSlots() {
@@ -54,7 +55,8 @@ std::vector<Bullet> Bullets() {
     return out;
 }
 
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = BULLET_PLAIN) {
+std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite,
+                        int code = BULLET_PLAIN) {
     std::vector<Bullet> out;
     int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
     for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
@@ -87,7 +89,8 @@ struct Log {
 Log TakeLog() {
     Log log;
     for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle") log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "GetRandom") log.draws.push_back(c.args);
     }
     return log;
@@ -128,7 +131,8 @@ protected:
         RebuildObjectLists();
         return slot;
     }
-    int Squadron(int kind, int pattern, int colour, int phase, int age, int x = BOSS_X, int y = BOSS_Y) {
+    int Squadron(int kind, int pattern, int colour, int phase, int age, int x = BOSS_X,
+                 int y = BOSS_Y) {
         int s = Spawn(kind, x, y, age);
         A(s, SQUADRON_ATTR_PATTERN) = pattern;
         A(s, SQUADRON_ATTR_COLOUR) = colour;
@@ -164,18 +168,18 @@ TEST_F(Boss47Test, Kind43AimsOnlyOverItsFirstEightPeriodsThenFiresAlongItsLastHe
     constexpr int OLD_AIM = 300;
     struct Case {
         int level, phase, age;
-        int aimAfter;  // -1: aimed at the player this frame
+        int aimAfter;                  // -1: aimed at the player this frame
         std::vector<Bullet> expected;  // headings relative to the aim for aimed volleys
         int velX;
     } cases[] = {
-        {1, 0, 32, -1, Fan(0, 3, 125, 336, 1572), 0},   // d = 16, t / d = 2
-        {1, 0, 40, -1, {}, 0},                            // t % d = 8
-        {1, 0, 33, -1, {}, -1},                           // creeps on a % 3 == 0
+        {1, 0, 32, -1, Fan(0, 3, 125, 336, 1572), 0},              // d = 16, t / d = 2
+        {1, 0, 40, -1, {}, 0},                                     // t % d = 8
+        {1, 0, 33, -1, {}, -1},                                    // creeps on a % 3 == 0
         {1, 0, 128, OLD_AIM, Fan(OLD_AIM, 3, 125, 336, 1572), 0},  // t / d = 8: aim kept
         {1, 0, 176, OLD_AIM, Fan(OLD_AIM, 3, 125, 336, 1572), 0},  // (t / d) % 8 = 3
-        {1, 0, 192, OLD_AIM, {}, -1},                                // (t / d) % 8 = 4: the pause
-        {7, 0, 39, -1, Fan(0, 5, 107, 432, 1572), -1},  // d = 13: five bullets
-        {1, 6, 80, OLD_AIM, Fan(OLD_AIM, 3, 125, 336, 1572), 0},  // t = 128 with phase 6
+        {1, 0, 192, OLD_AIM, {}, -1},                              // (t / d) % 8 = 4: the pause
+        {7, 0, 39, -1, Fan(0, 5, 107, 432, 1572), -1},             // d = 13: five bullets
+        {1, 6, 80, OLD_AIM, Fan(OLD_AIM, 3, 125, 336, 1572), 0},   // t = 128 with phase 6
         // Level 21: d = 6, so phase 6 starts at t = 80, past 8d, and never aims.
         {21, 6, 48, OLD_AIM, Fan(OLD_AIM, 9, 65, 656, 1572), -1},
     };
@@ -192,7 +196,8 @@ TEST_F(Boss47Test, Kind43AimsOnlyOverItsFirstEightPeriodsThenFiresAlongItsLastHe
             int n = static_cast<int>(expected.size()), step = expected[1].angle - expected[0].angle;
             expected = Fan(aim, n, step, expected[0].speed, expected[0].sprite);
         }
-        EXPECT_EQ(Bullets(), expected) << "level " << c.level << " phase " << c.phase << " age " << c.age;
+        EXPECT_EQ(Bullets(), expected)
+            << "level " << c.level << " phase " << c.phase << " age " << c.age;
         EXPECT_EQ(A(s, ATTR_VEL_X), c.velX) << c.age;
         EXPECT_EQ(A(s, ATTR_VEL_Y), -c.velX);
         std::vector<int> slots = BulletSlots();
@@ -296,22 +301,29 @@ TEST_F(Boss47Test, Kind45SpinsFourArmsAndFiresRingPairsFromPointsAroundIt) {
         if (c.arms) {
             struct Arm {
                 int side, circleTurn, headingTurn, speed, sprite;
-            } arms[] = {{1, 3, 4, 480, 1624}, {-1, 3, 4, 480, 1624}, {1, 2, 3, 640, 1620}, {-1, 2, 3, 640, 1620}};
+            } arms[] = {{1, 3, 4, 480, 1624},
+                        {-1, 3, 4, 480, 1624},
+                        {1, 2, 3, 640, 1620},
+                        {-1, 2, 3, 640, 1620}};
             for (const Arm& arm : arms) {
                 int dx, dy;
                 PolarToXY(arm.side * arm.circleTurn * a, 120, 120, dx, dy);
                 expected = join(expected, fan(MID_X + arm.side * dx, MID_Y + arm.side * dy,
-                                              arm.side * arm.headingTurn * a, 3, 341, 16 * L + arm.speed, arm.sprite));
+                                              arm.side * arm.headingTurn * a, 3, 341,
+                                              16 * L + arm.speed, arm.sprite));
             }
         }
         if (c.rings) {
             for (int set = 0; set < 2; set++) {
                 int dx, dy;
                 PolarToXY((set == 0 ? 7 : 9) * a, 80, 80, dx, dy);
-                int turn = set == 0 ? 4 : 3, base = set == 0 ? 480 : 640, sprite = set == 0 ? 1624 : 1620;
+                int turn = set == 0 ? 4 : 3, base = set == 0 ? 480 : 640,
+                    sprite = set == 0 ? 1624 : 1620;
                 for (int i = 0; i < 4; i++) {
-                    expected = join(expected, fan(MID_X + dx, MID_Y + dy, turn * a, 8, 128, 16 * L + 32 * i + base, sprite));
-                    expected = join(expected, fan(MID_X - dx, MID_Y - dy, -turn * a, 8, 128, 16 * L + 32 * i + base, sprite));
+                    expected = join(expected, fan(MID_X + dx, MID_Y + dy, turn * a, 8, 128,
+                                                  16 * L + 32 * i + base, sprite));
+                    expected = join(expected, fan(MID_X - dx, MID_Y - dy, -turn * a, 8, 128,
+                                                  16 * L + 32 * i + base, sprite));
                 }
             }
         }
@@ -319,7 +331,8 @@ TEST_F(Boss47Test, Kind45SpinsFourArmsAndFiresRingPairsFromPointsAroundIt) {
         for (int b : BulletSlots()) {
             int x, y;
             Origin(b, 4, x, y);
-            got.push_back({x, y, A(b, BULLET_ATTR_ANGLE), A(b, BULLET_ATTR_SPEED), A(b, ATTR_SPRITE)});
+            got.push_back(
+                {x, y, A(b, BULLET_ATTR_ANGLE), A(b, BULLET_ATTR_SPEED), A(b, ATTR_SPRITE)});
         }
         EXPECT_EQ(got.size(), expected.size()) << c.age;
         EXPECT_TRUE(got == expected) << c.age;
@@ -387,7 +400,8 @@ TEST_F(Boss47Test, Boss47FiresByPhaseLevelFromWhereItHasMoved) {
 TEST_F(Boss47Test, Boss47SlidesItsSidePartOutAndBackEvery256Frames) {
     struct Case {
         int age, before, after;
-    } cases[] = {{64, 0, 1}, {100, 31, 32}, {127, 32, 32}, {128, 32, 31}, {400, 1, 0}, {511, 0, 0}, {30, 5, 5}};
+    } cases[] = {{64, 0, 1},  {100, 31, 32}, {127, 32, 32}, {128, 32, 31},
+                 {400, 1, 0}, {511, 0, 0},   {30, 5, 5}};
     for (const Case& c : cases) {
         StartGame(1);
         int boss = Spawn(47, BOSS_X, BOSS_Y, c.age);
@@ -402,7 +416,7 @@ TEST_F(Boss47Test, Boss47SlidesItsSidePartOutAndBackEvery256Frames) {
 TEST_F(Boss47Test, Boss48SwaysAlongTheDiagonalAndSlidesItsSidePart) {
     struct Case {
         int age, vel, slideDelta;
-    } cases[] = {{0, 1, 1},   {63, 1, 1},   {64, 0, 1},  {128, -1, -1}, {191, -1, -1}, {192, 0, 1},
+    } cases[] = {{0, 1, 1},    {63, 1, 1},   {64, 0, 1},  {128, -1, -1}, {191, -1, -1}, {192, 0, 1},
                  {256, -1, 1}, {320, 0, -1}, {384, 1, 1}, {448, 0, 1},   {535, 1, 1}};
     for (const Case& c : cases) {
         StartGame(1);
@@ -456,7 +470,8 @@ TEST_F(Boss47Test, Boss48DropsAnObstacleEvery48FramesWithItsSway) {
         int age;
         bool obstacle, tableFull;
         int vel;
-    } cases[] = {{24, true, false, 1}, {168, true, false, -1}, {25, false, false, 1}, {24, false, true, 1}};
+    } cases[] = {
+        {24, true, false, 1}, {168, true, false, -1}, {25, false, false, 1}, {24, false, true, 1}};
     for (const Case& c : cases) {
         StartGame(1);
         int boss = Spawn(48, BOSS_X, BOSS_Y, c.age);
@@ -515,13 +530,13 @@ TEST_F(Boss47Test, Boss49LobsStarsOfEightHighOnSixtyFramesOfEvery128) {
         bool lobs;
         int heading;
     } cases[] = {
-        {1, 161, true, 161},     // p = 33
-        {1, 174, true, 174},     // p = 46
-        {1, 175, false, 0},      // p = 47: a gap
-        {1, 176, false, 0},      // p = 48: a gap
-        {1, 177, true, 177},     // p = 49
-        {1, 159, false, 0},      // p = 31
-        {1, 225, true, -225},    // p = 97: turning the other way
+        {1, 161, true, 161},   // p = 33
+        {1, 174, true, 174},   // p = 46
+        {1, 175, false, 0},    // p = 47: a gap
+        {1, 176, false, 0},    // p = 48: a gap
+        {1, 177, true, 177},   // p = 49
+        {1, 159, false, 0},    // p = 31
+        {1, 225, true, -225},  // p = 97: turning the other way
         {21, 177, true, 7 * 177},
     };
     for (const Case& c : cases) {
@@ -574,7 +589,11 @@ TEST_F(Boss47Test, Boss49StandingRingIsUprightAndTripledFromLevel8WhenItsLifeRun
         // Points 0, 8, 16 and 24 of the ring: (q, w) with the truncations of PI_SINGLE.
         struct Point {
             int i, q, w, sprite;
-        } points[] = {{0, 32, 0, 1604}, {8, 0, 31, 1616}, {16, -31, 0, 1604}, {24, 0, -31, 1628}, {4, 22, 22, 1616}};
+        } points[] = {{0, 32, 0, 1604},
+                      {8, 0, 31, 1616},
+                      {16, -31, 0, 1604},
+                      {24, 0, -31, 1628},
+                      {4, 22, 22, 1616}};
         for (const Point& p : points) {
             for (int j = 0; j < c.perPoint; j++) {
                 int b = slots[p.i * c.perPoint + j];
@@ -635,7 +654,11 @@ TEST_F(Boss47Test, TheExplosionDrawsItsBlastThenItsShakeAndSoundsByAge) {
     struct Case {
         int age;
         std::vector<int> sounds;
-    } cases[] = {{4, {SE_EXPLOSION_LARGE}}, {3, {SE_EXPLOSION_SMALL}}, {7, {SE_27}}, {19, {SE_EXPLOSION_SMALL, SE_27}}, {5, {}}};
+    } cases[] = {{4, {SE_EXPLOSION_LARGE}},
+                 {3, {SE_EXPLOSION_SMALL}},
+                 {7, {SE_27}},
+                 {19, {SE_EXPLOSION_SMALL, SE_27}},
+                 {5, {}}};
     for (const Case& c : cases) {
         StartGame(1);
         int boss = Spawn(50, BOSS_X, BOSS_Y, c.age);

@@ -1,6 +1,5 @@
-// The second area's bosses: the mid-boss 16 (braking in, sliding guns, sweeps, hop rings, leaving),
-// the worm 12 (head fire, the held body and its drag, successors, the runs down the segments and
-// their shots, the tail's binding and rings, the debris trail) and its second form 13.
+// The second area's bosses: the mid-boss 16's guns, sweeps, hop rings and leaving; the worm 12's
+// head, held body, successors, runs, tail and debris trail; and its second form 13.
 #include "enemies/boss_worm.h"
 
 #include <gtest/gtest.h>
