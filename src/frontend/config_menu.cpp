@@ -12,8 +12,8 @@
 
 static constexpr int CONFIG_ITEMS = 10;
 static constexpr int ITEM_STOCKS = 0;
-static constexpr int ITEM_FRAME_RATE = 4;        // the last item out of reach in game
-static constexpr int ITEM_FRAME_CONTROL = 5;     // the first item in reach in game
+static constexpr int ITEM_FRAME_RATE = 4;     // the last item out of reach in game
+static constexpr int ITEM_FRAME_CONTROL = 5;  // the first item in reach in game
 static constexpr int ITEM_BGM_VOLUME = 6;
 static constexpr int ITEM_SE_VOLUME = 7;
 static constexpr int ITEM_KEY_ASSIGN = 8;
@@ -226,8 +226,9 @@ static void DrawPanel(const ConfigMenu& m) {
         if (k < PANEL_KEYS) {
             SetValueTint();
             // A slot that holds no single button shows -4.
-            DrawNumber(428, y, PowerIndex(2, GetSetting(SETTING_KEY_SHOT + k)) - BUTTON_NUMBER_OFFSET,
-                       2, false);
+            DrawNumber(428, y,
+                       PowerIndex(2, GetSetting(SETTING_KEY_SHOT + k)) - BUTTON_NUMBER_OFFSET, 2,
+                       false);
             DrawText(368, y, "BUTTON");
         }
     }

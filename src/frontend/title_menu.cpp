@@ -238,8 +238,8 @@ static void DrawHelp(const TitleMenu& m) {
         int x = DIFFICULTY_BAR_X + DIFFICULTY_SHIFT_X * d;
         int y = DIFFICULTY_BAR_Y + DIFFICULTY_PITCH * d;
         SetBlend(BLEND_ALPHA, DIFFICULTY_BAR_ALPHA);
-        DrawRect(x, y, x + DIFFICULTY_BAR_WIDTH, y + DIFFICULTY_BAR_HEIGHT, GetColorCode(c.r, c.g, c.b),
-                 1);
+        DrawRect(x, y, x + DIFFICULTY_BAR_WIDTH, y + DIFFICULTY_BAR_HEIGHT,
+                 GetColorCode(c.r, c.g, c.b), 1);
         SetBlend(BLEND_NONE, 255);
         DrawLabelDefaultFont(DIFFICULTY_HELP_X + DIFFICULTY_SHIFT_X * d,
                              DIFFICULTY_HELP_Y + DIFFICULTY_PITCH * d, LABEL_DIFFICULTY_HELP + d);

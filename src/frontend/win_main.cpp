@@ -1,12 +1,52 @@
-// The program's entry point: settings, screen, graphics, sounds and music, the opening logo,
-// then shutdown and, when the configuration asked for it, the restart.
+// The program's entry point: settings, screen, graphics, sounds and music, the opening logo, the
+// title loop, then shutdown and, when the configuration asked for it, the restart.
 #include "base/kit.h"
+#include "base/replay_files.h"
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
 #include "frontend/frontend.h"
+#include "world/game_state.h"
+#include "world/play_loop.h"
 
 uint8_t gRestartRequested;
+
+// One screen chosen at the title. Its result decides whether the title comes back: only 0 does.
+static int RunTitleChoice(int choice, int& demo) {
+    switch (choice) {
+        case TITLE_START:
+            return RunGame(0, MODE_PLAY);
+        case TITLE_CONTINUE:
+            return RunGame(GetSetting(SETTING_CONTINUE_AREA), MODE_PLAY);
+        case TITLE_PRACTICE:  // the title menu has just stored the area chosen there
+            return RunGame(GetSetting(SETTING_CONTINUE_AREA), MODE_PLAY | MODE_PRACTICE);
+        case TITLE_RECORDS:
+            return RunReplayBrowser();
+        case TITLE_CONFIG: {
+            int result = RunConfigMenu(false);
+            if (result == CONFIG_RESTART_NEEDED) gRestartRequested = 1;
+            return result;
+        }
+        case TITLE_EXIT:
+            return -1;
+        case TITLE_DEMO: {
+            // Counts demos only, so they take turns whatever was played between them.
+            int result = RunAttractDemo(demo);
+            demo = (demo + 1) % DEMO_REPLAYS;
+            return result;
+        }
+        default:  // a closed window
+            return choice;
+    }
+}
+
+// A closed window shows at the title menu's first pump after any screen, so every screen may
+// simply return to it.
+static void RunTitleLoop() {
+    int demo = 0;
+    int result = 0;
+    while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
+}
 
 int WinMain(void*, void*, char*, int) {
     gRestartRequested = 0;
@@ -15,10 +55,8 @@ int WinMain(void*, void*, char*, int) {
     LoadGraphics();
     LoadSoundEffects();
     LoadMusic();
-    ShowOpeningLogo();
-
-    // NOT BUILT YET: the title loop (RunTitleMenu and the screens it dispatches to, which may set
-    // gRestartRequested) comes with the menus; until then the program ends after the logo.
+    ShowOpeningLogo();  // a closed window is found by the title menu's first pump
+    RunTitleLoop();
 
     // The kit lets go of the single-copy lock here, so the restarted program can start.
     EndKit();

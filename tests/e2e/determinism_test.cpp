@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,10 +19,12 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
+#include "world/geometry.h"
 #include "world/objects.h"
 #include "world/play_loop.h"
 #include "world/player.h"
@@ -36,6 +39,7 @@ const fs::path kGameDir = QUENDRA_GAME_DIR;
 // going by then has hung, and the window is closed on it.
 constexpr int MAX_FRAMES = 60 * 60 * 60;
 constexpr int KEPT_STOCKS = 2;
+constexpr int RAM_MARGIN = 48;  // how far a heavy rammer may come before the ship is shielded
 
 // What one play frame leaves behind, taken at the frame's own pump.
 struct FrameRecord {
@@ -46,16 +50,21 @@ struct FrameRecord {
     int stretch;    // not compared: where the frame lies in its game
 };
 
-// Four interleaved lanes, so the hash of the two tables stays cheap enough to take every frame.
+// Four independent lanes over pairs of words, so that hashing both tables stays cheap enough
+// to do every frame.
 struct Hasher {
     uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                          0x27D4EB2F165667C5ull};
-    void Add(const int32_t* words, int count) {
-        for (int i = 0; i < count; i++) {
-            uint64_t& lane = lanes[i & 3];
-            lane = (lane ^ static_cast<uint32_t>(words[i])) * 0x100000001B3ull;
-            lane ^= lane >> 29;
+    static uint64_t Mix(uint64_t lane, uint64_t v) { return (lane ^ v) * 0x100000001B3ull + (lane >> 31); }
+    // Scalar 64-bit multiplies are fast; SSE2 has none, so vectorising would only slow it down.
+    __attribute__((optimize("no-tree-vectorize"))) void Add(const int32_t* words, int count) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t v[4];
+            std::memcpy(v, words + i, sizeof v);
+            for (int k = 0; k < 4; k++) lanes[k] = Mix(lanes[k], v[k]);
         }
+        for (; i < count; i++) lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
     }
     uint64_t Result() const {
         uint64_t h = 0;
@@ -88,6 +97,29 @@ int BotInput(int frame) {
     int raw = GetSetting(SETTING_KEY_SHOT) | MOVES[(frame / 45) % 8];
     if (frame % 240 == 120) raw |= GetSetting(SETTING_KEY_BREAK);
     return raw;
+}
+
+// Between frames, as a player who never gives up would: the ship's life is topped up, it is
+// shielded for a frame when an enemy that rams harder than its full life comes close, and its
+// stocks are kept up, so that the bot reaches the end of the game while lives are still lost
+// and play restarts at checkpoints now and then.
+void KeepTheShipGoing() {
+    int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
+    if (life <= 0) return;
+    life = PLAYER_FULL_LIFE;
+    const int px = ObjectAttr(PLAYER_SLOT, ATTR_X);
+    const int py = ObjectAttr(PLAYER_SLOT, ATTR_Y);
+    for (int slot = 0; slot < OBJECT_SLOTS; slot++) {
+        int kind = ObjectAttr(slot, ATTR_KIND) - KIND_ENEMY;
+        if (kind < 0 || kind >= ENEMY_KINDS) continue;
+        if (EnemyKindTable[kind].ContactDamage < PLAYER_FULL_LIFE) continue;
+        int reach = ObjectAttr(slot, ENEMY_ATTR_RADIUS) + RAM_MARGIN;
+        if (DistanceSq(px, py, ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y)) < reach * reach) {
+            int32_t& shield = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_INVULN_TIMER);
+            if (shield < 2) shield = 2;  // counted down once before the enemies move
+        }
+    }
+    if (GameStateAttr(GS_STOCKS) < KEPT_STOCKS) GameStateAttr(GS_STOCKS) = KEPT_STOCKS;
 }
 
 // One game's run through the pump hook: it records every play frame, feeds the bot's input and
@@ -130,12 +162,9 @@ void SessionHook(int, void* user) {
     for (int n = 0; n < OBJECT_ATTRS; n++) s.frames.back().state[n] = GameStateAttr(n);
     s.totalFrames++;
     if (s.totalFrames > MAX_FRAMES) KitTestRequestClose();
+    if (getenv("QDEBUG") && s.totalFrames % 2000 == 0) fprintf(stderr, "%d area %d frame %d state %d time %d tally %d score %d stocks %d pos %d boss %d/%d scroll %d\n", s.totalFrames, GameStateAttr(GS_AREA), frame, GameStateAttr(GS_PLAY_STATE), GameStateAttr(GS_TIME_LEFT), GameStateAttr(GS_TALLY_FRAME), GameStateAttr(GS_SCORE), GameStateAttr(GS_STOCKS), GameStateAttr(GS_SCRIPT_POS), GameStateAttr(GS_BOSS_LABEL), GameStateAttr(GS_BOSS_WAIT_COUNT), GameStateAttr(GS_SCROLL_SPEED));
 
-    // Keeping the ship going: its life is topped up, and since a ram of a heavy enemy still
-    // shoots it down at once, so are its stocks, and the game runs on from the checkpoint.
-    int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
-    if (s.keepAlive && life > 0) life = PLAYER_FULL_LIFE;
-    if (s.keepAlive && GameStateAttr(GS_STOCKS) < KEPT_STOCKS) GameStateAttr(GS_STOCKS) = KEPT_STOCKS;
+    if (s.keepAlive) KeepTheShipGoing();
     KitTestSetInput(BotInput(s.totalFrames));
     if (s.onFrame) s.onFrame(s, frame);
 }
@@ -216,7 +245,9 @@ protected:
         gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
         ASSERT_EQ(InitScreen(), 0);
-        LoadGraphics();
+        // The sheets are left unloaded: every drawing call of the game is still made, in its
+        // place in the frame (the display's tally adds its bonuses only on drawn frames), but
+        // no sprite puts pixels on the screen, which no game decision ever reads.
         LoadSoundEffects();
         LoadMusic();
         KitTestLogCalls(true);

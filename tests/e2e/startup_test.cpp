@@ -62,7 +62,10 @@ struct RunResult {
 
 // Runs the real game in dir, headless, with extra environment settings; gives up after the limit.
 // Its single-copy lock lives in dir, so runs in parallel (ctest -j) do not keep each other out.
-RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv, int seconds = 60) {
+// Once past the logo the game waits at the title, so after closeAfter seconds the test closes
+// the window the way a desktop does, with SIGTERM, which the kit takes as a window close.
+RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv, int seconds = 60,
+                  int closeAfter = 6) {
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
                                     "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -79,8 +82,14 @@ RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv,
         _exit(121);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto closeAt = std::chrono::steady_clock::now() + std::chrono::seconds(closeAfter);
+    bool closed = false;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!closed && std::chrono::steady_clock::now() > closeAt) {
+            kill(pid, SIGTERM);
+            closed = true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -144,10 +153,10 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
     auto start = std::chrono::steady_clock::now();
     RunResult run = RunGame(dir_, {});
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(run.finished) << "the game did not end by itself";
+    ASSERT_TRUE(run.finished) << "the game did not end when its window was closed";
     EXPECT_EQ(run.status, 0);
-    // 64 logo frames at 60 frames per second, and the loading before them.
-    EXPECT_GT(seconds, 1.0);
+    // It stayed up until its window was closed.
+    EXPECT_GT(seconds, 5.0);
 
     std::vector<uint8_t> file = ReadBytes(dir_ / "reconfig.cfg");
     ASSERT_EQ(file.size(), 640u);

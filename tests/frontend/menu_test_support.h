@@ -73,18 +73,21 @@ inline std::vector<Frame> SplitFrames(const std::vector<KitCall>& calls) {
         if (c.name == "SetDrawBrightness") r = arg(0), g = arg(1), b = arg(2);
         int alpha = mode == BLEND_NONE ? 255 : value;
         if (c.name == "DrawGraph" && c.args[2] > FAKE_SPRITE)
-            f.sprites.push_back({arg(0), arg(1), static_cast<int>(c.args[2] - FAKE_SPRITE), alpha, r, g, b});
+            f.sprites.push_back(
+                {arg(0), arg(1), static_cast<int>(c.args[2] - FAKE_SPRITE), alpha, r, g, b});
         if (c.name == "DrawRect")
-            f.rects.push_back({arg(0), arg(1), arg(2), arg(3), static_cast<unsigned>(c.args[4]), arg(5) != 0,
-                               alpha, r, g, b});
+            f.rects.push_back({arg(0), arg(1), arg(2), arg(3), static_cast<unsigned>(c.args[4]),
+                               arg(5) != 0, alpha, r, g, b});
         if (c.name == "DrawStringDefaultFont") f.texts.push_back({arg(0), arg(1), c.text});
         if (c.name == "PlaySoundHandle" && c.args[0] > FAKE_SOUND)
             f.sounds.push_back(static_cast<int>(c.args[0] - FAKE_SOUND));
-        if (c.name == "SetSoundHandleVolume" && c.args[0] == FAKE_SOUND + SE_MENU_DECIDE) f.effectVolumeCalls++;
+        if (c.name == "SetSoundHandleVolume" && c.args[0] == FAKE_SOUND + SE_MENU_DECIDE)
+            f.effectVolumeCalls++;
         if (c.name == "GetRandom") f.randomBounds.push_back(c.args[0]);
         if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") frames.emplace_back();
     }
-    if (frames.back().sprites.empty() && frames.back().sounds.empty() && frames.back().rects.empty())
+    if (frames.back().sprites.empty() && frames.back().sounds.empty() &&
+        frames.back().rects.empty())
         frames.pop_back();
     return frames;
 }
@@ -171,8 +174,9 @@ inline std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
     std::vector<int32_t> decoded;
     if (bytes.size() == SETTINGS_FILE_BYTES) {
         for (int i = 0; i < SETTINGS_WORDS; i++)
-            gSettings[i] = static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
-                                                static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+            gSettings[i] =
+                static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                                     static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
         UnscrambleSettings();
         decoded.assign(gSettings, gSettings + SETTINGS_WORDS);
     }
@@ -203,7 +207,8 @@ protected:
         for (int32_t& s : gSettings) s = 0;
         ResetSettingsToDefaults();
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
+        for (int id = 1; id < SPRITE_HANDLES; id++)
+            gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
         for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
         gBlendMode = BLEND_NONE;
         gBlendValue = 255;

@@ -63,7 +63,8 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Pause menu
 
-TEST_F(PauseConfigTest, PauseConfirmsOnTheShotReleaseWhateverWasHeldAndMovesOnlyAfterAFrameWithoutKeys) {
+TEST_F(PauseConfigTest,
+       PauseConfirmsOnTheShotReleaseWhateverWasHeldAndMovesOnlyAfterAFrameWithoutKeys) {
     struct Case {
         const char* what;
         Script script;
@@ -71,12 +72,16 @@ TEST_F(PauseConfigTest, PauseConfirmsOnTheShotReleaseWhateverWasHeldAndMovesOnly
         int frames;
     };
     const std::vector<Case> cases = {
-        {"shot held into the pause, released on the third frame", Script().Hold(RAW_SHOT, 2), PAUSE_CONTINUE_GAME, 3},
-        {"up to return to the title", Script().Press(RAW_UP).Press(RAW_SHOT), PAUSE_RETURN_TITLE, 4},
+        {"shot held into the pause, released on the third frame", Script().Hold(RAW_SHOT, 2),
+         PAUSE_CONTINUE_GAME, 3},
+        {"up to return to the title", Script().Press(RAW_UP).Press(RAW_SHOT), PAUSE_RETURN_TITLE,
+         4},
         {"down to retry", Script().Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETRY_GAME, 4},
         {"down held: one step, and shot let go under it still confirms",
-         Script().Hold(RAW_DOWN, 6).Hold(RAW_DOWN | RAW_SHOT, 2).Hold(RAW_DOWN, 1), PAUSE_RETRY_GAME, 9},
-        {"a press of shot acts only on its release", Script().Hold(RAW_SHOT, 5).Idle(3), PAUSE_CONTINUE_GAME, 6},
+         Script().Hold(RAW_DOWN, 6).Hold(RAW_DOWN | RAW_SHOT, 2).Hold(RAW_DOWN, 1),
+         PAUSE_RETRY_GAME, 9},
+        {"a press of shot acts only on its release", Script().Hold(RAW_SHOT, 5).Idle(3),
+         PAUSE_CONTINUE_GAME, 6},
         {"break does nothing", Script().Press(RAW_BREAK).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 4},
         {"up from the first item wraps to the last, down wraps back",
          Script().Presses(RAW_UP, 2).Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETURN_TITLE, 8},
@@ -86,7 +91,8 @@ TEST_F(PauseConfigTest, PauseConfirmsOnTheShotReleaseWhateverWasHeldAndMovesOnly
         NextCase();
         EXPECT_EQ(RunPause(c.script), c.result);
         ASSERT_EQ(static_cast<int>(frames_.size()), c.frames);
-        EXPECT_EQ(frames_.back().sounds, std::vector<int>{SE_MENU_DECIDE}) << "the confirming frame";
+        EXPECT_EQ(frames_.back().sounds, std::vector<int>{SE_MENU_DECIDE})
+            << "the confirming frame";
         EXPECT_EQ(CountSound(frames_, SE_MENU_DECIDE), 1);
         EXPECT_EQ(PauseCursor(frames_.back()), c.result);
     }
@@ -103,7 +109,8 @@ TEST_F(PauseConfigTest, PauseShowsTheDimmedPlayFrameWithTheCursorBoxAndHelpLine)
     EXPECT_NE(FindBitmapText(f, 48, 96, "PAUSE"), nullptr);
     ASSERT_FALSE(f.rects.empty());
     const Rect& box = f.rects.front();
-    EXPECT_EQ(std::vector<int>({box.x1, box.y1, box.x2, box.y2, box.filled}), std::vector<int>({48, 192, 240, 208, 0}))
+    EXPECT_EQ(std::vector<int>({box.x1, box.y1, box.x2, box.y2, box.filled}),
+              std::vector<int>({48, 192, 240, 208, 0}))
         << "around item 2";
     EXPECT_EQ(box.b, 127) << "tinted like the heading";
     const Text* help = FindText(f, LabelTable[LABEL_PAUSE_HELP + 2]);
@@ -111,14 +118,21 @@ TEST_F(PauseConfigTest, PauseShowsTheDimmedPlayFrameWithTheCursorBoxAndHelpLine)
     EXPECT_EQ(help->x, 128);
     EXPECT_EQ(help->y, 112);
     for (int i = 0; i < 4; i++)
-        EXPECT_EQ(FindBitmapText(f, 64, 144 + 24 * i, LabelTable[LABEL_PAUSE_ITEM + i])->alpha, i == 2 ? 255 : 95);
+        EXPECT_EQ(FindBitmapText(f, 64, 144 + 24 * i, LabelTable[LABEL_PAUSE_ITEM + i])->alpha,
+                  i == 2 ? 255 : 95);
 }
 
 TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt) {
     // Up twice: item 0, then the wrap to "CONFIG MENU". In the configuration, shot's release on
     // its starting item "EXIT" leaves at once; back in the pause, down wraps to item 0.
-    Script s = Script().Presses(RAW_UP, 2).Press(RAW_SHOT).Idle(3).Press(RAW_SHOT).Idle(3).Press(RAW_DOWN).Press(
-        RAW_SHOT);
+    Script s = Script()
+                   .Presses(RAW_UP, 2)
+                   .Press(RAW_SHOT)
+                   .Idle(3)
+                   .Press(RAW_SHOT)
+                   .Idle(3)
+                   .Press(RAW_DOWN)
+                   .Press(RAW_SHOT);
     EXPECT_EQ(RunPause(s), PAUSE_RETURN_TITLE);
     int configFrames = 0, firstConfig = -1, lastConfig = -1;
     for (int i = 0; i < static_cast<int>(frames_.size()); i++)
@@ -130,19 +144,22 @@ TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt
     // Config opened by the release in frame 5 and drew its first frame as the 6th.
     EXPECT_EQ(firstConfig, 5);
     EXPECT_EQ(configFrames, 6) << "no fade-in, and the exit frame is its last";
-    EXPECT_TRUE(HasFullOverlay(frames_[lastConfig], 255)) << "the exit frame under the full overlay";
+    EXPECT_TRUE(HasFullOverlay(frames_[lastConfig], 255))
+        << "the exit frame under the full overlay";
     EXPECT_FALSE(HasFullOverlay(frames_[firstConfig], 255));
     ASSERT_LT(lastConfig + 1, static_cast<int>(frames_.size()));
     const Frame& back = frames_[lastConfig + 1];
     EXPECT_EQ(PauseCursor(back), 3) << "back on CONFIG MENU";
-    EXPECT_EQ(back.sounds, std::vector<int>{SE_MENU_DECIDE}) << "the decide sound after the configuration";
+    EXPECT_EQ(back.sounds, std::vector<int>{SE_MENU_DECIDE})
+        << "the decide sound after the configuration";
     EXPECT_TRUE(SettingsFileExists()) << "the configuration saved on its exit";
 }
 
 // ---------------------------------------------------------------------------------------------
 // Configuration menu
 
-TEST_F(PauseConfigTest, ConfigAsksForARestartOnlyWhenScreenModeColourModeOrFrameControlEndsChanged) {
+TEST_F(PauseConfigTest,
+       ConfigAsksForARestartOnlyWhenScreenModeColourModeOrFrameControlEndsChanged) {
     struct Case {
         const char* what;
         int item;
@@ -154,11 +171,31 @@ TEST_F(PauseConfigTest, ConfigAsksForARestartOnlyWhenScreenModeColourModeOrFrame
     const std::vector<Case> cases = {
         {"stocks", 0, {RAW_RIGHT}, SETTING_PLAYER_STOCKS, 3, 0},
         {"bullet slow", 1, {RAW_LEFT}, SETTING_BULLET_SLOW, BULLET_SLOW_ON, 0},
-        {"screen mode", 2, {RAW_LEFT}, SETTING_SCREEN_MODE, SCREEN_MODE_FULL, CONFIG_RESTART_NEEDED},
-        {"screen mode changed and back", 2, {RAW_LEFT, RAW_RIGHT}, SETTING_SCREEN_MODE, SCREEN_MODE_WINDOW, 0},
-        {"colour mode", 3, {RAW_RIGHT}, SETTING_COLOUR_MODE, COLOUR_MODE_16BIT, CONFIG_RESTART_NEEDED},
+        {"screen mode",
+         2,
+         {RAW_LEFT},
+         SETTING_SCREEN_MODE,
+         SCREEN_MODE_FULL,
+         CONFIG_RESTART_NEEDED},
+        {"screen mode changed and back",
+         2,
+         {RAW_LEFT, RAW_RIGHT},
+         SETTING_SCREEN_MODE,
+         SCREEN_MODE_WINDOW,
+         0},
+        {"colour mode",
+         3,
+         {RAW_RIGHT},
+         SETTING_COLOUR_MODE,
+         COLOUR_MODE_16BIT,
+         CONFIG_RESTART_NEEDED},
         {"frame rate", 4, {RAW_RIGHT}, SETTING_FRAME_RATE, FRAME_RATE_30FPS, 0},
-        {"frame control", 5, {RAW_RIGHT}, SETTING_FRAME_CONTROL, FRAME_CONTROL_TIMER, CONFIG_RESTART_NEEDED},
+        {"frame control",
+         5,
+         {RAW_RIGHT},
+         SETTING_FRAME_CONTROL,
+         FRAME_CONTROL_TIMER,
+         CONFIG_RESTART_NEEDED},
         {"music volume", 6, {RAW_LEFT, RAW_LEFT}, SETTING_BGM_VOLUME, 98, 0},
         {"effect volume", 7, {RAW_LEFT}, SETTING_SE_VOLUME, 89, 0},
         {"nothing", 9, {}, SETTING_PLAYER_STOCKS, 2, 0},
@@ -194,14 +231,16 @@ TEST_F(PauseConfigTest, ConfigValuesStepOncePerPressAndStopAtTheirEnds) {
         {"music at 100, right", 6, 100, Script().Press(RAW_RIGHT), 100, 0},
         {"music at 0, left", 6, 0, Script().Press(RAW_LEFT), 0, 0},
         {"music at 50, right held", 6, 50, Script().Hold(RAW_RIGHT, 10), 51, 1},
-        {"music at 50, right and left together", 6, 50, Script().Press(RAW_RIGHT | RAW_LEFT), 50, 2},
+        {"music at 50, right and left together", 6, 50, Script().Press(RAW_RIGHT | RAW_LEFT), 50,
+         2},
         {"stocks at 5 ships, right", 0, 4, Script().Press(RAW_RIGHT), 4, 0},
-        {"frame control on the timer, right", 5, FRAME_CONTROL_TIMER, Script().Press(RAW_RIGHT), FRAME_CONTROL_TIMER,
-         0},
+        {"frame control on the timer, right", 5, FRAME_CONTROL_TIMER, Script().Press(RAW_RIGHT),
+         FRAME_CONTROL_TIMER, 0},
         {"shot's release does not act on a value item", 1, 0, Script().Press(RAW_SHOT), 0, 0},
     };
-    const int slots[] = {SETTING_PLAYER_STOCKS, SETTING_BULLET_SLOW, SETTING_SCREEN_MODE, SETTING_COLOUR_MODE,
-                         SETTING_FRAME_RATE, SETTING_FRAME_CONTROL, SETTING_BGM_VOLUME, SETTING_SE_VOLUME};
+    const int slots[] = {SETTING_PLAYER_STOCKS, SETTING_BULLET_SLOW, SETTING_SCREEN_MODE,
+                         SETTING_COLOUR_MODE,   SETTING_FRAME_RATE,  SETTING_FRAME_CONTROL,
+                         SETTING_BGM_VOLUME,    SETTING_SE_VOLUME};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NextCase();
@@ -224,8 +263,10 @@ TEST_F(PauseConfigTest, ConfigBreakReleaseJumpsToExitAndAClosedWindowLeavesTheFi
     Script s = Title();
     ToItem(s, 0).Press(RAW_RIGHT).Hold(RAW_BREAK, 3).Idle(5);
     EXPECT_EQ(RunConfig(false, s), -1);
-    EXPECT_EQ(ConfigCursor(frames_[MENU_FADE_FRAMES + 5]), 0) << "still on stocks while break is held";
-    EXPECT_EQ(frames_[MENU_FADE_FRAMES + 7].sounds, std::vector<int>{SE_MENU_MOVE}) << "on break's release";
+    EXPECT_EQ(ConfigCursor(frames_[MENU_FADE_FRAMES + 5]), 0)
+        << "still on stocks while break is held";
+    EXPECT_EQ(frames_[MENU_FADE_FRAMES + 7].sounds, std::vector<int>{SE_MENU_MOVE})
+        << "on break's release";
     EXPECT_EQ(ConfigCursor(frames_.back()), CONFIG_EXIT);
     EXPECT_EQ(GetSetting(SETTING_PLAYER_STOCKS), 3);
     EXPECT_EQ(ReadBytes(dir_ / "reconfig.cfg"), before) << "nothing saved";
@@ -239,12 +280,14 @@ TEST_F(PauseConfigTest, InGameTheCursorKeepsToItemsFiveToNineAndTheMenuNeitherFa
     ASSERT_EQ(frames_.size(), 8u);
     EXPECT_EQ(ConfigCursor(frames_[0]), 5) << "input is taken from the first frame";
     EXPECT_EQ(ConfigCursor(frames_[4]), CONFIG_EXIT);
-    for (int i = 0; i < 7; i++) EXPECT_FALSE(HasAnyFullScreenRect(frames_[i])) << "no fade, frame " << i;
+    for (int i = 0; i < 7; i++)
+        EXPECT_FALSE(HasAnyFullScreenRect(frames_[i])) << "no fade, frame " << i;
     EXPECT_TRUE(HasFullOverlay(frames_[7], 255));
     const Frame& f = frames_[1];
     EXPECT_EQ(FindSpriteAt(f, 0, 0, SPRITE_SCREEN_COPY)->b, 95) << "over the dimmed play frame";
     for (int k = 0; k < 10; k++) {
-        const Sprite* label = FindBitmapText(f, 48, 128 + 24 * k, LabelTable[LABEL_CONFIG_ITEM + k]);
+        const Sprite* label =
+            FindBitmapText(f, 48, 128 + 24 * k, LabelTable[LABEL_CONFIG_ITEM + k]);
         ASSERT_NE(label, nullptr) << "item " << k;
         EXPECT_EQ(label->alpha, k == 5 ? 255 : (k < 5 ? 47 : 95)) << "item " << k;
     }
@@ -295,7 +338,8 @@ TEST_F(PauseConfigTest, KeyPanelRestoresTheDefaultsAndClosesOnTheReleaseOfAnyBut
     EXPECT_EQ(RunConfig(false, s), 0);
 
     const Frame& panel = frames_[panelFrame];
-    const int numbers[3][2] = {{SPRITE_DIGIT_0 + 2, SPRITE_DIGIT_0 + 1}, {SPRITE_DIGIT_0 + 3, -1},
+    const int numbers[3][2] = {{SPRITE_DIGIT_0 + 2, SPRITE_DIGIT_0 + 1},
+                               {SPRITE_DIGIT_0 + 3, -1},
                                {SPRITE_DIGIT_0 + 4, SPRITE_MINUS}};
     for (int k = 0; k < 3; k++) {
         SCOPED_TRACE("panel row " + std::to_string(k));
@@ -314,7 +358,8 @@ TEST_F(PauseConfigTest, KeyPanelRestoresTheDefaultsAndClosesOnTheReleaseOfAnyBut
 
     EXPECT_EQ(frames_[defaultsFrame].sounds, std::vector<int>{SE_MENU_DECIDE});
     EXPECT_EQ(frames_[closedFrame].sounds, std::vector<int>{SE_MENU_DECIDE});
-    EXPECT_EQ(FindBitmapText(frames_[closedFrame + 1], 368, 328, "BUTTON"), nullptr) << "the panel closed";
+    EXPECT_EQ(FindBitmapText(frames_[closedFrame + 1], 368, 328, "BUTTON"), nullptr)
+        << "the panel closed";
     EXPECT_EQ(ConfigCursor(frames_[closedFrame + 1]), 8) << "on KEY ASSIGN";
     const std::vector<int32_t> saved = SavedSettings();
     ASSERT_EQ(saved.size(), static_cast<size_t>(SETTINGS_WORDS));

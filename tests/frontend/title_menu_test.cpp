@@ -25,15 +25,18 @@ enum class List { Main, Difficulty, Area };
 int Highlighted(const Frame& f, List list) {
     for (const Sprite& s : f.sprites) {
         if (s.alpha != 255) continue;
-        if (list == List::Main && s.id >= SPRITE_TITLE_ITEM && s.id < SPRITE_TITLE_ITEM + MAIN_ITEMS)
+        if (list == List::Main && s.id >= SPRITE_TITLE_ITEM &&
+            s.id < SPRITE_TITLE_ITEM + MAIN_ITEMS)
             return s.id - SPRITE_TITLE_ITEM;
-        if (list == List::Difficulty && s.id >= SPRITE_DIFFICULTY && s.id < SPRITE_DIFFICULTY + DIFFICULTIES &&
+        if (list == List::Difficulty && s.id >= SPRITE_DIFFICULTY &&
+            s.id < SPRITE_DIFFICULTY + DIFFICULTIES &&
             s.y != 48)  // the area choice's opaque picture stands at y 48
             return s.id - SPRITE_DIFFICULTY;
     }
     if (list == List::Area)
         for (int k = 0; k < AREAS; k++) {
-            const Sprite* s = FindBitmapText(f, 360 + 16 * k, 80 + 24 * k, "AREA" + std::to_string(k + 1));
+            const Sprite* s =
+                FindBitmapText(f, 360 + 16 * k, 80 + 24 * k, "AREA" + std::to_string(k + 1));
             if (s && s->alpha == 255) return k;
         }
     return -1;
@@ -42,7 +45,8 @@ int Highlighted(const Frame& f, List list) {
 int AreaRows(const Frame& f) {
     int rows = 0;
     for (int k = 0; k < AREAS; k++)
-        rows += FindBitmapText(f, 360 + 16 * k, 80 + 24 * k, "AREA" + std::to_string(k + 1)) != nullptr;
+        rows +=
+            FindBitmapText(f, 360 + 16 * k, 80 + 24 * k, "AREA" + std::to_string(k + 1)) != nullptr;
     return rows;
 }
 
@@ -66,18 +70,21 @@ TEST_F(TitleMenuTest, CursorsWrapAndAKeyHeldFromTheFrameBeforeActsOnce) {
         {"down from the last item", Title().Press(RAW_UP).Press(RAW_DOWN), List::Main, 0, 2},
         {"seven presses down", Title().Presses(RAW_DOWN, 7), List::Main, 1, 7},
         {"down held for ten frames", Title().Hold(RAW_DOWN, 10), List::Main, 1, 1},
-        {"held, let go for a frame, pressed again", Title().Hold(RAW_DOWN, 10).Idle(1).Hold(RAW_DOWN, 3),
-         List::Main, 2, 2},
+        {"held, let go for a frame, pressed again",
+         Title().Hold(RAW_DOWN, 10).Idle(1).Hold(RAW_DOWN, 3), List::Main, 2, 2},
         {"up and down in one frame", Title().Press(RAW_UP | RAW_DOWN), List::Main, 0, 2},
         {"down held through the fade-in", Script().Hold(RAW_DOWN, 40), List::Main, 0, 0},
-        {"cancel jumps to the exit item", Title().Press(RAW_DOWN).Press(RAW_BREAK), List::Main, 5, 2},
-        {"difficulty: down from the hardest", Title().Press(RAW_SHOT).Presses(RAW_DOWN, 2), List::Difficulty, 0, 2},
-        {"difficulty: up from the mildest", Title().Press(RAW_SHOT).Presses(RAW_UP, 2), List::Difficulty, 2, 2},
+        {"cancel jumps to the exit item", Title().Press(RAW_DOWN).Press(RAW_BREAK), List::Main, 5,
+         2},
+        {"difficulty: down from the hardest", Title().Press(RAW_SHOT).Presses(RAW_DOWN, 2),
+         List::Difficulty, 0, 2},
+        {"difficulty: up from the mildest", Title().Press(RAW_SHOT).Presses(RAW_UP, 2),
+         List::Difficulty, 2, 2},
         // The practice path with areas 1..3 reached at the default difficulty.
-        {"area: up from the first", Title().Presses(RAW_DOWN, 2).Presses(RAW_SHOT, 2).Press(RAW_UP), List::Area,
-         2, 3},
-        {"area: down from the last", Title().Presses(RAW_DOWN, 2).Presses(RAW_SHOT, 2).Presses(RAW_DOWN, 3),
-         List::Area, 0, 5},
+        {"area: up from the first", Title().Presses(RAW_DOWN, 2).Presses(RAW_SHOT, 2).Press(RAW_UP),
+         List::Area, 2, 3},
+        {"area: down from the last",
+         Title().Presses(RAW_DOWN, 2).Presses(RAW_SHOT, 2).Presses(RAW_DOWN, 3), List::Area, 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,15 +110,17 @@ TEST_F(TitleMenuTest, EachChoiceReturnsOnThePressStoresItsOwnSlotsAndSaves) {
         {"new game, one harder", Title().Press(RAW_SHOT).Press(RAW_DOWN).Press(RAW_SHOT), 0, 2, 3},
         {"continue", Title().Press(RAW_DOWN).Press(RAW_SHOT), 1, 1, 3},
         // Area 2 was the furthest reached at difficulty 0: the remembered area 3 is lowered to it.
-        {"practice", Title().Presses(RAW_DOWN, 2).Press(RAW_SHOT).Press(RAW_UP).Press(RAW_SHOT).Press(RAW_SHOT), 2,
-         0, 1},
+        {"practice",
+         Title().Presses(RAW_DOWN, 2).Press(RAW_SHOT).Press(RAW_UP).Press(RAW_SHOT).Press(RAW_SHOT),
+         2, 0, 1},
         {"records", Title().Presses(RAW_DOWN, 3).Press(RAW_SHOT), 3, 1, 3},
         {"configuration", Title().Presses(RAW_UP, 2).Press(RAW_SHOT), 4, 1, 3},
         {"exit, by cancel", Title().Press(RAW_BREAK).Press(RAW_SHOT), 5, 1, 3},
-        {"new game, backed out of once", Title().Press(RAW_SHOT).Press(RAW_BREAK).Press(RAW_SHOT).Press(RAW_SHOT), 0,
-         1, 3},
+        {"new game, backed out of once",
+         Title().Press(RAW_SHOT).Press(RAW_BREAK).Press(RAW_SHOT).Press(RAW_SHOT), 0, 1, 3},
         // Left to us: a frame with both confirm and cancel acts on confirm alone.
-        {"continue, confirm and cancel together", Title().Press(RAW_DOWN).Press(RAW_SHOT | RAW_BREAK), 1, 1, 3},
+        {"continue, confirm and cancel together",
+         Title().Press(RAW_DOWN).Press(RAW_SHOT | RAW_BREAK), 1, 1, 3},
         {"new game, confirm and cancel together in the difficulty choice",
          Title().Press(RAW_SHOT).Press(RAW_SHOT | RAW_BREAK), 0, 1, 3},
     };
@@ -165,12 +174,19 @@ TEST_F(TitleMenuTest, PracticeOffersTheAreasReachedAtTheChosenDifficultyWithThei
         const int d = (1 + c.difficultyMoves) % DIFFICULTIES;
         for (int k = 0; k < AREAS; k++) gSettings[PracticeBestSlot(d, k)] = 1000 * (k + 1) + 10 * d;
 
-        RunTitle(Title().Presses(RAW_DOWN, 2).Press(RAW_SHOT).Presses(RAW_DOWN, c.difficultyMoves).Press(RAW_SHOT).Idle(60));
+        RunTitle(Title()
+                     .Presses(RAW_DOWN, 2)
+                     .Press(RAW_SHOT)
+                     .Presses(RAW_DOWN, c.difficultyMoves)
+                     .Press(RAW_SHOT)
+                     .Idle(60));
         const Frame& f = frames_.back();
         EXPECT_EQ(AreaRows(f), c.rows);
         EXPECT_EQ(Highlighted(f, List::Area), c.startRow);
-        EXPECT_NE(FindSpriteAt(f, 360, 48, SPRITE_DIFFICULTY + d), nullptr) << "the chosen difficulty's picture";
-        EXPECT_NE(FindSpriteAt(f, 360, 16, SPRITE_TITLE_ITEM + TITLE_PRACTICE), nullptr) << "the heading";
+        EXPECT_NE(FindSpriteAt(f, 360, 48, SPRITE_DIFFICULTY + d), nullptr)
+            << "the chosen difficulty's picture";
+        EXPECT_NE(FindSpriteAt(f, 360, 16, SPRITE_TITLE_ITEM + TITLE_PRACTICE), nullptr)
+            << "the heading";
         // Each row's best score in eight cells with leading zeros, in yellow.
         const int last = c.rows - 1;
         const int x = 360 + 16 * last + 96 + 12 * 8 - 8, y = 80 + 24 * last;
@@ -187,7 +203,8 @@ TEST_F(TitleMenuTest, CancelBacksOutOfTheAreaChoiceStraightToTheMainList) {
     gSettings[SETTING_FURTHEST_AREA + 1] = 2;
     RunTitle(Title().Presses(RAW_DOWN, 2).Presses(RAW_SHOT, 2).Press(RAW_BREAK).Idle(60));
     const int cancelFrame = MENU_FADE_FRAMES + 8;
-    EXPECT_NE(FindSpriteAt(frames_[cancelFrame - 1], 360, 16, SPRITE_TITLE_ITEM + TITLE_PRACTICE), nullptr)
+    EXPECT_NE(FindSpriteAt(frames_[cancelFrame - 1], 360, 16, SPRITE_TITLE_ITEM + TITLE_PRACTICE),
+              nullptr)
         << "the area choice was open";
     EXPECT_EQ(frames_[cancelFrame].sounds, std::vector<int>{SE_MENU_MOVE});
     EXPECT_EQ(Highlighted(frames_.back(), List::Main), TITLE_PRACTICE);
@@ -204,9 +221,11 @@ TEST_F(TitleMenuTest, LeftIdleItChoosesTheDemoAfter1200FramesWithAFastFadeAndOne
     // The timeout fires on the 1202nd frame; the fade-out then runs two steps a frame.
     ASSERT_EQ(frames_.size(), 1218u);
     for (size_t i = 0; i < frames_.size(); i++) {
-        ASSERT_EQ(frames_[i].randomBounds, std::vector<long long>{TITLE_RANDOM_BOUND}) << "frame " << i;
+        ASSERT_EQ(frames_[i].randomBounds, std::vector<long long>{TITLE_RANDOM_BOUND})
+            << "frame " << i;
         bool overlay = false;
-        for (const Rect& r : frames_[i].rects) overlay |= r.x1 == 0 && r.y1 == 0 && r.x2 == 640 && r.y2 == 480;
+        for (const Rect& r : frames_[i].rects)
+            overlay |= r.x1 == 0 && r.y1 == 0 && r.x2 == 640 && r.y2 == 480;
         EXPECT_EQ(overlay, i < 31 || i >= 1201) << "frame " << i;
     }
     EXPECT_EQ(Highlighted(frames_[1200], List::Main), TITLE_START);
@@ -245,16 +264,31 @@ TEST_F(TitleMenuTest, AClosedWindowEndsTheMenuAtOnceWithOneDrawPerFrameAndNothin
 
 TEST_F(TitleMenuTest, ListsSlideInToASlantingColumnWithTheHelpLineBesideTheCursor) {
     gSettings[SETTING_DIFFICULTY] = 2;
-    RunTitle(Title().Idle(20).Presses(RAW_DOWN, 3).Idle(10).Press(RAW_BREAK).Idle(10).Press(RAW_UP)
-                 .Presses(RAW_DOWN, 2).Press(RAW_SHOT).Idle(60));
+    RunTitle(Title()
+                 .Idle(20)
+                 .Presses(RAW_DOWN, 3)
+                 .Idle(10)
+                 .Press(RAW_BREAK)
+                 .Idle(10)
+                 .Press(RAW_UP)
+                 .Presses(RAW_DOWN, 2)
+                 .Press(RAW_SHOT)
+                 .Idle(60));
     struct At {
         int frame, entry, x;
     };
     // Entry k slides in from x 640 - 32 k at 8 a frame and rests at 360 + 16 k.
-    for (const At& a : std::vector<At>{{0, 0, 640}, {0, 5, 480}, {20, 0, 480}, {20, 3, 408}, {20, 5, 440},
-                                       {50, 0, 360}, {50, 4, 424}}) {
+    for (const At& a : std::vector<At>{{0, 0, 640},
+                                       {0, 5, 480},
+                                       {20, 0, 480},
+                                       {20, 3, 408},
+                                       {20, 5, 440},
+                                       {50, 0, 360},
+                                       {50, 4, 424}}) {
         SCOPED_TRACE("frame " + std::to_string(a.frame) + ", entry " + std::to_string(a.entry));
-        EXPECT_NE(FindSpriteAt(frames_[a.frame], a.x, 32 + 32 * a.entry, SPRITE_TITLE_ITEM + a.entry), nullptr);
+        EXPECT_NE(
+            FindSpriteAt(frames_[a.frame], a.x, 32 + 32 * a.entry, SPRITE_TITLE_ITEM + a.entry),
+            nullptr);
     }
     // Three down from item 0: item 3's help line stands beside it.
     const Frame& onRecords = frames_[MENU_FADE_FRAMES + 30];
@@ -263,12 +297,14 @@ TEST_F(TitleMenuTest, ListsSlideInToASlantingColumnWithTheHelpLineBesideTheCurso
     EXPECT_EQ(help->x, 448);
     EXPECT_EQ(help->y, 148);
     for (int k = 0; k < MAIN_ITEMS; k++)
-        EXPECT_EQ(FindSprite(onRecords, SPRITE_TITLE_ITEM + k)->alpha, k == 3 ? 255 : 95) << "item " << k;
+        EXPECT_EQ(FindSprite(onRecords, SPRITE_TITLE_ITEM + k)->alpha, k == 3 ? 255 : 95)
+            << "item " << k;
     // The version, 1.02, in green with its point after the first digit.
     EXPECT_NE(FindBitmapText(onRecords, 4, 464, "VER"), nullptr);
     EXPECT_NE(FindSpriteAt(onRecords, 44, 465, 94), nullptr);
     for (int cell = 0; cell < 3; cell++) {
-        const Sprite* digit = FindSpriteAt(onRecords, 31 + 28 - 11 * cell, 464, SPRITE_DIGIT_0 + "201"[cell] - '0');
+        const Sprite* digit =
+            FindSpriteAt(onRecords, 31 + 28 - 11 * cell, 464, SPRITE_DIGIT_0 + "201"[cell] - '0');
         ASSERT_NE(digit, nullptr) << "version cell " << cell;
         EXPECT_EQ(digit->g, 255);
         EXPECT_EQ(digit->b, 191);
@@ -283,8 +319,8 @@ TEST_F(TitleMenuTest, ListsSlideInToASlantingColumnWithTheHelpLineBesideTheCurso
     EXPECT_EQ(heading->alpha, 255);
     bool bar = false;
     for (const Rect& r : f.rects)
-        if (r.x1 == 424 && r.y1 == 168 && r.x2 == 744 && r.y2 == 172 && r.filled && r.alpha == 127 &&
-            r.colour == GetColorCode(255, 63, 63))
+        if (r.x1 == 424 && r.y1 == 168 && r.x2 == 744 && r.y2 == 172 && r.filled &&
+            r.alpha == 127 && r.colour == GetColorCode(255, 63, 63))
             bar = true;
     EXPECT_TRUE(bar);
     const Text* level = FindText(f, LabelTable[LABEL_DIFFICULTY_HELP + 2]);

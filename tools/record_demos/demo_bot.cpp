@@ -30,8 +30,8 @@ constexpr int SHOT_LINE_OFFSET = 16;
 constexpr int SHOT_X_PER_FRAME_256 = 1686;
 constexpr int STANDOFF = 150;
 
-constexpr int LOOK_AHEAD = 14;  // frames of enemy fire weighed for each way to move
-constexpr int BULLET_CLEARANCE = 15;  // a bullet closer than this counts as a hit
+constexpr int LOOK_AHEAD = 14;         // frames of enemy fire weighed for each way to move
+constexpr int BULLET_CLEARANCE = 15;   // a bullet closer than this counts as a hit
 constexpr int CONTACT_CLEARANCE = 14;  // beyond an enemy's own radius
 constexpr int OUTSIDE_PENALTY = 1000000;
 constexpr int DANGER_WEIGHT = 4000;
@@ -40,7 +40,7 @@ constexpr int BREAK_DANGER = 3 * DANGER_WEIGHT * LOOK_AHEAD * LOOK_AHEAD / 4;
 struct Move {
     int dx, dy;
 };
-constexpr Move MOVES[] = {{0, 0},  {1, 0},  {-1, 0}, {0, 1}, {0, -1},
+constexpr Move MOVES[] = {{0, 0}, {1, 0},  {-1, 0}, {0, 1},  {0, -1},
                           {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 DemoBotStyle gStyle;
@@ -158,15 +158,20 @@ int DirectionBits(const Move& m) {
 // Close enough to the goal: stand still rather than dither around it.
 constexpr int GOAL_SLACK = 3;
 
-int CarefulInput(int px, int py) {
+// After the careful spell the ship still aims but no longer dodges; if it still lives after this
+// it flies into the fire.
+constexpr int CARELESS_FRAMES = 20 * 60;
+
+int AimingInput(int px, int py, bool dodging) {
     int gx, gy;
     Goal(ChooseTarget(px, py), px, gx, gy);
     int bestScore = 0, bestDanger = 0;
     const Move* best = &MOVES[0];
     for (const Move& m : MOVES) {
-        int danger = Danger(px, py, m);
+        int danger = dodging ? Danger(px, py, m) : 0;
         int distance = DistanceAfter(px, py, m, gx, gy);
-        if (m.dx == 0 && m.dy == 0 && std::abs(px - gx) + std::abs(py - gy) <= GOAL_SLACK) distance = 0;
+        if (m.dx == 0 && m.dy == 0 && std::abs(px - gx) + std::abs(py - gy) <= GOAL_SLACK)
+            distance = 0;
         int score = danger + distance;
         if (&m == &MOVES[0] || score < bestScore) {
             best = &m;
@@ -206,8 +211,14 @@ int NextDemoBotInput() {
     gFrames++;
     int px = A(PLAYER_SLOT, ATTR_X), py = A(PLAYER_SLOT, ATTR_Y);
     int word = RAW_SHOT;  // holding shot also cuts the wreck's wait short
-    if (A(PLAYER_SLOT, PLAYER_ATTR_LIFE) >= 1)
-        word = gFrames <= gStyle.carefulFrames ? CarefulInput(px, py) : RecklessInput(px, py);
+    if (A(PLAYER_SLOT, PLAYER_ATTR_LIFE) >= 1) {
+        if (gFrames <= gStyle.carefulFrames)
+            word = AimingInput(px, py, true);
+        else if (gFrames <= gStyle.carefulFrames + CARELESS_FRAMES)
+            word = AimingInput(px, py, false);
+        else
+            word = RecklessInput(px, py);
+    }
     gLastWord = word;
     return word;
 }
