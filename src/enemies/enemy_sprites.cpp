@@ -68,8 +68,7 @@ static constexpr int FACING_LEFT_OFFSET = 10;  // the last boss's sprites facing
 static constexpr int TURRETS_SHOWN = 9;
 
 // A slow bob (128 frames) and a fast one (16 frames) for hovering enemies.
-static constexpr int32_t HoverWobbleTable[16] = {0, 0, 1,  2,  3,  3,  2,  1,
-                                                 0, 0, -1, -2, -3, -3, -2, -1};
+const int32_t HoverWobbleTable[16] = {0, 0, 1, 2, 3, 3, 2, 1, 0, 0, -1, -2, -3, -3, -2, -1};
 
 // What the common step hands over, and the slot for the rest.
 struct Pose {

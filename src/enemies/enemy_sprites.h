@@ -9,3 +9,7 @@
 // a: its Age; S: its Sprite. The rest (kind, work values, VelX, Height) is read from the slot.
 // Kind 19 draws one random number here under its own condition, so this belongs to the update.
 void ComposeEnemySprites(int slot, int x, int y, int h, int t, int f, int b, int s, int a, int S);
+
+// The bob of hovering kinds, by (age / 8) & 15 slow or age & 15 fast; behaviours that leave an
+// afterimage read it so the image sits where the body was drawn.
+extern const int32_t HoverWobbleTable[16];

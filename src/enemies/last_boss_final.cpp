@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprites.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -35,8 +36,6 @@ static constexpr int SPARK_HEIGHT = 16;
 static constexpr int SPARK_RISING = 767;  // up the screen
 static constexpr int SPARK_SPEED = 1600;
 
-// The sprite composition's slow bob, so that the afterimage sits where the body was drawn.
-static constexpr int32_t HOVER_BOB[16] = {0, 0, 1, 2, 3, 3, 2, 1, 0, 0, -1, -2, -3, -3, -2, -1};
 
 static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 static int32_t& PlayerAttr(int attr) { return ObjectAttr(gPlayerSlot, attr); }
@@ -417,7 +416,7 @@ static void SparkCorners() {
 static void LeaveAfterimage(int slot, int x, int y, int a) {
     constexpr int AFTERIMAGE_FROM = 120, LIFT = 16, SINK = 8;
     if (a < AFTERIMAGE_FROM || a % 2 != 0) return;
-    SpawnFadingSprite(x, y - LIFT, Attr(slot, ENEMY_ATTR_HEIGHT) + HOVER_BOB[(a / 8) & 15] - SINK,
+    SpawnFadingSprite(x, y - LIFT, Attr(slot, ENEMY_ATTR_HEIGHT) + HoverWobbleTable[(a / 8) & 15] - SINK,
                       100, 0, 0, Attr(slot, ATTR_SPRITE), 0, 0);
 }
 
