@@ -2,6 +2,8 @@
 // sprite list for one living enemy.
 #pragma once
 
+#include <cstdint>
+
 // The last act of the common enemy step for a living enemy, on every update (drawn frame or
 // not). x, y: the enemy's field point; h: its height after the drop-in and the sinking at the
 // lower edges; t: its tilt; f: SPRITE_FLAG_ bits (alpha while fading at an edge, red while
