@@ -89,9 +89,14 @@ static int BreakGaugeColour(int percent, int32_t age) {
 
 // The display writes the clamp back into the player, so the ship never holds more than its
 // maximum once a frame has been drawn.
-static void DrawBreakGauge(int32_t age) {
+static void ClampBreakGauge() {
     int32_t max = Player(PLAYER_ATTR_BREAK_GAUGE_MAX);
     if (Player(PLAYER_ATTR_BREAK_GAUGE) > max) Player(PLAYER_ATTR_BREAK_GAUGE) = max;
+}
+
+static void DrawBreakGauge(int32_t age) {
+    ClampBreakGauge();
+    int32_t max = Player(PLAYER_ATTR_BREAK_GAUGE_MAX);
     int32_t gauge = Player(PLAYER_ATTR_BREAK_GAUGE);
     // A ship without a maximum (a slot not yet written) shows an empty bar instead of dividing by
     // 0.
@@ -218,28 +223,32 @@ static void DrawPlayerLeftBonus(int x, int y, int value) {
     DrawNumber(TALLY_VALUE_X, y + 16, value, TALLY_VALUE_CELLS, false);
 }
 
-// The score additions happen on the one frame a row passes its settling point, so a frame that
-// is not drawn at that moment adds nothing: the display owns the bonus, as it owns the sounds.
+// The total, and in the last area the player-left bonus, reach the score on the one frame their
+// row passes its settling point. Returns whether this row paid on this frame.
+static bool PayTallyRow(int row, int x, int value, bool lastArea) {
+    bool pays = x == TALLY_SETTLE_X &&
+                (row == TALLY_ROW_TOTAL || (row == TALLY_ROW_PLAYER_LEFT && lastArea));
+    if (pays) GameStateAttr(GS_SCORE) += value;
+    return pays;
+}
+
+static int TallyRowX(int row, int32_t tallyFrame) {
+    return TALLY_START_X + TALLY_ROW_SPACING_X * row - TALLY_SPEED * tallyFrame;
+}
+
 static void DrawTally(int32_t tallyFrame) {
     int secs = GameStateAttr(GS_TIME_LEFT) / FRAMES_PER_SECOND;
     int sum = 0;
     bool lastArea = GameStateAttr(GS_AREA) >= LAST_AREA;
     for (int row = 0; row < TALLY_ROWS; row++) {
-        int x = TALLY_START_X + TALLY_ROW_SPACING_X * row - TALLY_SPEED * tallyFrame;
+        int x = TallyRowX(row, tallyFrame);
         int y = TALLY_TOP_Y + TALLY_ROW_SPACING_Y * row;
         if (x == TALLY_LANDED_X) PlaySoundEffect(SE_PLAYER_SHOT);
         if (x <= TALLY_LANDED_X) {
             int value = TallyRowValue(row, x, secs, sum);
             if (TallyRowConverted(row, x)) sum += value;
-            if (row == TALLY_ROW_TOTAL && x == TALLY_SETTLE_X) {
-                GameStateAttr(GS_SCORE) += value;
-                PlaySoundEffect(SE_MENU_DECIDE);
-            }
+            if (PayTallyRow(row, x, value, lastArea)) PlaySoundEffect(SE_MENU_DECIDE);
             if (row == TALLY_ROW_PLAYER_LEFT) {
-                if (lastArea && x == TALLY_SETTLE_X) {
-                    GameStateAttr(GS_SCORE) += value;
-                    PlaySoundEffect(SE_MENU_DECIDE);
-                }
                 if (lastArea) DrawPlayerLeftBonus(x, y, value);
             } else {
                 DrawTallyValue(row, x, y, value);
@@ -262,4 +271,23 @@ void DrawHud() {
     if (GameStateAttr(GS_PLAY_STATE) == PLAY_STATE_TALLY) DrawTally(tallyFrame);
     if (Player(PLAYER_ATTR_LIFE) < 1 && GameStateAttr(GS_STOCKS) < 1)
         DrawText(260, 240, "GAME OVER");
+}
+
+// An undrawn frame changes the game exactly as a drawn one would: the gauge clamp and the tally's
+// payments do not depend on the frame rate, so a game at 30 frames per second gets its bonus and
+// plays back the same at either rate. Only the pictures and the sounds are left out.
+void UpdateHudOnSkippedFrame() {
+    ClampBreakGauge();
+    if (GameStateAttr(GS_PLAY_STATE) != PLAY_STATE_TALLY) return;
+    int32_t tallyFrame = GameStateAttr(GS_TALLY_FRAME);
+    int secs = GameStateAttr(GS_TIME_LEFT) / FRAMES_PER_SECOND;
+    int sum = 0;
+    bool lastArea = GameStateAttr(GS_AREA) >= LAST_AREA;
+    for (int row = 0; row < TALLY_ROWS; row++) {
+        int x = TallyRowX(row, tallyFrame);
+        if (x > TALLY_LANDED_X) continue;
+        int value = TallyRowValue(row, x, secs, sum);
+        if (TallyRowConverted(row, x)) sum += value;
+        PayTallyRow(row, x, value, lastArea);
+    }
 }

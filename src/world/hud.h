@@ -4,5 +4,8 @@
 
 // Once per drawn play frame, after the sprite list. Besides drawing it clamps the player's break
 // gauge to its maximum and, during the tally, adds the bonuses to the score and plays the
-// tally's sounds: all of that happens on drawn frames only, so a skipped frame adds nothing.
+// tally's sounds.
 void DrawHud();
+// In place of DrawHud on a frame that is not drawn: the same clamp and tally payments, without
+// pictures or sounds.
+void UpdateHudOnSkippedFrame();

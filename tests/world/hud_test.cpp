@@ -79,7 +79,8 @@ std::ostream& operator<<(std::ostream& out, const Event& e) {
 
 }  // namespace
 
-TEST_F(HudTest, TallyPaysEachBonusOnceWithItsSoundsOnDrawnFramesOnly) {
+// The bonuses are paid whatever the frame rate; only the sounds wait for a drawn frame.
+TEST_F(HudTest, TallyPaysEachBonusOnceAtAnyFrameRateWithItsSoundsOnDrawnFrames) {
     struct Case {
         const char* name;
         Results results;
@@ -104,8 +105,8 @@ TEST_F(HudTest, TallyPaysEachBonusOnceWithItsSoundsOnDrawnFramesOnly) {
         {"every other frame drawn, the paying frames skipped",
          {4, 12, 30, 100, 45 * 60, 11, 2, 2},
          1,
-         -1,
-         -1},
+         106420,
+         3000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,11 +116,14 @@ TEST_F(HudTest, TallyPaysEachBonusOnceWithItsSoundsOnDrawnFramesOnly) {
         G(GS_SCORE) = 5000;
         std::vector<Event> events;
         for (int t = 0; t <= 640; t++) {
-            if (c.drawnParity >= 0 && t % 2 != c.drawnParity) continue;
             G(GS_TALLY_FRAME) = t;
             int before = G(GS_SCORE);
-            for (const std::string& line : Hud())
-                if (line.rfind("SE ", 0) == 0) events.push_back({t, line});
+            if (c.drawnParity >= 0 && t % 2 != c.drawnParity) {
+                UpdateHudOnSkippedFrame();
+            } else {
+                for (const std::string& line : Hud())
+                    if (line.rfind("SE ", 0) == 0) events.push_back({t, line});
+            }
             if (G(GS_SCORE) != before)
                 events.push_back({t, "score +" + std::to_string(G(GS_SCORE) - before)});
         }
@@ -128,6 +132,7 @@ TEST_F(HudTest, TallyPaysEachBonusOnceWithItsSoundsOnDrawnFramesOnly) {
         auto expect = [&](int t, const std::string& what) {
             if (drawn(t)) expected.push_back({t, what});
         };
+        auto expectAlways = [&](int t, const std::string& what) { expected.push_back({t, what}); };
         for (int t = 0; t <= 640; t++) {
             for (int row = 0; row < 7; row++)
                 if (t == 70 + 32 * row) expect(t, "SE 1");  // a row lands
@@ -135,11 +140,11 @@ TEST_F(HudTest, TallyPaysEachBonusOnceWithItsSoundsOnDrawnFramesOnly) {
                 if (t == 210 + 32 * row) expect(t, "SE 12");  // a row settles
             if (t == 370) {
                 expect(t, "SE 9");
-                if (c.total > 0) expect(t, "score +" + std::to_string(c.total));
+                if (c.total > 0) expectAlways(t, "score +" + std::to_string(c.total));
             }
             if (t == 402 && c.results.area == 4) {
                 expect(t, "SE 9");
-                if (c.playerLeft > 0) expect(t, "score +" + std::to_string(c.playerLeft));
+                if (c.playerLeft > 0) expectAlways(t, "score +" + std::to_string(c.playerLeft));
             }
         }
         EXPECT_EQ(events, expected);
