@@ -16,8 +16,10 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
+#include "world/geometry.h"
 #include "world/objects.h"
 #include "world/play_loop.h"
 #include "world/player.h"
@@ -25,18 +27,46 @@
 namespace {
 
 constexpr int FRAMES_PER_SECOND = 60;
+constexpr int KEPT_STOCKS = 2;
+constexpr int RAM_MARGIN = 48;
 
 using Clock = std::chrono::steady_clock;
 
-// Fires all the time, sweeps the ship about and breaks now and then; the ship is kept whole so
-// the game runs through every area.
+// Fires all the time, sweeps the ship about and breaks now and then.
 int BotInput(int frame) {
-    static constexpr int MOVES[] = {RAW_INPUT_LEFT | RAW_INPUT_UP, RAW_INPUT_RIGHT, RAW_INPUT_DOWN,
-                                    RAW_INPUT_LEFT, RAW_INPUT_UP | RAW_INPUT_RIGHT, 0,
-                                    RAW_INPUT_DOWN | RAW_INPUT_LEFT, RAW_INPUT_RIGHT | RAW_INPUT_DOWN};
+    static constexpr int MOVES[] = {RAW_INPUT_LEFT | RAW_INPUT_UP,
+                                    RAW_INPUT_RIGHT,
+                                    RAW_INPUT_DOWN,
+                                    RAW_INPUT_LEFT,
+                                    RAW_INPUT_UP | RAW_INPUT_RIGHT,
+                                    0,
+                                    RAW_INPUT_DOWN | RAW_INPUT_LEFT,
+                                    RAW_INPUT_RIGHT | RAW_INPUT_DOWN};
     int raw = GetSetting(SETTING_KEY_SHOT) | MOVES[(frame / 45) % 8];
     if (frame % 240 == 120) raw |= GetSetting(SETTING_KEY_BREAK);
     return raw;
+}
+
+// Between frames: the ship's life is topped up, it is shielded when an enemy that rams harder
+// than its full life comes close, and its stocks are kept up, so the game reaches its end.
+void KeepTheShipGoing() {
+    int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
+    if (life <= 0) return;
+    life = PLAYER_FULL_LIFE;
+    const int px = ObjectAttr(PLAYER_SLOT, ATTR_X);
+    const int py = ObjectAttr(PLAYER_SLOT, ATTR_Y);
+    for (int slot = 0; slot < OBJECT_SLOTS; slot++) {
+        int kind = ObjectAttr(slot, ATTR_KIND) - KIND_ENEMY;
+        if (kind < 0 || kind >= ENEMY_KINDS ||
+            EnemyKindTable[kind].ContactDamage < PLAYER_FULL_LIFE)
+            continue;
+        int reach = ObjectAttr(slot, ENEMY_ATTR_RADIUS) + RAM_MARGIN;
+        if (DistanceSq(px, py, ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y)) <
+                reach * reach &&
+            ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_INVULN_TIMER) < 2)
+            ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_INVULN_TIMER) = 2;
+    }
+    if (GameStateAttr(GS_STOCKS) < KEPT_STOCKS) GameStateAttr(GS_STOCKS) = KEPT_STOCKS;
 }
 
 struct Run {
@@ -61,11 +91,13 @@ void Hook(int, void* user) {
     }
     r.lastStageFrame = stageFrame;
     Clock::time_point now = Clock::now();
-    if (r.frames > 0) r.frameSeconds.push_back(std::chrono::duration<double>(now - r.last).count());
+    // The first frame of a stretch also carries the set-up before it (in playback the seek of
+    // the replay's area block), which is no part of any scene.
+    if (r.frames > 0 && stageFrame > 1)
+        r.frameSeconds.push_back(std::chrono::duration<double>(now - r.last).count());
     r.last = now;
     r.frames++;
-    int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
-    if (life > 0) life = PLAYER_FULL_LIFE;
+    KeepTheShipGoing();
     KitTestSetInput(BotInput(r.frames));
     // At 30 frames per second a frame is left undrawn when the frame count before it is odd;
     // holding the count at 0 here makes every following frame one of those.
@@ -95,8 +127,9 @@ void Report(const char* name, const Run& r) {
     }
     double fps = total > 0 ? r.frameSeconds.size() / total : 0;
     double worstFps = worst > 0 ? FRAMES_PER_SECOND / worst : 0;
-    std::printf("%-22s %7d frames  %8.0f fps (%6.1f x real time)  slowest second %8.0f fps (%6.1f x)\n",
-                name, r.frames, fps, fps / FRAMES_PER_SECOND, worstFps, worstFps / FRAMES_PER_SECOND);
+    std::printf(
+        "%-22s %7d frames  %8.0f fps (%6.1f x real time)  slowest second %8.0f fps (%6.1f x)\n",
+        name, r.frames, fps, fps / FRAMES_PER_SECOND, worstFps, worstFps / FRAMES_PER_SECOND);
 }
 
 }  // namespace
@@ -119,9 +152,11 @@ int main(int argc, char** argv) {
     LoadMusic();
 
     Run recording = Play(MODE_PLAY, false);
-    std::printf("recorded: area %d reached, score %d\n", GameStateAttr(GS_AREA), GameStateAttr(GS_SCORE));
-    SetReplayWord(REPLAY_HDR_INFO, MakeRecordInfoWord(GameStateAttr(GS_AREA), GetSetting(SETTING_PLAYER_STOCKS),
-                                                      GameStateAttr(GS_PHASE_LEVEL), 0));
+    std::printf("recorded: area %d reached, score %d\n", GameStateAttr(GS_AREA),
+                GameStateAttr(GS_SCORE));
+    SetReplayWord(REPLAY_HDR_INFO,
+                  MakeRecordInfoWord(GameStateAttr(GS_AREA), GetSetting(SETTING_PLAYER_STOCKS),
+                                     GameStateAttr(GS_PHASE_LEVEL), 0));
     std::vector<int32_t> replay(gReplayBuffer, gReplayBuffer + REPLAY_WORDS);
 
     Report("recording, drawn", recording);

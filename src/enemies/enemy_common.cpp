@@ -113,9 +113,10 @@ static void PublishBossGauge(const EnemyStep& e) {
     GameStateAttr(GS_BOSS_LABEL) = e.row->GaugeLabel;
     int maxLife = Attr(e.slot, ENEMY_ATTR_MAX_LIFE);
     // A behaviour that zeroed MaxLife would divide by zero; such a gauge reads empty instead.
-    int percent = maxLife != 0 ? static_cast<int>(static_cast<int64_t>(Attr(e.slot, ENEMY_ATTR_LIFE)) *
-                                                  100 / maxLife)
-                               : 0;
+    int percent =
+        maxLife != 0
+            ? static_cast<int>(static_cast<int64_t>(Attr(e.slot, ENEMY_ATTR_LIFE)) * 100 / maxLife)
+            : 0;
     int32_t& gauge = GameStateAttr(GS_BOSS_GAUGE);
     if (gauge < percent) gauge += 1;
     if (gauge > percent) gauge -= 1;
@@ -160,8 +161,8 @@ static void FireDeathReaction(const EnemyStep& e) {
         SpawnBulletSpray(e.x, e.y, heading, REACTION_SPEED, SPRITE_REACTION_BULLET,
                          REACTION_ADVANCE, BULLET_PLAIN, n, n);
     } else {
-        SpawnBulletFan(e.x, e.y, heading, REACTION_SPEED, SPRITE_REACTION_BULLET,
-                       REACTION_ADVANCE, BULLET_PLAIN, n, ANGLE_STEPS / n);
+        SpawnBulletFan(e.x, e.y, heading, REACTION_SPEED, SPRITE_REACTION_BULLET, REACTION_ADVANCE,
+                       BULLET_PLAIN, n, ANGLE_STEPS / n);
     }
 }
 

@@ -114,7 +114,10 @@ int PlayFromCheckpoint() {
         StepReplayInput();
         word = GetFrameInput();
         if (!PlayEnded()) UpdatePlayer(word);
-        if (!IsSkippedFrame()) DrawPlayLayers();
+        if (!IsSkippedFrame())
+            DrawPlayLayers();
+        else
+            UpdateHudOnSkippedFrame();  // the game moves on alike at 30 and 60 frames a second
 
         // Read again: the state may have moved back below 2 during the fade-out, and play (and
         // pausing) then goes on while the fade runs to its end.
@@ -233,6 +236,9 @@ static bool SetUpGame(Game& g) {
 int RunGame(int area, int modeFlags) {
     Game g{area, modeFlags, GetSetting(SETTING_DIFFICULTY), true};
     if (!SetUpGame(g)) return -1;
+    // A played-back replay that holds no block for its first area (only a damaged file can)
+    // would otherwise play a stretch from whatever words follow its end marker.
+    if (GameStateAttr(GS_PLAY_STATE) == PLAY_STATE_QUIT) return 0;
     while (g.goOn) {
         StartPlayClock();
         PlayFromCheckpoint();  // a closed window is found by this pass's own pump

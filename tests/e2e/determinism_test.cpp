@@ -39,7 +39,9 @@ const fs::path kGameDir = QUENDRA_GAME_DIR;
 // going by then has hung, and the window is closed on it.
 constexpr int MAX_FRAMES = 60 * 60 * 60;
 constexpr int KEPT_STOCKS = 2;
-constexpr int RAM_MARGIN = 48;  // how far a heavy rammer may come before the ship is shielded
+constexpr int RAM_MARGIN = 48;
+constexpr int RAW_PAUSE_KEY = RAW_INPUT_BUTTON9;  // Esc, the default pause key  // how far a heavy
+                                                  // rammer may come before the ship is shielded
 
 // What one play frame leaves behind, taken at the frame's own pump.
 struct FrameRecord {
@@ -55,7 +57,9 @@ struct FrameRecord {
 struct Hasher {
     uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
                          0x27D4EB2F165667C5ull};
-    static uint64_t Mix(uint64_t lane, uint64_t v) { return (lane ^ v) * 0x100000001B3ull + (lane >> 31); }
+    static uint64_t Mix(uint64_t lane, uint64_t v) {
+        return (lane ^ v) * 0x100000001B3ull + (lane >> 31);
+    }
     // Scalar 64-bit multiplies are fast; SSE2 has none, so vectorising would only slow it down.
     __attribute__((optimize("no-tree-vectorize"))) void Add(const int32_t* words, int count) {
         int i = 0;
@@ -64,7 +68,8 @@ struct Hasher {
             std::memcpy(v, words + i, sizeof v);
             for (int k = 0; k < 4; k++) lanes[k] = Mix(lanes[k], v[k]);
         }
-        for (; i < count; i++) lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
+        for (; i < count; i++)
+            lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
     }
     uint64_t Result() const {
         uint64_t h = 0;
@@ -91,9 +96,14 @@ uint64_t HashEffects() {
 
 // The bot: fires all the time, sweeps the ship about the lower field and breaks now and then.
 int BotInput(int frame) {
-    static constexpr int MOVES[] = {RAW_INPUT_LEFT | RAW_INPUT_UP, RAW_INPUT_RIGHT, RAW_INPUT_DOWN,
-                                    RAW_INPUT_LEFT, RAW_INPUT_UP | RAW_INPUT_RIGHT, 0,
-                                    RAW_INPUT_DOWN | RAW_INPUT_LEFT, RAW_INPUT_RIGHT | RAW_INPUT_DOWN};
+    static constexpr int MOVES[] = {RAW_INPUT_LEFT | RAW_INPUT_UP,
+                                    RAW_INPUT_RIGHT,
+                                    RAW_INPUT_DOWN,
+                                    RAW_INPUT_LEFT,
+                                    RAW_INPUT_UP | RAW_INPUT_RIGHT,
+                                    0,
+                                    RAW_INPUT_DOWN | RAW_INPUT_LEFT,
+                                    RAW_INPUT_RIGHT | RAW_INPUT_DOWN};
     int raw = GetSetting(SETTING_KEY_SHOT) | MOVES[(frame / 45) % 8];
     if (frame % 240 == 120) raw |= GetSetting(SETTING_KEY_BREAK);
     return raw;
@@ -114,13 +124,19 @@ void KeepTheShipGoing() {
         if (kind < 0 || kind >= ENEMY_KINDS) continue;
         if (EnemyKindTable[kind].ContactDamage < PLAYER_FULL_LIFE) continue;
         int reach = ObjectAttr(slot, ENEMY_ATTR_RADIUS) + RAM_MARGIN;
-        if (DistanceSq(px, py, ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y)) < reach * reach) {
+        if (DistanceSq(px, py, ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y)) <
+            reach * reach) {
             int32_t& shield = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_INVULN_TIMER);
             if (shield < 2) shield = 2;  // counted down once before the enemies move
         }
     }
     if (GameStateAttr(GS_STOCKS) < KEPT_STOCKS) GameStateAttr(GS_STOCKS) = KEPT_STOCKS;
 }
+
+// Raw inputs for the screens' frames: YES to the replay offer, then a shot press and release
+// (which also leaves the ending picture); and in the pause menu, down to RETRY GAME.
+const std::vector<int> SAVE_THE_REPLAY = {0, RAW_INPUT_LEFT, 0, RAW_INPUT_BUTTON1, 0, 0};
+const std::vector<int> CHOOSE_RETRY = {0, RAW_INPUT_DOWN, 0, RAW_INPUT_BUTTON1, 0, 0};
 
 // One game's run through the pump hook: it records every play frame, feeds the bot's input and
 // lets the test act between frames.
@@ -132,6 +148,7 @@ struct Session {
     int lastFrame = 0;
     int64_t draws = 0;
     int totalFrames = 0;
+    const std::vector<int>* menu = &SAVE_THE_REPLAY;
     int menuPumps = 0;
 };
 
@@ -145,24 +162,23 @@ void CountDraws(Session& s) {
 // The first pump of a play frame is the one that finds the stage script's frame count moved on
 // and above 0 (a retry zeroes it before the driver's own pump); it is the pause menu's pump when
 // one opens, which changes nothing. Every later pump before the next
-// play frame belongs to a screen (ending, results) or to the driver itself. Those get a menu
-// sequence that leaves any screen, answering YES to the replay offer.
+// play frame belongs to a screen (pause menu, ending, results) or to the driver itself. Those get
+// the session's menu sequence.
 void SessionHook(int, void* user) {
-    static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_LEFT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Session& s = *static_cast<Session*>(user);
     CountDraws(s);
     int frame = GameStateAttr(GS_FRAME);
     if (frame == s.lastFrame || frame == 0) {
-        KitTestSetInput(MENU_SEQUENCE[s.menuPumps++ % 6]);
+        KitTestSetInput((*s.menu)[s.menuPumps++ % s.menu->size()]);
         return;
     }
     if (frame < s.lastFrame) s.stretch++;
     s.lastFrame = frame;
-    s.frames.push_back(FrameRecord{HashObjectsButGameState(), HashEffects(), {}, s.draws, s.stretch});
+    s.frames.push_back(
+        FrameRecord{HashObjectsButGameState(), HashEffects(), {}, s.draws, s.stretch});
     for (int n = 0; n < OBJECT_ATTRS; n++) s.frames.back().state[n] = GameStateAttr(n);
     s.totalFrames++;
     if (s.totalFrames > MAX_FRAMES) KitTestRequestClose();
-    if (getenv("QDEBUG") && s.totalFrames % 2000 == 0) fprintf(stderr, "%d area %d frame %d state %d time %d tally %d score %d stocks %d pos %d boss %d/%d scroll %d\n", s.totalFrames, GameStateAttr(GS_AREA), frame, GameStateAttr(GS_PLAY_STATE), GameStateAttr(GS_TIME_LEFT), GameStateAttr(GS_TALLY_FRAME), GameStateAttr(GS_SCORE), GameStateAttr(GS_STOCKS), GameStateAttr(GS_SCRIPT_POS), GameStateAttr(GS_BOSS_LABEL), GameStateAttr(GS_BOSS_WAIT_COUNT), GameStateAttr(GS_SCROLL_SPEED));
 
     if (s.keepAlive) KeepTheShipGoing();
     KitTestSetInput(BotInput(s.totalFrames));
@@ -170,10 +186,12 @@ void SessionHook(int, void* user) {
 }
 
 int RunSession(Session& s, int area, int modeFlags) {
-    // The ship's last word and a pending muzzle flash outlive a game; a replay watched in a fresh
-    // program starts with neither.
-    gPrevInputWord = 0;
-    gMuzzleFlashPending = false;
+    // The ship's last input word and a pending muzzle flash outlive a game. A replay is often
+    // watched after other games have left them otherwise than its recording found them, so
+    // playback starts here from the opposite of a fresh program's.
+    bool playback = (modeFlags & MODE_PLAYBACK) != 0;
+    gPrevInputWord = playback ? INPUT_BREAK | INPUT_SHOT : 0;
+    gMuzzleFlashPending = playback;
     KitTestSetInput(BotInput(0));
     KitTestTakeCalls();
     KitTestSetPumpHook(SessionHook, &s);
@@ -234,7 +252,8 @@ protected:
         char tmpl[] = "/tmp/quendra_determinism_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* sub : {"dat", "se"}) fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
+        for (const char* sub : {"dat", "se"})
+            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
         fs::create_directories(dir_ / "replay");
         old_ = fs::current_path();
         fs::current_path(dir_);
@@ -257,6 +276,8 @@ protected:
         KitTestTakeCalls();
         KitTestClearInput();
         KitTestResetSystem();
+        EndKit();           // lets go of the music streams
+        ClearAllObjects();  // later suites find the table as a fresh program has it
         KitTestUseRealClock();
         fs::current_path(old_);
         fs::remove_all(dir_);
@@ -285,15 +306,12 @@ protected:
 
     static inline fs::path dir_;
     static inline fs::path old_;
-    static inline std::vector<FrameRecord> fiveAreas_;  // the recording, shared with later tests
-    static inline int fiveAreasSlot_ = -1;
 };
 
-TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
+TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrameAndFromTheFourthAreaAlone) {
     Session recording;
     int slot = RecordAndSave(recording, 0);
     ASSERT_GE(slot, 0);
-    if (getenv("QDEBUG")) { const auto& f = recording.frames; fprintf(stderr, "frames %zu stretches %d state %d stocks %d life %d\n", f.size(), recording.stretch, GameStateAttr(GS_PLAY_STATE), GameStateAttr(GS_STOCKS), ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE)); for (size_t i = 0; i < f.size(); i += 500) fprintf(stderr, "%zu area %d frame %d state %d time %d tally %d score %d stocks %d\n", i, f[i].state[GS_AREA], f[i].state[GS_FRAME], f[i].state[GS_PLAY_STATE], f[i].state[GS_TIME_LEFT], f[i].state[GS_TALLY_FRAME], f[i].state[GS_SCORE], f[i].state[GS_STOCKS]); }
     ASSERT_EQ(GameStateAttr(GS_AREA), AREAS) << "the bot did not clear all five areas";
     for (int area = 0; area < AREAS; area++) {
         bool played = false;
@@ -311,17 +329,15 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrame) {
     EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
     EXPECT_EQ(GameStateAttr(GS_SCORE), score);
     EXPECT_EQ(GameStateAttr(GS_AREA), AREAS - 1) << "playback ends without the ending";
-    fiveAreas_ = std::move(recording.frames);
-    fiveAreasSlot_ = slot;
-}
 
-TEST_F(DeterminismTest, TheSameReplayWatchedFromTheFourthAreaAlonePlaysItsAreaIdentically) {
-    if (fiveAreas_.empty()) GTEST_SKIP() << "needs the five-area recording";
-    Load(fiveAreasSlot_);
+    // The same replay watched from the fourth area alone (CTest runs each test in a process of
+    // its own, so the recording is checked here rather than shared with another test).
+    const std::vector<FrameRecord>& fiveAreas = recording.frames;
+    Load(slot);
     Session single;
     ASSERT_EQ(RunSession(single, 3, MODE_PLAY | MODE_SINGLE_AREA | MODE_PLAYBACK), 0);
     std::vector<FrameRecord> area3;
-    for (const FrameRecord& f : fiveAreas_)
+    for (const FrameRecord& f : fiveAreas)
         if (f.state[GS_AREA] == 3) area3.push_back(f);
     ASSERT_FALSE(area3.empty());
     EXPECT_EQ(FirstDifference(area3, single.frames, false), "");
@@ -330,20 +346,26 @@ TEST_F(DeterminismTest, TheSameReplayWatchedFromTheFourthAreaAlonePlaysItsAreaId
 
 TEST_F(DeterminismTest, AGameWithLostLivesAndARetryPlaysBackFromTheRetry) {
     gSettings[SETTING_PLAYER_STOCKS] = 2;
-    // Before the retry: one life lost at frame 200, then the retry at frame 150 of the next
-    // stretch. After it the ship is shot down at frame 100 of every stretch until no stock is
-    // left. Playback starts after the retry.
+    // Before the retry: one life lost at frame 200, then at frame 150 of the next stretch a
+    // pause and RETRY GAME from the pause menu. After it the ship is shot down at frame 100 of
+    // every stretch until no stock is left. The replay holds the game from the retry on.
     bool afterRetry = false;
     auto events = [&](Session& s, int frame) {
         int32_t& life = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE);
         if (!afterRetry) {
             if (s.stretch == 0 && frame == 200) life = 0;
             if (s.stretch == 1 && frame == 150) {
-                GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_RETRY;
-                afterRetry = true;
+                KitTestSetInput(RAW_PAUSE_KEY);
+                s.menu = &CHOOSE_RETRY;
+                s.menuPumps = 0;
             }
-        } else if (frame == 100 && life > 0) {
-            life = 0;
+            // The menu's own first frame reads this; no shot may be held as it opens.
+            if (s.stretch == 1 && frame == 151) KitTestSetInput(0);
+            if (s.stretch == 2) afterRetry = true;
+        }
+        if (afterRetry) {
+            s.menu = &SAVE_THE_REPLAY;
+            if (frame == 100 && life > 0) life = 0;
         }
     };
     Session recording;

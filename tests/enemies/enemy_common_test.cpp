@@ -112,7 +112,9 @@ TEST_F(EnemyCommonTest, DropInFallsFasterEachFrameAndLandsWithASoundByTheKindsRo
     struct Case {
         int kind;
         int sound;  // heavy landing only for a sturdy, solid kind
-    } cases[] = {{2, SE_EXPLOSION_SMALL}, {0, SE_MENU_MOVE}, {1, SE_EXPLOSION_SMALL},
+    } cases[] = {{2, SE_EXPLOSION_SMALL},
+                 {0, SE_MENU_MOVE},
+                 {1, SE_EXPLOSION_SMALL},
                  {22, SE_MENU_MOVE}};  // 22: sturdy but with no radius
     for (const Case& c : cases) {
         StartGame(1);
@@ -125,7 +127,8 @@ TEST_F(EnemyCommonTest, DropInFallsFasterEachFrameAndLandsWithASoundByTheKindsRo
         }
         // 120 - n(n - 1)/2 after n frames, until the fall would pass the landed height.
         const int n = static_cast<int>(heights.size());
-        for (int i = 1; i < n; i++) EXPECT_EQ(heights[i - 1], 120 - i * (i - 1) / 2) << "kind " << c.kind;
+        for (int i = 1; i < n; i++)
+            EXPECT_EQ(heights[i - 1], 120 - i * (i - 1) / 2) << "kind " << c.kind;
         EXPECT_LT(120 - n * (n - 1) / 2, landed) << "kind " << c.kind;
         EXPECT_EQ(heights.back(), landed) << "kind " << c.kind;
         EXPECT_EQ(A(slot, ENEMY_ATTR_LANDED), 1);
@@ -278,7 +281,8 @@ TEST_F(EnemyCommonTest, DeathReactionsByTheirSizeAndTheDistanceToThePlayer) {
         EXPECT_EQ(GameStateAttr(GS_SCORE), expectedScore) << c.what;
         EXPECT_EQ(CountKindBits(KIND_ENEMY_BULLET), c.bullets) << c.what;
         Log log = TakeLog();
-        bool bonusSound = std::find(log.sounds.begin(), log.sounds.end(), SE_BONUS) != log.sounds.end();
+        bool bonusSound =
+            std::find(log.sounds.begin(), log.sounds.end(), SE_BONUS) != log.sounds.end();
         EXPECT_EQ(bonusSound, c.bonus) << c.what;
         int fading = CountEffects(EFFECT_KIND_FADING);
         EXPECT_EQ(fading, c.bonus ? 1 : 0) << c.what;
@@ -337,7 +341,7 @@ TEST_F(EnemyCommonTest, AnAreaEndingDeathClearsTheFieldUnrewardedFromThatPointOn
 TEST_F(EnemyCommonTest, ALivingEnemyIsComposedWithItsFadeFlashSinkAndTilt) {
     struct Case {
         const char* what;
-        int edge;       // 0: inside the field
+        int edge;  // 0: inside the field
         int overshoot;
         bool landed;
         bool noEdgeFade;
@@ -409,9 +413,10 @@ TEST_F(EnemyCommonTest, AimedShotOrBonusByDistanceAndCount) {
         A(slot, ENEMY_ATTR_WORK16) = 2;
         EXPECT_EQ(FireAimedShotOrBonus(slot, 512, 3, 0, c.count), c.fired) << c.what;
         EXPECT_EQ(CountKindBits(KIND_ENEMY_BULLET), c.bullets) << c.what;
-        for (int s = 0; s < OBJECT_SLOTS; s++)
-            if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET)
-                EXPECT_EQ(A(s, ATTR_SPRITE), SPRITE_BULLET_GRID + 16 * 3 + 4 * 2) << c.what;
+        for (int s = 0; s < OBJECT_SLOTS; s++) {
+            if (A(s, ATTR_KIND) != KIND_ENEMY_BULLET) continue;
+            EXPECT_EQ(A(s, ATTR_SPRITE), SPRITE_BULLET_GRID + 16 * 3 + 4 * 2) << c.what;
+        }
         Log log = TakeLog();
         EXPECT_EQ(log.sounds, std::vector<int>{c.fired ? SE_ENEMY_SHOT : SE_BONUS}) << c.what;
         EXPECT_EQ(GameStateAttr(GS_SCORE), c.fired ? 0 : 110) << c.what;

@@ -35,9 +35,12 @@ constexpr int RAW_BREAK = 0x20;
 // Calls the test's action at the first pump of every play frame (not at the driver's own pump
 // between stretches, nor in the screens it opens), with the stretch counted from 0 and the frame
 // counted from 1 within it, and sets the input of the frame that follows. Every other pump is
-// a screen's (pause menu, ending, results) or the driver's own: those get a menu sequence that
-// leaves any screen (NO to the replay offer, then a shot press and release), with `held` kept
-// down throughout.
+// a screen's (pause menu, ending, results) or the driver's own: those get the menu sequence,
+// which by default leaves any screen (NO to the replay offer, then a shot press and release;
+// the pause menu so continues), with `held` kept down throughout.
+constexpr int RAW_MENU_SHOT = RAW_INPUT_BUTTON1;
+const std::vector<int> LEAVE_ANY_SCREEN = {0, RAW_INPUT_RIGHT, 0, RAW_MENU_SHOT, 0, 0};
+
 struct Driver {
     std::function<void(int stretch, int frame)> onFrame;
     int input = 0;  // the raw input of the coming play frames
@@ -45,6 +48,7 @@ struct Driver {
     int stretch = 0;
     int lastFrame = 0;
     int frames = 0;
+    std::vector<int> menu = LEAVE_ANY_SCREEN;
     int menuPumps = 0;
     std::vector<int> pauseFrames;  // play frames (from 1) in which the pause menu was opened
     int frameNumberAtLastFrame = 0;
@@ -53,12 +57,11 @@ struct Driver {
 };
 
 void DriverHook(int, void* user) {
-    static constexpr int MENU_SEQUENCE[] = {0, RAW_INPUT_RIGHT, 0, RAW_INPUT_BUTTON1, 0, 0};
     Driver& d = *static_cast<Driver*>(user);
     for (KitCall& c : KitTestTakeCalls()) d.log.push_back(std::move(c));
     int frame = GameStateAttr(GS_FRAME);
     if (frame == d.lastFrame || frame == 0) {  // a retry zeroes the count before the driver's pump
-        KitTestSetInput(d.held | MENU_SEQUENCE[d.menuPumps++ % 6]);
+        KitTestSetInput(d.held | d.menu[d.menuPumps++ % d.menu.size()]);
         return;
     }
     if (frame < d.lastFrame) d.stretch++;
@@ -71,19 +74,18 @@ void DriverHook(int, void* user) {
     d.logAtLastFrame = d.log.size();
     // Every test keeps the ship whole unless it kills it itself, so the stage's own waves
     // cannot end a stretch.
-    if (ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) > 0) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 100;
+    if (ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) > 0)
+        ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 100;
     if (d.onFrame) d.onFrame(d.stretch, frame);
     KitTestSetInput(d.input);
 }
 
-// What the kit saw in one frame, frames being delimited by the present (or the blank waited
-// for on a skipped frame).
+// What the kit saw in one frame.
 struct FrameLog {
     int overlay = -1;   // alpha of the black overlay, -1 for none
     int slowMark = -1;  // alpha of the slow mark, -1 for none
     int slowWaits = 0;
     bool skipped = false;
-    std::vector<int> sounds;
 };
 
 // For runs that open no screen: every present (or blank waited for) ends a play frame.
@@ -99,7 +101,6 @@ std::vector<FrameLog> TakeFrames(Driver& d) {
             f.overlay = blend;
         if (c.name == "DrawGraph" && c.args[2] == SLOW_MARK_HANDLE) f.slowMark = blend;
         if (c.name == "WaitMilliseconds" && c.args[0] == 8) f.slowWaits++;
-        if (c.name == "PlaySoundHandle") f.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") {
             f.skipped = c.name == "WaitVerticalBlanks";
             frames.emplace_back();
@@ -142,6 +143,7 @@ protected:
         KitTestResetSystem();
         KitTestUseRealClock();
         gSpriteHandles[SPRITE_SLOW_MARK] = 0;
+        ClearAllObjects();  // later suites find the table as a fresh program has it
     }
     int Run(int area, int modeFlags) {
         driver_.stretch = 0;
@@ -219,7 +221,8 @@ TEST_F(PlayLoopTest, AHeldPauseKeyPausesOnceAndAgainOnTheFirstFrameOfTheNextStre
     // The menu's sound comes before the screen is captured for it.
     int lastSound = 0;
     for (const KitCall& c : driver_.log) {
-        if (c.name == "PlaySoundHandle") lastSound = static_cast<int>(c.args[0] - SOUND_HANDLE_BASE);
+        if (c.name == "PlaySoundHandle")
+            lastSound = static_cast<int>(c.args[0] - SOUND_HANDLE_BASE);
         if (c.name == "CaptureScreenToGraph") break;
     }
     EXPECT_EQ(lastSound, SE_MENU_DECIDE);
@@ -244,6 +247,35 @@ TEST_F(PlayLoopTest, InPlaybackAPausePressQuitsAtOnceWithoutTheMenu) {
     ASSERT_EQ(frames.size(), 40u + 16u);
     EXPECT_EQ(frames[40].overlay, 16);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
+}
+
+// The pause menu starts on CONTINUE GAME; up is RETURN TITLE, down RETRY GAME.
+TEST_F(PlayLoopTest, ThePauseMenusChoiceContinuesQuitsOrRetries) {
+    struct Case {
+        const char* what;
+        int move;
+        int stateAfter;  // the play state the frame after the menu
+        int stretches;
+    } cases[] = {
+        {"continue", 0, PLAY_STATE_PLAYING, 1},
+        {"return title", RAW_INPUT_UP, PLAY_STATE_QUIT, 1},
+        {"retry", RAW_INPUT_DOWN, PLAY_STATE_RETRY, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        int stateAfter = 0;
+        driver_.menu = {0, c.move, 0, RAW_MENU_SHOT, 0, 0};
+        driver_.onFrame = [&](int stretch, int frame) {
+            driver_.input = frame == 50 && stretch == 0 ? RAW_PAUSE : 0;
+            if (frame == 52 && stretch == 0) stateAfter = GameStateAttr(GS_PLAY_STATE);
+            if (frame == 40 && stretch == 1) GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_QUIT;
+            if (frame == 80) GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_QUIT;
+        };
+        EXPECT_EQ(Run(0, MODE_PLAY), 0) << c.what;
+        EXPECT_EQ(driver_.pauseFrames, std::vector<int>{51}) << c.what;
+        EXPECT_EQ(stateAfter, c.stateAfter) << c.what;
+        EXPECT_EQ(driver_.stretch + 1, c.stretches) << c.what;
+    }
 }
 
 TEST_F(PlayLoopTest, LostLivesCostStocksInTheSameReplayBlockAndTheLastEndsTheGame) {
@@ -290,10 +322,15 @@ TEST_F(PlayLoopTest, AreasFollowOnAndTheFifthEndsTheGameOutsidePlayback) {
     EXPECT_EQ(GameStateAttr(GS_AREA), 4);
     EXPECT_EQ(GameStateAttr(GS_SCORE), score);
 
-    // A replay that never reached the area asked for ends at its end marker at once.
+    // A replay that never reached the next area ends at its end marker at once.
     gReplayBuffer[second] = REPLAY_END_MARKER;
     EXPECT_EQ(Run(3, MODE_PLAY | MODE_PLAYBACK), 0);
     EXPECT_EQ(driver_.stretch, 0);
+    EXPECT_EQ(driver_.frames, stretchFrames[0]);
+    EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
+    // Nor is anything played when it lacks the very first area asked for.
+    EXPECT_EQ(Run(4, MODE_PLAY | MODE_SINGLE_AREA | MODE_PLAYBACK), 0);
+    EXPECT_EQ(driver_.frames, 0);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
 }
 
@@ -350,7 +387,8 @@ TEST_F(PlayLoopTest, BulletSlowWaitsAndMarksEveryFrameWhileSkippedFramesDrawNoth
     std::vector<int> crowd;
     driver_.onFrame = [&](int, int frame) {
         if (frame == 40)
-            for (int i = 0; i < 100; i++) crowd.push_back(SpawnEnemyBullet(500, 400, 0, 0, 1536, 0, 0));
+            for (int i = 0; i < 100; i++)
+                crowd.push_back(SpawnEnemyBullet(500, 400, 0, 0, 1536, 0, 0));
         if (frame == 60)
             for (int slot : crowd) RemoveBullet(slot);
         if (frame == 140) GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_QUIT;
@@ -363,7 +401,9 @@ TEST_F(PlayLoopTest, BulletSlowWaitsAndMarksEveryFrameWhileSkippedFramesDrawNoth
     for (size_t i = 0; i < frames.size(); i++) {
         const FrameLog& f = frames[i];
         EXPECT_EQ(f.skipped, i % 2 == 1) << "frame " << i + 1;
-        if (f.skipped) EXPECT_EQ(f.overlay, -1) << "frame " << i + 1;
+        if (f.skipped) {
+            EXPECT_EQ(f.overlay, -1) << "frame " << i + 1;
+        }
         EXPECT_EQ(f.slowWaits, (i >= 40 && i < 60) ? 1 : 0) << "frame " << i + 1;
         marks.push_back(f.slowMark);
     }
