@@ -21,66 +21,18 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
+#include "enemies/enemy_test_support.h"
 
 namespace {
+
+using namespace enemy_test;
 
 constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int BOSS_X = 448, BOSS_Y = 400;  // inside the field, far from the player
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
-}
-
-std::vector<int> BulletSlots() {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) out.push_back(s);
-    return out;
-}
-
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s : BulletSlots())
-        out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                       A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-// The point a bullet was fired from, undoing its advance.
-void Origin(int s, int advance, int& x, int& y) {
-    x = (A(s, BULLET_ATTR_FIXED_X) - A(s, ATTR_VEL_X) * advance) / 256;
-    y = (A(s, BULLET_ATTR_FIXED_Y) - A(s, ATTR_VEL_Y) * advance) / 256;
-}
-
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-
 std::vector<Bullet> Stream(int angle, int count, int speed, int sprite) {
     std::vector<Bullet> out;
     for (int i = 0; i < count; i++, speed = speed * 11 / 10) out.push_back({angle, speed, sprite, 0});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<int> SlotsOfKind(int kind) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind) out.push_back(s);
     return out;
 }
 
