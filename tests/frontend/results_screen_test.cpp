@@ -22,82 +22,20 @@
 #include "frontend/frontend.h"
 #include "frontend/records.h"
 #include "kit/kit_testing.h"
+#include "frontend/records_test_support.h"
 #include "world/game_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long long FAKE_SPRITE = 1000000;  // sprite id n draws as handle FAKE_SPRITE + n
-constexpr long long FAKE_SOUND = 7000;
+using namespace records_test;
+
 constexpr int RAW_SHOT = 0x10;  // the default keys
 constexpr int RAW_BREAK = 0x20;
 constexpr int FADE_IN_FRAMES = 32;
 
 // --- What the kit was asked to draw, frame by frame ------------------------------------------
-
-struct Glyph {
-    int x, y, id, alpha, r, g, b;
-};
-struct Frame {
-    std::vector<Glyph> glyphs;
-    std::vector<int> sounds;
-};
-
-std::vector<Frame> TakeFrames() {
-    std::vector<Frame> frames(1);
-    int mode = BLEND_NONE, value = 255, r = 255, g = 255, b = 255;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        Frame& f = frames.back();
-        if (c.name == "SetBlendMode") mode = static_cast<int>(c.args[0]), value = static_cast<int>(c.args[1]);
-        if (c.name == "SetDrawBrightness")
-            r = static_cast<int>(c.args[0]), g = static_cast<int>(c.args[1]), b = static_cast<int>(c.args[2]);
-        if (c.name == "DrawGraph" && c.args[2] > FAKE_SPRITE)
-            f.glyphs.push_back({static_cast<int>(c.args[0]), static_cast<int>(c.args[1]),
-                                static_cast<int>(c.args[2] - FAKE_SPRITE), mode == BLEND_NONE ? 255 : value,
-                                r, g, b});
-        if (c.name == "PlaySoundHandle") f.sounds.push_back(static_cast<int>(c.args[0] - FAKE_SOUND));
-        if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") frames.emplace_back();
-    }
-    if (frames.back().glyphs.empty() && frames.back().sounds.empty()) frames.pop_back();
-    return frames;
-}
-
-const Glyph* Find(const Frame& f, int x, int y, int id) {
-    for (const Glyph& g : f.glyphs)
-        if (g.x == x && g.y == y && g.id == id) return &g;
-    return nullptr;
-}
-
-// The first glyph of the text when the whole text stands at (x, y), else nullptr.
-const Glyph* FindText(const Frame& f, int x, int y, const std::string& text) {
-    const Glyph* first = nullptr;
-    for (char c : text) {
-        if (c == ' ') {
-            x += 6;
-            continue;
-        }
-        const Glyph* g = Find(f, x, y, GLYPH_BASE + c);
-        if (!g) return nullptr;
-        if (!first) first = g;
-        x += c == 'I' ? 5 : 11;
-    }
-    return first;
-}
-
-// The number in a row of digit cells, read from its rightmost cell; -1 when no digit is there.
-int ReadNumber(const Frame& f, int x, int y, int cells) {
-    int value = -1, scale = 1;
-    for (int i = 0; i < cells; i++) {
-        int digit = -1;
-        for (int d = 0; d < 10 && digit < 0; d++)
-            if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) digit = d;
-        if (digit < 0) break;
-        value = (value < 0 ? 0 : value) + digit * scale;
-        scale *= 10;
-    }
-    return value;
-}
 
 // How many of the cells hold a digit.
 int DigitCells(const Frame& f, int x, int y, int cells) {
@@ -105,12 +43,6 @@ int DigitCells(const Frame& f, int x, int y, int cells) {
     for (int i = 0; i < cells; i++)
         for (int d = 0; d < 10; d++)
             if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) n++;
-    return n;
-}
-
-int CountText(const std::vector<Frame>& frames, int x, int y, const std::string& text) {
-    int n = 0;
-    for (const Frame& f : frames) n += FindText(f, x, y, text) != nullptr;
     return n;
 }
 
