@@ -29,12 +29,19 @@ inline std::vector<int> BulletSlots() {
     return out;
 }
 
-inline std::vector<Bullet> Bullets() {
+// The bullets on the table, those of one sprite or all but it.
+inline std::vector<Bullet> Bullets(int sprite = 0, bool only = false) {
     std::vector<Bullet> out;
-    for (int s : BulletSlots())
+    for (int s : BulletSlots()) {
+        if (sprite != 0 && (A(s, ATTR_SPRITE) == sprite) != only) continue;
         out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
                        A(s, BULLET_ATTR_BEHAVIOUR)});
+    }
     return out;
+}
+
+inline void ClearBullets() {
+    for (int s : BulletSlots()) FreeObject(s);
 }
 
 inline void Origin(int s, int advance, int& x, int& y) {

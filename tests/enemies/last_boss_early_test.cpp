@@ -19,73 +19,15 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
+#include "enemies/enemy_test_support.h"
 
 namespace {
+
+using namespace enemy_test;
 
 constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int BOSS_X = 400, BOSS_Y = 480;
 constexpr int TWIN_SPRITE = 1588;
-
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<int> BulletSlots() {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) out.push_back(s);
-    return out;
-}
-
-// The bullets on the table, those of one sprite or all but it.
-std::vector<Bullet> Bullets(int sprite = 0, bool only = false) {
-    std::vector<Bullet> out;
-    for (int s : BulletSlots()) {
-        if (sprite != 0 && (A(s, ATTR_SPRITE) == sprite) != only) continue;
-        out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                       A(s, BULLET_ATTR_BEHAVIOUR)});
-    }
-    return out;
-}
-
-void ClearBullets() {
-    for (int s : BulletSlots()) FreeObject(s);
-}
-
-// A fan as the spawner lays it out: the first heading wrapped with C's remainder, the rest
-// counted on from it.
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Where a bullet was fired from, undoing its advance.
-void Origin(int slot, int advance, int& x, int& y) {
-    x = (A(slot, BULLET_ATTR_FIXED_X) - A(slot, ATTR_VEL_X) * advance) / 256;
-    y = (A(slot, BULLET_ATTR_FIXED_Y) - A(slot, ATTR_VEL_Y) * advance) / 256;
-}
-
-std::vector<int> SlotsOfKind(int kind) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind) out.push_back(s);
-    return out;
-}
 
 struct Log {
     std::vector<int> sounds;
