@@ -40,7 +40,8 @@ void DrawSprite(int x, int y, int id) {
 }
 
 void DrawSpriteRotated(int x, int y, float scale, float angle, int id) {
-    DrawRotaGraph(x, y, static_cast<double>(scale), static_cast<double>(angle), SpriteHandle(id), 1, 0);
+    DrawRotaGraph(x, y, static_cast<double>(scale), static_cast<double>(angle), SpriteHandle(id), 1,
+                  0);
 }
 
 void DrawSpriteStretched(int x1, int y1, int x2, int y2, int id) {

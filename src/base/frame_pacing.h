@@ -5,7 +5,7 @@
 #include <cstdint>
 
 constexpr int FPS_PERIOD_FRAMES = 60;
-constexpr int LATE_FRAME_MS = 19;         // a displayed frame further apart than this is late
+constexpr int LATE_FRAME_MS = 19;  // a displayed frame further apart than this is late
 constexpr int LATE_FRAME_MS_30FPS = 38;
 
 extern int32_t gFpsPeriodStart;  // also the time of the last loading-screen refresh

@@ -42,7 +42,7 @@ struct KitDate {
 
 int InitKit();  // 0, or -1 when the window or screen could not be made
 int EndKit();
-int ProcessWindowMessages();  // 0, or -1 from the moment the window was closed; refills music
+int ProcessWindowMessages();       // 0, or -1 from the moment the window was closed; refills music
 int ChangeWindowMode(int window);  // 1 window, 0 full screen; before InitKit
 int SetWindowCaption(const char* utf8);
 int SetLogFileOutput(int on);
@@ -114,7 +114,7 @@ int GetInputBits(int source);
 // ---------------------------------------------------------------------------------------------
 // Time and random numbers
 
-int GetTimeMilliseconds(int flag);  // monotonic milliseconds cut to 32 bits: it wraps
+int GetTimeMilliseconds(int flag);       // monotonic milliseconds cut to 32 bits: it wraps
 int WaitMilliseconds(int milliseconds);  // pumps window messages while it waits
 int GetLocalDateTime(KitDate* out);
 void SeedRandom(int seed);

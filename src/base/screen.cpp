@@ -35,7 +35,8 @@ static constexpr unsigned char kDisguise[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 int InitScreen() {
     gFpsPeriodStart = 0;
     gLoadingPicture = 0;
-    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT, GetSetting(SETTING_COLOUR_MODE) >= COLOUR_MODE_16BIT ? 16 : 32, -1);
+    SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT,
+                  GetSetting(SETTING_COLOUR_MODE) >= COLOUR_MODE_16BIT ? 16 : 32, -1);
     SetWaitVSyncOnFlip(GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0);
     ChangeWindowMode(GetSetting(SETTING_SCREEN_MODE) >= SCREEN_MODE_WINDOW ? 1 : 0);
     SetWindowCaption("QUENDRA");
@@ -67,7 +68,8 @@ int InitScreen() {
 // wrapping clock never stops the refreshes.
 void RefreshLoadingScreen() {
     int32_t now = GetTimeMilliseconds(0);
-    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(gFpsPeriodStart) < LOADING_REFRESH_MS) return;
+    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(gFpsPeriodStart) < LOADING_REFRESH_MS)
+        return;
     gFpsPeriodStart = now;
     if (gLoadingPicture > 0)
         DrawGraph(0, 0, gLoadingPicture, 1);
@@ -81,7 +83,8 @@ void RefreshLoadingScreen() {
 static void OverwriteFirstFourBytes(const char* name, const unsigned char* bytes) {
     FILE* f = fopen(name, "r+b");
     if (!f) return;
-    if (fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 4 && fseek(f, 0, SEEK_SET) == 0) fwrite(bytes, 1, 4, f);
+    if (fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 4 && fseek(f, 0, SEEK_SET) == 0)
+        fwrite(bytes, 1, 4, f);
     fclose(f);
 }
 
@@ -112,11 +115,13 @@ static void CutGrid(int firstId, int top, int rows, int32_t sheet) {
 // Rows naming a sheet or id outside the tables are passed over, so a faulty row can never write
 // past the sprite table.
 static void CutTableSprites(const int32_t* sheets) {
-    for (int r = 0; r < SPRITE_CUT_TABLE_MAX_ROWS && r < static_cast<int>(SpriteCutTable.size()); r++) {
+    for (int r = 0; r < SPRITE_CUT_TABLE_MAX_ROWS && r < static_cast<int>(SpriteCutTable.size());
+         r++) {
         const SpriteCutRow& row = SpriteCutTable[r];
         if (row.sheet < 0) break;
         if (row.sheet < SHEETS && row.id >= 0 && row.id < SPRITE_SLOTS)
-            gSpriteHandles[row.id] = DeriveGraph(row.x, row.y, row.width, row.height, sheets[row.sheet]);
+            gSpriteHandles[row.id] =
+                DeriveGraph(row.x, row.y, row.width, row.height, sheets[row.sheet]);
         RefreshLoadingScreen();
     }
 }
@@ -134,8 +139,10 @@ int LoadGraphics() {
         sheets[n] = LoadSheetImage(n);
         RefreshLoadingScreen();
     }
-    CutGrid(SPRITE_FONT_GRID_ID, SPRITE_FONT_GRID_Y, SPRITE_FONT_GRID_ROWS, sheets[SPRITE_GRID_SHEET]);
-    CutGrid(SPRITE_BULLET_GRID_ID, SPRITE_BULLET_GRID_Y, SPRITE_BULLET_GRID_ROWS, sheets[SPRITE_GRID_SHEET]);
+    CutGrid(SPRITE_FONT_GRID_ID, SPRITE_FONT_GRID_Y, SPRITE_FONT_GRID_ROWS,
+            sheets[SPRITE_GRID_SHEET]);
+    CutGrid(SPRITE_BULLET_GRID_ID, SPRITE_BULLET_GRID_Y, SPRITE_BULLET_GRID_ROWS,
+            sheets[SPRITE_GRID_SHEET]);
     CutTableSprites(sheets);
     ReleaseGraph(loading, 0);
     gLoadingPicture = 0;  // released: nothing may draw it again

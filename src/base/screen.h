@@ -26,9 +26,9 @@ constexpr int GLYPH_BASE = 720;  // bitmap-font glyph of an ASCII code 48..95 is
 constexpr int SPRITE_DIGIT_0 = GLYPH_BASE + '0';  // 768; digit d is 768 + d
 constexpr int SPRITE_COLON = GLYPH_BASE + ':';    // 778
 constexpr int SPRITE_MINUS = GLYPH_BASE + '?';    // 783: the "?" cell holds a minus sign
-constexpr int SPRITE_PLAYER = 1024;  // frames 1024..1031, dead player 1032
-constexpr int SPRITE_SUSHI = 1056;   // 1056..1063
-constexpr int SPRITE_BULLET_GRID = 1536;  // 1536..1695, ten rows of 16 cells
+constexpr int SPRITE_PLAYER = 1024;               // frames 1024..1031, dead player 1032
+constexpr int SPRITE_SUSHI = 1056;                // 1056..1063
+constexpr int SPRITE_BULLET_GRID = 1536;          // 1536..1695, ten rows of 16 cells
 
 extern int32_t gSpriteHandles[SPRITE_HANDLES];  // kit graphs; 0 where no cut was made
 

@@ -2,8 +2,9 @@
 // the shared generator, the seed in the clear in slot 25), whole-file writing and the play clocks.
 #include "base/settings.h"
 
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "base/kit.h"
 
@@ -101,7 +102,8 @@ static bool IsAssignableKey(int32_t value) {
 // are kept as they are, so that a damaged option never costs the player their records.
 static void RepairSettingRanges() {
     for (const SettingRange& r : kRanges) {
-        if (gSettings[r.slot] < r.low || gSettings[r.slot] > r.high) gSettings[r.slot] = r.replacement;
+        if (gSettings[r.slot] < r.low || gSettings[r.slot] > r.high)
+            gSettings[r.slot] = r.replacement;
     }
     for (int slot : kKeySlots) {
         if (!IsAssignableKey(gSettings[slot])) gSettings[slot] = DefaultOf(slot);
@@ -114,7 +116,8 @@ void ScrambleSettingsForSave() {
     seed &= 0x7FFFFFFF;
     if (seed == 0) seed = 1;
     SeedRandom(seed);
-    for (int i = 0; i < SETTINGS_WORDS; i++) gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
+    for (int i = 0; i < SETTINGS_WORDS; i++)
+        gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
     gSettingsFileImage[SETTING_SCRAMBLE_SEED] = seed;
 }
 
@@ -232,10 +235,12 @@ static int32_t AddWrapping(int32_t a, int32_t b) {
 
 void UpdatePlayClocks() {
     int32_t now = GetTimeMilliseconds(0);
-    gSettings[SETTING_TOTALTIME] = AddWrapping(gSettings[SETTING_TOTALTIME], Elapsed(now, gLastClockTime));
+    gSettings[SETTING_TOTALTIME] =
+        AddWrapping(gSettings[SETTING_TOTALTIME], Elapsed(now, gLastClockTime));
     gLastClockTime = now;
     if (gPlayStartTime != 0) {
-        gSettings[SETTING_PLAYTIME] = AddWrapping(gSettings[SETTING_PLAYTIME], Elapsed(now, gPlayStartTime));
+        gSettings[SETTING_PLAYTIME] =
+            AddWrapping(gSettings[SETTING_PLAYTIME], Elapsed(now, gPlayStartTime));
         gPlayStartTime = 0;
     }
 }

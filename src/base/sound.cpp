@@ -13,12 +13,42 @@ int32_t gCurrentMusic = MUSIC_NONE;
 const int32_t MusicTrackScale[MUSIC_TRACKS] = {100, 100, 100, 100, 100, 100, 100, 100, 100};
 
 const char* const gSoundEffectFileNames[SE_FILE_NAMES] = {
-    "",            "se/se01.wav", "se/se02.wav", "se/se03.wav", "se/se04.wav", "se/se05.wav",
-    "se/se06.wav", "se/se07.wav", "se/se08.wav", "se/se09.wav", "se/se10.wav", "se/se11.wav",
-    "se/se12.wav", "se/se13.wav", "se/se14.wav", "se/se15.wav", "se/se16.wav", "se/se17.wav",
-    "se/se18.wav", "se/se19.wav", "se/se20.wav", "se/se21.wav", "se/se22.wav", "se/se23.wav",
-    "se/se24.wav", "se/se25.wav", "se/se26.wav", "se/se27.wav", "se/se28.wav", "se/se29.wav",
-    "se/se30.wav", "se/se31.wav", "se/se32.wav", "se/se33.wav", "se/se34.wav", "se/se35.wav",
+    "",
+    "se/se01.wav",
+    "se/se02.wav",
+    "se/se03.wav",
+    "se/se04.wav",
+    "se/se05.wav",
+    "se/se06.wav",
+    "se/se07.wav",
+    "se/se08.wav",
+    "se/se09.wav",
+    "se/se10.wav",
+    "se/se11.wav",
+    "se/se12.wav",
+    "se/se13.wav",
+    "se/se14.wav",
+    "se/se15.wav",
+    "se/se16.wav",
+    "se/se17.wav",
+    "se/se18.wav",
+    "se/se19.wav",
+    "se/se20.wav",
+    "se/se21.wav",
+    "se/se22.wav",
+    "se/se23.wav",
+    "se/se24.wav",
+    "se/se25.wav",
+    "se/se26.wav",
+    "se/se27.wav",
+    "se/se28.wav",
+    "se/se29.wav",
+    "se/se30.wav",
+    "se/se31.wav",
+    "se/se32.wav",
+    "se/se33.wav",
+    "se/se34.wav",
+    "se/se35.wav",
 };
 
 static const char* const kMusicFileNames[MUSIC_TRACKS] = {
@@ -39,7 +69,8 @@ void LoadSoundEffects() {
 
 void ApplySoundEffectVolume() {
     for (int n = 1; n <= SE_COUNT; n++)
-        SetSoundHandleVolume(gSoundEffects[n], GetSetting(SETTING_SE_VOLUME) * KIT_VOLUME_PER_PERCENT);
+        SetSoundHandleVolume(gSoundEffects[n],
+                             GetSetting(SETTING_SE_VOLUME) * KIT_VOLUME_PER_PERCENT);
 }
 
 void PlaySoundEffect(int n) {

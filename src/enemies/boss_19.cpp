@@ -29,11 +29,14 @@ static constexpr int SPRITE_SPARK = 43;
 static constexpr int PART20_DX = 32, PART20_DY = 32;
 static constexpr int PART21_DX = -80, PART21_DY = -32;
 
-static constexpr int OPENING_FULL = 16;  // the body's opening runs from -16 (part 21) to 16 (part 20)
+static constexpr int OPENING_FULL =
+    16;  // the body's opening runs from -16 (part 21) to 16 (part 20)
 
 static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 
-static bool HoldsEnemy(int slot, int enemyKind) { return SlotHoldsKind(slot, KIND_ENEMY + enemyKind); }
+static bool HoldsEnemy(int slot, int enemyKind) {
+    return SlotHoldsKind(slot, KIND_ENEMY + enemyKind);
+}
 
 static int StepTowards(int v, int target) { return v < target ? v + 1 : (v > target ? v - 1 : v); }
 
@@ -172,7 +175,8 @@ static void FightWithOnePart(Body& b) {
             }
         }
     }
-    int target = HoldsEnemy(Attr(slot, BOSS19_ATTR_PART21), KIND_PART21) ? -OPENING_FULL : OPENING_FULL;
+    int target =
+        HoldsEnemy(Attr(slot, BOSS19_ATTR_PART21), KIND_PART21) ? -OPENING_FULL : OPENING_FULL;
     Attr(slot, BOSS19_ATTR_OPENING) = StepTowards(Attr(slot, BOSS19_ATTR_OPENING), target);
     if (b.a % 48 == 5) FireVolley(b, -7 * b.a);
 }
@@ -228,60 +232,61 @@ static int RunDestructionState(Body& b, int state) {
     int slot = b.slot;
     bool even = b.a % 2 == 0;
     switch (state) {
-    case 0:
-        if (b.x != POST_X || b.y != POST_Y) return 0;
-        PlaySoundEffect(SE_14);
-        return 1;
-    case 1:
-    case 3:
-        if (!even) return state;
-        if (state == 3) PlaySoundEffect(SE_EXPLOSION_SMALL);
-        if (!PulseDown(slot)) return state;
-        PlaySoundEffect(SE_12);
-        PlaySoundEffect(SE_14);
-        Attr(slot, BOSS19_ATTR_TIMER) = 0;
-        return state + 1;
-    case 2:
-        if (!even || !PulseUp(slot, 40)) return 2;
-        SpawnDebrisBurst(b.x, b.y, 16, 16, 800, SPRITE_DEBRIS);
-        SpawnSparkBurst(b.x, b.y, 16, 16, 800, SPRITE_SPARK);
-        PlaySoundEffect(SE_EXPLOSION_SMALL);
-        return 3;
-    case 4:
-    case 7: return WaitSixtyFrames(slot) ? state + 1 : state;
-    case 5:
-    case 8:
-    case 10:
-        if (even) PlaySoundEffect(SE_EXPLOSION_SMALL);
-        if (!PulseUp(slot, 28)) return state;
-        PlaySoundEffect(SE_12);
-        return state + 1;
-    case 6:
-    case 9:
-        if (even) PlaySoundEffect(SE_EXPLOSION_SMALL);
-        if (!PulseDown(slot)) return state;
-        PlaySoundEffect(SE_12);
-        return state + 1;
-    case 11:
-        if (!PulseDown(slot)) return 11;
-        LargeExplosion(b);
-        return 12;
-    case 12: {
-        int t = Attr(slot, BOSS19_ATTR_TIMER) + 1;
-        Attr(slot, BOSS19_ATTR_TIMER) = t;
-        if (t <= NEXT_FORM_AFTER) return 12;
-        PlaySoundEffect(SE_CHECKPOINT);
-        SpawnEnemy(b.x + NEXT_FORM_DX, b.y + NEXT_FORM_DY, KIND_NEXT_FORM);
-        GameStateAttr(GS_SCROLL_SPEED) = 1;
-        return BOSS19_STATE_LEAVING;
-    }
-    default:
-        // Drifts off without its edge protection, so the common step takes it away beyond the
-        // edge; its held life means it is never shot down.
-        b.x -= 2;
-        b.y += 2;
-        Attr(slot, ENEMY_ATTR_FLAGS) = 0;
-        return state;
+        case 0:
+            if (b.x != POST_X || b.y != POST_Y) return 0;
+            PlaySoundEffect(SE_14);
+            return 1;
+        case 1:
+        case 3:
+            if (!even) return state;
+            if (state == 3) PlaySoundEffect(SE_EXPLOSION_SMALL);
+            if (!PulseDown(slot)) return state;
+            PlaySoundEffect(SE_12);
+            PlaySoundEffect(SE_14);
+            Attr(slot, BOSS19_ATTR_TIMER) = 0;
+            return state + 1;
+        case 2:
+            if (!even || !PulseUp(slot, 40)) return 2;
+            SpawnDebrisBurst(b.x, b.y, 16, 16, 800, SPRITE_DEBRIS);
+            SpawnSparkBurst(b.x, b.y, 16, 16, 800, SPRITE_SPARK);
+            PlaySoundEffect(SE_EXPLOSION_SMALL);
+            return 3;
+        case 4:
+        case 7:
+            return WaitSixtyFrames(slot) ? state + 1 : state;
+        case 5:
+        case 8:
+        case 10:
+            if (even) PlaySoundEffect(SE_EXPLOSION_SMALL);
+            if (!PulseUp(slot, 28)) return state;
+            PlaySoundEffect(SE_12);
+            return state + 1;
+        case 6:
+        case 9:
+            if (even) PlaySoundEffect(SE_EXPLOSION_SMALL);
+            if (!PulseDown(slot)) return state;
+            PlaySoundEffect(SE_12);
+            return state + 1;
+        case 11:
+            if (!PulseDown(slot)) return 11;
+            LargeExplosion(b);
+            return 12;
+        case 12: {
+            int t = Attr(slot, BOSS19_ATTR_TIMER) + 1;
+            Attr(slot, BOSS19_ATTR_TIMER) = t;
+            if (t <= NEXT_FORM_AFTER) return 12;
+            PlaySoundEffect(SE_CHECKPOINT);
+            SpawnEnemy(b.x + NEXT_FORM_DX, b.y + NEXT_FORM_DY, KIND_NEXT_FORM);
+            GameStateAttr(GS_SCROLL_SPEED) = 1;
+            return BOSS19_STATE_LEAVING;
+        }
+        default:
+            // Drifts off without its edge protection, so the common step takes it away beyond the
+            // edge; its held life means it is never shot down.
+            b.x -= 2;
+            b.y += 2;
+            Attr(slot, ENEMY_ATTR_FLAGS) = 0;
+            return state;
     }
 }
 

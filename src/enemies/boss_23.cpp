@@ -93,8 +93,8 @@ static void Fight(const Step& e) {
         int m = w % 32;
         if (m % 4 == 0 && m < L + 16) {
             int n = L > 10 ? 16 : 12;
-            SpawnBulletFan(e.x, e.y, (w / 32) * 23, 640 + 32 * L, SPRITE_RING, 8, BULLET_BOUNCE_ALL, n,
-                           1024 / n);
+            SpawnBulletFan(e.x, e.y, (w / 32) * 23, 640 + 32 * L, SPRITE_RING, 8, BULLET_BOUNCE_ALL,
+                           n, 1024 / n);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
     }
@@ -109,26 +109,29 @@ void UpdateEnemyKind23(int slot) {
     BrakeOnEighthFrame(e);
     int state = Attr(slot, BOSS23_ATTR_STATE);
     switch (state) {
-    case BOSS23_STATE_ARRIVING:
-        if (e.a < ARRIVES_FOR) {
-            StepTowardsPoint(e.x, e.y, ARRIVAL_X, ARRIVAL_Y, 4);
-            if (e.a == PODS_AT) SpawnPods();
-            LowerTo(slot, ARRIVAL_HEIGHT);
-        } else if (CountListedEnemies(KIND_POD) == 0) {
-            state = BOSS23_STATE_MOVING_IN;
-        }
-        break;
-    case BOSS23_STATE_MOVING_IN:
-        StepTowardsPoint(e.x, e.y, POST_X, POST_Y, 4);
-        if (Attr(slot, ENEMY_ATTR_HEIGHT) > POST_HEIGHT) {
-            LowerTo(slot, POST_HEIGHT);
-        } else if (e.x == POST_X && e.y == POST_Y) {
-            state = BOSS23_STATE_FIGHT;
-            PlaySoundEffect(SE_BREAK);
-        }
-        break;
-    case BOSS23_STATE_FIGHT: Fight(e); break;
-    default: break;
+        case BOSS23_STATE_ARRIVING:
+            if (e.a < ARRIVES_FOR) {
+                StepTowardsPoint(e.x, e.y, ARRIVAL_X, ARRIVAL_Y, 4);
+                if (e.a == PODS_AT) SpawnPods();
+                LowerTo(slot, ARRIVAL_HEIGHT);
+            } else if (CountListedEnemies(KIND_POD) == 0) {
+                state = BOSS23_STATE_MOVING_IN;
+            }
+            break;
+        case BOSS23_STATE_MOVING_IN:
+            StepTowardsPoint(e.x, e.y, POST_X, POST_Y, 4);
+            if (Attr(slot, ENEMY_ATTR_HEIGHT) > POST_HEIGHT) {
+                LowerTo(slot, POST_HEIGHT);
+            } else if (e.x == POST_X && e.y == POST_Y) {
+                state = BOSS23_STATE_FIGHT;
+                PlaySoundEffect(SE_BREAK);
+            }
+            break;
+        case BOSS23_STATE_FIGHT:
+            Fight(e);
+            break;
+        default:
+            break;
     }
     Attr(slot, BOSS23_ATTR_STATE) = state;
     MoveStoreAndFinish(e);
@@ -195,8 +198,8 @@ void UpdateEnemyKind27(int slot) {
     DriftWithScroll(e.x, e.y);
     if (e.a >= QUIET_UNTIL && e.a % 4 == 0 && e.a % 48 < L + 12) {
         int n = 4 * (L / 7) + 4;
-        SpawnBulletFan(e.x, e.y, (e.a / 48) * (256 / n), 800 + 8 * L, SPRITE_RING, 12, BULLET_PLAIN, n,
-                       1024 / n);
+        SpawnBulletFan(e.x, e.y, (e.a / 48) * (256 / n), 800 + 8 * L, SPRITE_RING, 12, BULLET_PLAIN,
+                       n, 1024 / n);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     MoveStoreAndFinish(e);
@@ -245,8 +248,8 @@ static void FireCrosses(const Step& e, int m) {
     for (int i = 0; i < 4; i++) {
         int dx, dy;
         PolarToXY(span * 32 + 256 * i, CROSS_RADIUS, CROSS_RADIUS, dx, dy);
-        SpawnBulletFan(e.x + dx, e.y + dy, h, 480 + 16 * L + 16 * m, SPRITE_CROSS, 0, BULLET_PLAIN, 4,
-                       256);
+        SpawnBulletFan(e.x + dx, e.y + dy, h, 480 + 16 * L + 16 * m, SPRITE_CROSS, 0, BULLET_PLAIN,
+                       4, 256);
     }
 }
 

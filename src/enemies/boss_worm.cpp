@@ -79,8 +79,12 @@ static void CountDown(int slot, int attr) {
 }
 
 // trunc(sin(i x PI_SINGLE / k) x r): replays depend on the truncation and the operand order.
-static int SinOffset(int i, int k, int r) { return static_cast<int>(std::sin(i * PI_SINGLE / k) * r); }
-static int CosOffset(int i, int k, int r) { return static_cast<int>(std::cos(i * PI_SINGLE / k) * r); }
+static int SinOffset(int i, int k, int r) {
+    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
+}
+static int CosOffset(int i, int k, int r) {
+    return static_cast<int>(std::cos(i * PI_SINGLE / k) * r);
+}
 
 // Hopping bullets need their start height and upward speed once they exist.
 static void MakeHop(int bullet, int height, int heightSpeed) {
@@ -172,7 +176,8 @@ void UpdateEnemyKind16(int slot) {
     constexpr int FILL_PAIR_KIND = KIND_WALL;
     Step e = BeginStep(slot);
     int q = e.a % 512;
-    Guns g{Attr(slot, BOSS16_ATTR_SLIDE), Attr(slot, BOSS16_ATTR_SWEEP), Attr(slot, BOSS16_ATTR_RECOIL)};
+    Guns g{Attr(slot, BOSS16_ATTR_SLIDE), Attr(slot, BOSS16_ATTR_SWEEP),
+           Attr(slot, BOSS16_ATTR_RECOIL)};
     if (e.a > 15 && e.a < 56 && q % 8 == 0) {
         BrakeOnEighthFrame(e);
         g.heading = HEADING_LOWER_LEFT;
@@ -241,10 +246,10 @@ static void RunHead(const Step& e) {
         }
         // Fans from both guns that widen as p grows.
         if (q > 95 && p > 39 && p < 96 && p % 2 == 0) {
-            SpawnBulletFan(e.x - 48, e.y - 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440, SPRITE_TWIN,
-                           8, BULLET_PLAIN, 4, p + 3);
-            SpawnBulletFan(e.x + 48, e.y + 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440, SPRITE_TWIN,
-                           8, BULLET_PLAIN, 4, p + 3);
+            SpawnBulletFan(e.x - 48, e.y - 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440,
+                           SPRITE_TWIN, 8, BULLET_PLAIN, 4, p + 3);
+            SpawnBulletFan(e.x + 48, e.y + 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440,
+                           SPRITE_TWIN, 8, BULLET_PLAIN, 4, p + 3);
             if (p % 4 == 0) PlaySoundEffect(SE_ENEMY_SHOT);
         }
         if (e.a > 60 && e.a % (37 - L) == 3) {
@@ -400,8 +405,8 @@ static void RunTail(Step& e) {
     int h = AngleToPlayer(e.x, e.y);
     for (int i = 0; i < 24; i++)
         MakeHop(SpawnEnemyBulletFlash(e.x, e.y, h + SinOffset(i, 12, 16),
-                                      16 * L + 640 + CosOffset(i, 12, 120), SPRITE_HOP + 4 * (i % 2),
-                                      0, BULLET_HOP),
+                                      16 * L + 640 + CosOffset(i, 12, 120),
+                                      SPRITE_HOP + 4 * (i % 2), 0, BULLET_HOP),
                 HOP_HEIGHT, HOP_SPEED);
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
@@ -416,17 +421,28 @@ void UpdateEnemyKind12(int slot) {
     if (GameStateAttr(GS_SCROLL_SPEED) != 0 && e.a % 4 == 0) {
         int d = RandomSigned(64);
         int turn = RandomSigned(16);  // drawn after d
-        SpawnDebris(e.x + d - 32, e.y + d + 32, 4, HEADING_LOWER_LEFT + turn, 1200, SPRITE_DEBRIS, 200);
+        SpawnDebris(e.x + d - 32, e.y + d + 32, 4, HEADING_LOWER_LEFT + turn, 1200, SPRITE_DEBRIS,
+                    200);
     }
     Move(e);
     CountDown(slot, WORM_ATTR_GUN_UPPER);
     CountDown(slot, WORM_ATTR_GUN_LOWER);
     switch (segment) {
-    case WORM_HEAD: RunHead(e); break;
-    case WORM_BODY: RunBody(e); break;
-    case WORM_FIRST_SEGMENT: RunFirstSegment(e); break;
-    case WORM_TAIL: RunTail(e); break;
-    default: RunSegment(e, segment); break;
+        case WORM_HEAD:
+            RunHead(e);
+            break;
+        case WORM_BODY:
+            RunBody(e);
+            break;
+        case WORM_FIRST_SEGMENT:
+            RunFirstSegment(e);
+            break;
+        case WORM_TAIL:
+            RunTail(e);
+            break;
+        default:
+            RunSegment(e, segment);
+            break;
     }
     if (segment > WORM_HEAD && segment < WORM_TAIL && Attr(slot, WORM_ATTR_SPAWNED) == 0 &&
         e.x < SUCCESSOR_BELOW_X) {
@@ -476,7 +492,8 @@ static void RunDashed(Step& e, int& phase, int& t) {
     }
     if (t < 299 && e.a % 4 == 0) SpawnEnemy(WALL_X, WALL_Y, KIND_WALL);
     // Always back across the middle of the field.
-    if (t > 359 && e.a % 8 == 7) Dash(e, e.x < BOSS13_POST_X ? DASH_SPEED : -DASH_SPEED, phase, t, BOSS13_PHASE_FANS);
+    if (t > 359 && e.a % 8 == 7)
+        Dash(e, e.x < BOSS13_POST_X ? DASH_SPEED : -DASH_SPEED, phase, t, BOSS13_PHASE_FANS);
 }
 
 // Walks to the middle of the field, then alternates aimed fans with a dash along the diagonal

@@ -5,11 +5,12 @@
 #include "enemies/enemy_kinds.h"
 
 // Kind 16, the mid-boss.
-constexpr int BOSS16_ATTR_SLIDE = ENEMY_ATTR_WORK19;   // how far the guns are slid out; may go below 0
+constexpr int BOSS16_ATTR_SLIDE =
+    ENEMY_ATTR_WORK19;  // how far the guns are slid out; may go below 0
 constexpr int BOSS16_ATTR_RECOIL = ENEMY_ATTR_WORK20;  // 4 on each volley, falling by 1 a frame
 constexpr int BOSS16_ATTR_SWEEP = ENEMY_ATTR_WORK21;   // heading of its sweeping fans
-constexpr int BOSS16_FIGHT_ENDS_AT = 1024;              // age from which it pulls its guns in
-constexpr int BOSS16_LEAVES_AT = 1120;                  // and from which it flies off
+constexpr int BOSS16_FIGHT_ENDS_AT = 1024;             // age from which it pulls its guns in
+constexpr int BOSS16_LEAVES_AT = 1120;                 // and from which it flies off
 
 // Kind 12, the worm. Every part of it is a kind-12 enemy; its segment state tells them apart.
 constexpr int WORM_ATTR_SEGMENT = ENEMY_ATTR_WORK16;    // WORM_HEAD .. WORM_TAIL

@@ -36,7 +36,6 @@ static constexpr int SPARK_HEIGHT = 16;
 static constexpr int SPARK_RISING = 767;  // up the screen
 static constexpr int SPARK_SPEED = 1600;
 
-
 static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 static int32_t& PlayerAttr(int attr) { return ObjectAttr(gPlayerSlot, attr); }
 
@@ -416,8 +415,9 @@ static void SparkCorners() {
 static void LeaveAfterimage(int slot, int x, int y, int a) {
     constexpr int AFTERIMAGE_FROM = 120, LIFT = 16, SINK = 8;
     if (a < AFTERIMAGE_FROM || a % 2 != 0) return;
-    SpawnFadingSprite(x, y - LIFT, Attr(slot, ENEMY_ATTR_HEIGHT) + HoverWobbleTable[(a / 8) & 15] - SINK,
-                      100, 0, 0, Attr(slot, ATTR_SPRITE), 0, 0);
+    SpawnFadingSprite(x, y - LIFT,
+                      Attr(slot, ENEMY_ATTR_HEIGHT) + HoverWobbleTable[(a / 8) & 15] - SINK, 100, 0,
+                      0, Attr(slot, ATTR_SPRITE), 0, 0);
 }
 
 void UpdateEnemyKind58(int slot) {

@@ -26,10 +26,10 @@ constexpr const char* GAME_EXECUTABLE = "talsor61";
 
 extern uint8_t gRestartRequested;
 
-int ShowOpeningLogo();    // 0, or -1 when the window was closed
-int ShowEndingPicture();  // 0, or -1 when the window was closed
-int RunAttractDemo(int n);  // -1 when demo n cannot be loaded, else 0
-int RunTitleMenu();         // a TitleChoice, or -1
+int ShowOpeningLogo();           // 0, or -1 when the window was closed
+int ShowEndingPicture();         // 0, or -1 when the window was closed
+int RunAttractDemo(int n);       // -1 when demo n cannot be loaded, else 0
+int RunTitleMenu();              // a TitleChoice, or -1
 int RunConfigMenu(bool inGame);  // CONFIG_RESTART_NEEDED, 0, or -1
 int RunPauseMenu();              // a PauseChoice, or -1
 int RunReplayBrowser();          // 0, or -1

@@ -321,7 +321,8 @@ static void DrawListRow(const ReplayListEntry& e, int y, bool atCursor) {
     SetDrawBrightness(127, 127, 191);
     DrawNumber(36, y, e.header[REPLAY_HDR_DATE], 8, true);
     SetDrawBrightness(255, 255, 127);
-    if (difficulty >= 0 && difficulty < DIFFICULTIES) DrawSprite(144, y, SPRITE_DIFFICULTY + difficulty);
+    if (difficulty >= 0 && difficulty < DIFFICULTIES)
+        DrawSprite(144, y, SPRITE_DIFFICULTY + difficulty);
     DrawNumber(224, y, e.header[REPLAY_HDR_SCORE], 8, true);
     DrawNumber(420, y, e.header[REPLAY_HDR_SUSHI], 6, false);
     DrawNumber(341, y, InfoStocks(info) + 1, 2, false);

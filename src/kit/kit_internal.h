@@ -15,8 +15,8 @@ inline void KitLogText(const char* name, const char* text, std::initializer_list
 }
 
 // Clock (kit_time.cpp)
-uint32_t KitNowMs();                 // the clock GetTimeMilliseconds reads (real or virtual)
-uint64_t KitNowMicros();             // real monotonic microseconds, or virtual ms * 1000
+uint32_t KitNowMs();                   // the clock GetTimeMilliseconds reads (real or virtual)
+uint64_t KitNowMicros();               // real monotonic microseconds, or virtual ms * 1000
 void KitSleepMicros(uint64_t micros);  // sleeps on the real clock; advances the virtual one
 
 // Events, window-close flag, music refill (kit_system.cpp)

@@ -57,7 +57,8 @@ void SeedRandom(int seed) {
 
 int GetRandom(int bound) {
     uint64_t out = Next();
-    int r = static_cast<int>((out * (static_cast<uint64_t>(static_cast<uint32_t>(bound)) + 1)) >> 32);
+    int r =
+        static_cast<int>((out * (static_cast<uint64_t>(static_cast<uint32_t>(bound)) + 1)) >> 32);
     KitLog("GetRandom", {bound, r});
     return r;
 }

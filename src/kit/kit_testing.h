@@ -30,14 +30,14 @@ using KitPumpHook = void (*)(int pumpCount, void* user);
 void KitTestSetPumpHook(KitPumpHook hook, void* user);
 
 // --- Window and message boxes ------------------------------------------------------------------
-void KitTestRequestClose();  // as if the player closed the window
+void KitTestRequestClose();                   // as if the player closed the window
 void KitTestSetMessageBoxAnswer(int answer);  // IDYES, IDNO, IDCANCEL ...; 0 shows the box
 // Clears the window-closed flag, the input script and hook; for tests that start the kit again.
 void KitTestResetSystem();
 
 // --- Screen ------------------------------------------------------------------------------------
 unsigned KitTestGetPixel(int x, int y);  // 0x00RRGGBB of the back screen
-const uint32_t* KitTestBackScreen();      // 640 x 480, row by row, 0x00RRGGBB
+const uint32_t* KitTestBackScreen();     // 640 x 480, row by row, 0x00RRGGBB
 
 // --- Call log ----------------------------------------------------------------------------------
 struct KitCall {

@@ -1,5 +1,7 @@
 // Drawing helpers: the blend cache, glyph positions of numbers, times and texts, sprite mirroring,
 // the fade overlay and the label table, read from the log of kit calls.
+#include "base/draw.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/draw.h"
 #include "base/kit.h"
 #include "kit/kit_testing.h"
 
@@ -35,7 +36,8 @@ protected:
         std::memcpy(saved_, gSpriteHandles, sizeof saved_);
         std::memset(gSpriteHandles, 0, sizeof gSpriteHandles);
         // The font cells that LoadGraphics fills, and a few plain sprites.
-        for (int id = SPRITE_DIGIT_0; id <= GLYPH_BASE + '_'; id++) gSpriteHandles[id] = FAKE_HANDLE_BASE + id;
+        for (int id = SPRITE_DIGIT_0; id <= GLYPH_BASE + '_'; id++)
+            gSpriteHandles[id] = FAKE_HANDLE_BASE + id;
         for (int id = 1; id < 120; id++) gSpriteHandles[id] = FAKE_HANDLE_BASE + id;
         KitTestTakeCalls();
         KitTestLogCalls(true);
@@ -83,9 +85,8 @@ TEST_F(DrawTest, SetBlendClampsAndSkipsTheKitWhenThePairIsUnchanged) {
         {BLEND_NONE, 0, false, 0},      // the start-up pair
         {BLEND_ALPHA, 300, true, 255},  // clamped
         {BLEND_ALPHA, 256, false, 0},   // the same pair once clamped
-        {BLEND_ALPHA, 255, false, 0},
-        {BLEND_ALPHA, -5, true, 0},
-        {BLEND_ADD, 0, true, 0},        // the mode alone differs
+        {BLEND_ALPHA, 255, false, 0},  {BLEND_ALPHA, -5, true, 0},
+        {BLEND_ADD, 0, true, 0},  // the mode alone differs
         {BLEND_NONE, 255, true, 255},
     };
     for (const Step& s : steps) {
@@ -119,7 +120,8 @@ TEST_F(DrawTest, DrawNumberPlacesDigitsRightAlignedInItsCells) {
         {INT_MIN, 2, false, {Glyph(116, '8'), Glyph(105, '4'), Minus(94)}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("DrawNumber of " + std::to_string(c.value) + " in " + std::to_string(c.cells) + " cells");
+        SCOPED_TRACE("DrawNumber of " + std::to_string(c.value) + " in " + std::to_string(c.cells) +
+                     " cells");
         DrawNumber(100, 50, c.value, c.cells, c.zeros);
         EXPECT_EQ(Drawings(), c.glyphs);
     }
@@ -143,13 +145,17 @@ TEST_F(DrawTest, DrawTimeShowsHoursMinutesAndSecondsWithLeadingZeros) {
     };
     const Case cases[] = {
         // 1:02:05: each field below 10 gets a "0" one pixel left of its tens cell.
-        {3725, {Glyph(112, '5'), colonRight, Glyph(100, '0'), Glyph(80, '2'), colonMiddle, Glyph(68, '0'), Glyph(50, '1')}},
+        {3725,
+         {Glyph(112, '5'), colonRight, Glyph(100, '0'), Glyph(80, '2'), colonMiddle, Glyph(68, '0'),
+          Glyph(50, '1')}},
         // 27:46:39
-        {99999, {Glyph(112, '9'), Glyph(101, '3'), colonRight, Glyph(80, '6'), Glyph(69, '4'), colonMiddle,
-                 Glyph(50, '7'), Glyph(39, '2')}},
+        {99999,
+         {Glyph(112, '9'), Glyph(101, '3'), colonRight, Glyph(80, '6'), Glyph(69, '4'), colonMiddle,
+          Glyph(50, '7'), Glyph(39, '2')}},
         // hours clamp to 9999
-        {INT_MAX, {Glyph(112, '7'), colonRight, Glyph(100, '0'), Glyph(80, '4'), Glyph(69, '1'), colonMiddle,
-                   Glyph(50, '9'), Glyph(39, '9'), Glyph(28, '9'), Glyph(17, '9')}},
+        {INT_MAX,
+         {Glyph(112, '7'), colonRight, Glyph(100, '0'), Glyph(80, '4'), Glyph(69, '1'), colonMiddle,
+          Glyph(50, '9'), Glyph(39, '9'), Glyph(28, '9'), Glyph(17, '9')}},
         {-1, {}},
     };
     for (const Case& c : cases) {
@@ -198,8 +204,10 @@ TEST_F(DrawTest, FadeOverlayTakesTheMagnitudeAndDrawsNothingAtZero) {
         KitTestTakeCalls();
         DrawFadeOverlay(a);
         std::vector<KitCall> calls = KitTestTakeCalls();
-        auto blend = std::find_if(calls.begin(), calls.end(), [](const KitCall& c) { return c.name == "SetBlendMode"; });
-        auto rect = std::find_if(calls.begin(), calls.end(), [](const KitCall& c) { return c.name == "DrawRect"; });
+        auto blend = std::find_if(calls.begin(), calls.end(),
+                                  [](const KitCall& c) { return c.name == "SetBlendMode"; });
+        auto rect = std::find_if(calls.begin(), calls.end(),
+                                 [](const KitCall& c) { return c.name == "DrawRect"; });
         ASSERT_NE(blend, calls.end());
         ASSERT_NE(rect, calls.end());
         EXPECT_LT(blend - calls.begin(), rect - calls.begin());
@@ -227,11 +235,27 @@ TEST_F(DrawTest, BitmapFontLabelsUseOnlyGlyphsTheFontHas) {
         const char* text;
     };
     const Pin pins[] = {
-        {0, "PLAYER STOCKS"}, {9, "EXIT"}, {10, "ON"}, {19, "TIMER"}, {21, "VESSIK BREAK"}, {24, "EXIT"},
-        {28, "CONFIG MENU"}, {34, "TOTAL BONUS"}, {39, "AREA5"}, {57, ""}, {63, ""},
-        {64, "開始時プレイヤー数を変更します"}, {73, "このメニューを終了します"},
-        {79, "コンフィグ設定を終了します"}, {89, "ばいばーい"}, {93, "えらんで！えらんで！"},
-        {94, ""}, {96, "YES"}, {97, ""}, {98, "NO"}, {123, ""},
+        {0, "PLAYER STOCKS"},
+        {9, "EXIT"},
+        {10, "ON"},
+        {19, "TIMER"},
+        {21, "VESSIK BREAK"},
+        {24, "EXIT"},
+        {28, "CONFIG MENU"},
+        {34, "TOTAL BONUS"},
+        {39, "AREA5"},
+        {57, ""},
+        {63, ""},
+        {64, "開始時プレイヤー数を変更します"},
+        {73, "このメニューを終了します"},
+        {79, "コンフィグ設定を終了します"},
+        {89, "ばいばーい"},
+        {93, "えらんで！えらんで！"},
+        {94, ""},
+        {96, "YES"},
+        {97, ""},
+        {98, "NO"},
+        {123, ""},
     };
     for (const Pin& p : pins) {
         ASSERT_NE(LabelTable[p.n], nullptr) << p.n;

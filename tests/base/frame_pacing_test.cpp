@@ -1,5 +1,7 @@
 // Frame pacing on the kit's virtual clock: the 16/17 ms intervals, late frames and the delay
 // rate, the fps figure, 30 fps frame skipping and a change of frame control between frames.
+#include "base/frame_pacing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/frame_pacing.h"
 #include "base/kit.h"
 #include "base/screen.h"
 #include "base/settings.h"
@@ -53,7 +54,8 @@ protected:
     }
 
     static int Count(const std::vector<KitCall>& calls, const char* name) {
-        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const KitCall& c) { return c.name == name; }));
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                              [&](const KitCall& c) { return c.name == name; }));
     }
 };
 
@@ -75,8 +77,10 @@ TEST_F(FramePacingTest, AFrameIsLateBeyond19MsOr38MsAt30Fps) {
         bool late;
     };
     const Case cases[] = {
-        {FRAME_RATE_60FPS, 19, false}, {FRAME_RATE_60FPS, 20, true},
-        {FRAME_RATE_30FPS, 38, false}, {FRAME_RATE_30FPS, 39, true},
+        {FRAME_RATE_60FPS, 19, false},
+        {FRAME_RATE_60FPS, 20, true},
+        {FRAME_RATE_30FPS, 38, false},
+        {FRAME_RATE_30FPS, 39, true},
     };
     for (const Case& c : cases) {
         gSettings[SETTING_FRAME_RATE] = c.frameRate;
@@ -88,7 +92,8 @@ TEST_F(FramePacingTest, AFrameIsLateBeyond19MsOr38MsAt30Fps) {
 
 TEST_F(FramePacingTest, TheFpsFigureIsMeasuredOverSixtyDisplayedFrames) {
     StopClock();
-    for (int frame = 1; frame < 60; frame++) ASSERT_EQ(CountFrameAfter(frame % 3 == 0 ? 16 : 17), 0) << frame;
+    for (int frame = 1; frame < 60; frame++)
+        ASSERT_EQ(CountFrameAfter(frame % 3 == 0 ? 16 : 17), 0) << frame;
     EXPECT_EQ(CountFrameAfter(16), 6000);  // 1000 ms in all
     for (int frame = 1; frame < 60; frame++) ASSERT_EQ(CountFrameAfter(34), 6000) << frame;
     EXPECT_EQ(CountFrameAfter(2000 - 59 * 34), 3000);
@@ -169,7 +174,8 @@ TEST_F(FramePacingTest, EndFrameShowsTheFpsFigureInFourCells) {
             digits.push_back({c.args[0], c.args[2] - 777000});
         }
     std::memcpy(gSpriteHandles, saved, sizeof saved);
-    EXPECT_EQ(digits, (std::vector<std::pair<long long, long long>>{{600, 0}, {589, 0}, {578, 0}, {567, 0}}));
+    EXPECT_EQ(digits, (std::vector<std::pair<long long, long long>>{
+                          {600, 0}, {589, 0}, {578, 0}, {567, 0}}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Screen start-up and the sprite table: the screen mode taken from the settings, a kit that does
 // not start, the loading screen's refresh interval, and LoadGraphics on copies of the real sheets
 // (disguised again byte for byte, the sprite table filled, missing and broken sheets left out).
+#include "base/screen.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "base/kit.h"
-#include "base/screen.h"
-#include "base/settings.h"
 #include "base/frame_pacing.h"
+#include "base/kit.h"
+#include "base/settings.h"
 #include "data/sprite_cut_table.h"
 #include "kit/kit_testing.h"
 
@@ -30,7 +31,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& name) {
 
 void WriteBytes(const fs::path& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 const KitCall* Find(const std::vector<KitCall>& calls, const char* name) {
@@ -70,8 +72,8 @@ TEST_F(ScreenTest, InitScreenTakesModeDepthAndVsyncFromTheSettings) {
         {COLOUR_MODE_16BIT, FRAME_CONTROL_VSYNC, SCREEN_MODE_WINDOW, 16, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("colour " + std::to_string(c.colourMode) + " control " + std::to_string(c.frameControl) +
-                     " screen " + std::to_string(c.screenMode));
+        SCOPED_TRACE("colour " + std::to_string(c.colourMode) + " control " +
+                     std::to_string(c.frameControl) + " screen " + std::to_string(c.screenMode));
         gSettings[SETTING_COLOUR_MODE] = c.colourMode;
         gSettings[SETTING_FRAME_CONTROL] = c.frameControl;
         gSettings[SETTING_SCREEN_MODE] = c.screenMode;
@@ -81,17 +83,21 @@ TEST_F(ScreenTest, InitScreenTakesModeDepthAndVsyncFromTheSettings) {
         std::vector<KitCall> calls = KitTestTakeCalls();
         KitTestLogCalls(false);
         ASSERT_NE(Find(calls, "SetScreenMode"), nullptr);
-        EXPECT_EQ(Find(calls, "SetScreenMode")->args, (std::vector<long long>{640, 480, c.bits, -1}));
+        EXPECT_EQ(Find(calls, "SetScreenMode")->args,
+                  (std::vector<long long>{640, 480, c.bits, -1}));
         EXPECT_EQ(Find(calls, "SetWaitVSyncOnFlip")->args, std::vector<long long>{c.vsync});
         EXPECT_EQ(Find(calls, "ChangeWindowMode")->args, std::vector<long long>{c.window});
         EXPECT_EQ(Find(calls, "SetWindowCaption")->text, "QUENDRA");
         // Everything that configures the kit comes before it starts.
         auto at = [&](const char* name) {
-            return std::find_if(calls.begin(), calls.end(), [&](const KitCall& k) { return k.name == name; }) - calls.begin();
+            return std::find_if(calls.begin(), calls.end(),
+                                [&](const KitCall& k) { return k.name == name; }) -
+                   calls.begin();
         };
         EXPECT_LT(at("ChangeWindowMode"), at("InitKit"));
         EXPECT_LT(at("InitKit"), at("SetDrawTarget"));
-        EXPECT_EQ(Find(calls, "SetDrawTarget")->args, std::vector<long long>{DRAW_TARGET_BACK_SCREEN});
+        EXPECT_EQ(Find(calls, "SetDrawTarget")->args,
+                  std::vector<long long>{DRAW_TARGET_BACK_SCREEN});
     }
     EXPECT_EQ(gLastFlipTime, 0);
     EXPECT_EQ(gPlayStartTime, 0);
@@ -116,7 +122,8 @@ TEST_F(ScreenTest, AKitThatDoesNotStartEndsInOneMessageBox) {
 
     EXPECT_EQ(result, -1);
     ASSERT_GE(calls.size(), 2u);
-    auto init = std::find_if(calls.begin(), calls.end(), [](const KitCall& k) { return k.name == "InitKit"; });
+    auto init = std::find_if(calls.begin(), calls.end(),
+                             [](const KitCall& k) { return k.name == "InitKit"; });
     ASSERT_NE(init, calls.end());
     std::vector<std::string> after;
     for (auto it = init + 1; it != calls.end(); ++it)
@@ -135,8 +142,7 @@ TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16Ms) {
         bool shown;
     };
     const Case cases[] = {
-        {10000, 15, false},
-        {10000, 16, true},
+        {10000, 15, false},       {10000, 16, true},
         {0x7FFFFFF8u, 20, true},  // across the sign change of the 32-bit clock
         {0xFFFFFFF8u, 20, true},  // across its wrap to 0
         {0xFFFFFFF8u, 10, false},
@@ -151,7 +157,8 @@ TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16Ms) {
         SCOPED_TRACE("start " + std::to_string(c.start) + " gap " + std::to_string(c.gap));
         EXPECT_EQ(Find(calls, "PresentFrame") != nullptr, c.shown);
         if (c.shown) {
-            EXPECT_EQ(Find(calls, "DrawRect")->args, (std::vector<long long>{0, 0, 640, 480, gColorLoadingFill, 1}));
+            EXPECT_EQ(Find(calls, "DrawRect")->args,
+                      (std::vector<long long>{0, 0, 640, 480, gColorLoadingFill, 1}));
             EXPECT_EQ(gFpsPeriodStart, static_cast<int32_t>(c.start + c.gap));
         }
     }
@@ -162,12 +169,15 @@ class LoadGraphicsTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ASSERT_TRUE(fs::exists(fs::path(QUENDRA_GAME_DIR) / "dat/kq00.dat")) << "the game data has not been made";
+        ASSERT_TRUE(fs::exists(fs::path(QUENDRA_GAME_DIR) / "dat/kq00.dat"))
+            << "the game data has not been made";
         char tmpl[] = "/tmp/quendra_sheets_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         fs::create_directories(dir_ / "dat");
-        for (int n = 0; n < SHEETS; n++) fs::copy_file(fs::path(QUENDRA_GAME_DIR) / gSheetFileNames[n], dir_ / gSheetFileNames[n]);
+        for (int n = 0; n < SHEETS; n++)
+            fs::copy_file(fs::path(QUENDRA_GAME_DIR) / gSheetFileNames[n],
+                          dir_ / gSheetFileNames[n]);
         old_ = fs::current_path();
         fs::current_path(dir_);
         std::memset(gSpriteHandles, 0, sizeof gSpriteHandles);
@@ -197,7 +207,8 @@ TEST_F(LoadGraphicsTest, SheetsEndDisguisedByteForByteAndTheSpriteTableIsFilled)
         SCOPED_TRACE(gSheetFileNames[n]);
         std::vector<uint8_t> after = ReadBytes(gSheetFileNames[n]);
         ASSERT_EQ(after.size(), before[n].size());
-        EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+        EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4),
+                  (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
         EXPECT_TRUE(std::equal(after.begin() + 4, after.end(), before[n].begin() + 4));
     }
 
@@ -205,8 +216,10 @@ TEST_F(LoadGraphicsTest, SheetsEndDisguisedByteForByteAndTheSpriteTableIsFilled)
         if (row.sheet < 0) break;
         EXPECT_GT(gSpriteHandles[row.id], 0) << "sprite " << row.id;
     }
-    for (int id = SPRITE_DIGIT_0; id <= GLYPH_BASE + '_'; id++) EXPECT_GT(gSpriteHandles[id], 0) << "glyph " << id;
-    for (int id = SPRITE_BULLET_GRID; id < SPRITE_BULLET_GRID + 160; id++) EXPECT_GT(gSpriteHandles[id], 0) << id;
+    for (int id = SPRITE_DIGIT_0; id <= GLYPH_BASE + '_'; id++)
+        EXPECT_GT(gSpriteHandles[id], 0) << "glyph " << id;
+    for (int id = SPRITE_BULLET_GRID; id < SPRITE_BULLET_GRID + 160; id++)
+        EXPECT_GT(gSpriteHandles[id], 0) << id;
     const std::pair<int, int> empty[] = {{120, 767}, {816, 1023}, {2123, 2124}, {3185, 4095}};
     for (auto [first, last] : empty)
         for (int id = first; id <= last; id++) ASSERT_EQ(gSpriteHandles[id], 0) << "sprite " << id;
@@ -239,7 +252,8 @@ TEST_F(LoadGraphicsTest, MissingAndBrokenSheetsAreLeftOutAndStayAsTheyWere) {
     EXPECT_GT(gSpriteHandles[GLYPH_BASE + 'A'], 0);
     EXPECT_GT(gSpriteHandles[SPRITE_LOGO], 0);  // sheet 5
     for (const SpriteCutRow& row : SpriteCutTable)
-        if (row.sheet == 1 || row.sheet == 3) EXPECT_LE(gSpriteHandles[row.id], 0) << "sprite " << row.id;
+        if (row.sheet == 1 || row.sheet == 3)
+            EXPECT_LE(gSpriteHandles[row.id], 0) << "sprite " << row.id;
 }
 
 }  // namespace

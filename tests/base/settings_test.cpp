@@ -1,5 +1,7 @@
 // The settings array and its scrambled file: round trips, the first-run question, damaged files,
 // whole-file writing that never loses the old file, and the play clocks.
+#include "base/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "base/kit.h"
-#include "base/settings.h"
 #include "kit/kit_testing.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +27,15 @@ std::vector<uint8_t> ReadBytes(const std::string& name) {
 
 void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> WordsToBytes(const std::vector<int32_t>& words) {
     std::vector<uint8_t> bytes;
     for (int32_t w : words)
-        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * b)));
+        for (int b = 0; b < 4; b++)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * b)));
     return bytes;
 }
 
@@ -42,18 +45,31 @@ int32_t WordAt(const std::vector<uint8_t>& bytes, int i) {
     return static_cast<int32_t>(v);
 }
 
-std::vector<int32_t> SettingsNow() { return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS); }
+std::vector<int32_t> SettingsNow() {
+    return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS);
+}
 
 // Valid options and progress, and a distinct value with varied top bits in every other slot.
 std::vector<int32_t> FullSettings() {
     std::vector<int32_t> s(SETTINGS_WORDS);
-    for (int i = 0; i < SETTINGS_WORDS; i++) s[i] = static_cast<int32_t>(0x9E3779B9u * static_cast<uint32_t>(i + 1));
+    for (int i = 0; i < SETTINGS_WORDS; i++)
+        s[i] = static_cast<int32_t>(0x9E3779B9u * static_cast<uint32_t>(i + 1));
     const std::pair<int, int> valid[] = {
-        {SETTING_KEY_SHOT, 0x40},     {SETTING_KEY_BREAK, 0x80},      {SETTING_KEY_PAUSE, 0x2000},
-        {12, 4},                      {13, 2},                        {14, 0},
-        {SETTING_PLAYER_STOCKS, 4},   {SETTING_BULLET_SLOW, 0},       {SETTING_SCREEN_MODE, 1},
-        {SETTING_FRAME_RATE, 1},      {SETTING_FRAME_CONTROL, 1},     {SETTING_COLOUR_MODE, 1},
-        {SETTING_BGM_VOLUME, 37},     {SETTING_SE_VOLUME, 0},         {SETTING_DIFFICULTY, 2},
+        {SETTING_KEY_SHOT, 0x40},
+        {SETTING_KEY_BREAK, 0x80},
+        {SETTING_KEY_PAUSE, 0x2000},
+        {12, 4},
+        {13, 2},
+        {14, 0},
+        {SETTING_PLAYER_STOCKS, 4},
+        {SETTING_BULLET_SLOW, 0},
+        {SETTING_SCREEN_MODE, 1},
+        {SETTING_FRAME_RATE, 1},
+        {SETTING_FRAME_CONTROL, 1},
+        {SETTING_COLOUR_MODE, 1},
+        {SETTING_BGM_VOLUME, 37},
+        {SETTING_SE_VOLUME, 0},
+        {SETTING_DIFFICULTY, 2},
         {SETTING_CONTINUE_AREA, 3},
     };
     for (auto [slot, value] : valid) s[slot] = value;
@@ -98,7 +114,9 @@ TEST_F(SettingsFileTest, SaveThenLoadGivesBackEverySlotAndClearsTheSeed) {
     int scrambled = 0;
     for (int i = 0; i < SETTINGS_WORDS; i++) {
         if (i == SETTING_SCRAMBLE_SEED) continue;
-        EXPECT_EQ(static_cast<uint32_t>(WordAt(file, i)) >> 28, static_cast<uint32_t>(saved[i]) >> 28) << "slot " << i;
+        EXPECT_EQ(static_cast<uint32_t>(WordAt(file, i)) >> 28,
+                  static_cast<uint32_t>(saved[i]) >> 28)
+            << "slot " << i;
         scrambled += WordAt(file, i) != saved[i];
     }
     EXPECT_GT(scrambled, 150) << "the file should not hold the settings in the clear";
@@ -128,7 +146,8 @@ TEST_F(SettingsFileTest, EverySaveTakesAFreshPositiveSeedFromTheClock) {
         std::memset(gSettings, 0, sizeof gSettings);
         ASSERT_EQ(LoadSettings(), 640);
         for (int i = 0; i < SETTINGS_WORDS; i++)
-            if (i != SETTING_SCRAMBLE_SEED) ASSERT_EQ(gSettings[i], saved[i]) << "clock " << c.clock << " slot " << i;
+            if (i != SETTING_SCRAMBLE_SEED)
+                ASSERT_EQ(gSettings[i], saved[i]) << "clock " << c.clock << " slot " << i;
     }
     EXPECT_NE(WordAt(files[0], SETTING_SCRAMBLE_SEED), WordAt(files[1], SETTING_SCRAMBLE_SEED));
     EXPECT_NE(files[0], files[1]);
@@ -167,10 +186,13 @@ TEST_F(SettingsFileTest, FirstRunAnswersChooseTheScreenModeOrCancel) {
         std::vector<KitCall> calls = KitTestTakeCalls();
         KitTestLogCalls(false);
 
-        auto box = std::find_if(calls.begin(), calls.end(), [](const KitCall& k) { return k.name == "MessageBoxA"; });
+        auto box = std::find_if(calls.begin(), calls.end(),
+                                [](const KitCall& k) { return k.name == "MessageBoxA"; });
         ASSERT_NE(box, calls.end());
-        EXPECT_NE(box->text.find("ふるすくりーんできどーしまスカ？"), std::string::npos) << box->text;
-        bool quit = std::any_of(calls.begin(), calls.end(), [](const KitCall& k) { return k.name == "PostQuitMessage"; });
+        EXPECT_NE(box->text.find("ふるすくりーんできどーしまスカ？"), std::string::npos)
+            << box->text;
+        bool quit = std::any_of(calls.begin(), calls.end(),
+                                [](const KitCall& k) { return k.name == "PostQuitMessage"; });
         if (c.result == -1) {
             EXPECT_TRUE(quit);
             EXPECT_FALSE(fs::exists("reconfig.cfg"));
@@ -179,9 +201,9 @@ TEST_F(SettingsFileTest, FirstRunAnswersChooseTheScreenModeOrCancel) {
         EXPECT_FALSE(quit);
         std::vector<int32_t> expected(SETTINGS_WORDS, 0);
         const std::pair<int, int> defaults[] = {
-            {1, 0x1001}, {2, 2},   {3, 0x10},   {4, 0x20},  {5, 0x1000}, {6, 0x80},  {7, 0x100},
-            {8, 0x200},  {9, 0x800}, {10, 0x400}, {11, 0x1000}, {16, 2},   {17, 1},    {19, 0},
-            {20, 0},     {21, 0},  {22, 100},   {23, 90},   {26, 0},     {27, 1},    {31, 102},
+            {1, 0x1001}, {2, 2},     {3, 0x10},   {4, 0x20},    {5, 0x1000}, {6, 0x80}, {7, 0x100},
+            {8, 0x200},  {9, 0x800}, {10, 0x400}, {11, 0x1000}, {16, 2},     {17, 1},   {19, 0},
+            {20, 0},     {21, 0},    {22, 100},   {23, 90},     {26, 0},     {27, 1},   {31, 102},
         };
         for (auto [slot, value] : defaults) expected[slot] = value;
         expected[SETTING_SCREEN_MODE] = c.screenMode;
@@ -194,9 +216,20 @@ TEST_F(SettingsFileTest, ResetToDefaultsKeepsProgressRecordsClocksAndScreenMode)
     std::vector<int32_t> before = FullSettings();
     SetAll(before);
     ResetSettingsToDefaults();
-    const int kept[] = {0, 12, 13, 14, 15, SETTING_SCREEN_MODE, 24, 25, SETTING_CONTINUE_AREA, SETTING_PLAYTIME, SETTING_TOTALTIME};
+    const int kept[] = {0,
+                        12,
+                        13,
+                        14,
+                        15,
+                        SETTING_SCREEN_MODE,
+                        24,
+                        25,
+                        SETTING_CONTINUE_AREA,
+                        SETTING_PLAYTIME,
+                        SETTING_TOTALTIME};
     for (int slot : kept) EXPECT_EQ(gSettings[slot], before[slot]) << "slot " << slot;
-    for (int slot = SETTING_RECORDS; slot < SETTINGS_WORDS; slot++) EXPECT_EQ(gSettings[slot], before[slot]) << "slot " << slot;
+    for (int slot = SETTING_RECORDS; slot < SETTINGS_WORDS; slot++)
+        EXPECT_EQ(gSettings[slot], before[slot]) << "slot " << slot;
     EXPECT_EQ(gSettings[SETTING_KEY_PAUSE], 0x1000);
     EXPECT_EQ(gSettings[SETTING_DIFFICULTY], 1);
 }
@@ -209,20 +242,40 @@ TEST_F(SettingsFileTest, DamagedFilesLoadIntoSafeSettingsAndKeepTheRecords) {
 
     std::vector<int32_t> wild = good;
     const std::pair<int, int> outOfRange[] = {
-        {SETTING_PLAYER_STOCKS, 9},  {SETTING_BULLET_SLOW, 2},   {SETTING_SCREEN_MODE, -1},
-        {SETTING_FRAME_RATE, 5},     {SETTING_FRAME_CONTROL, 7}, {SETTING_COLOUR_MODE, 2},
-        {SETTING_BGM_VOLUME, 101},   {SETTING_SE_VOLUME, -1},    {SETTING_DIFFICULTY, 3},
-        {SETTING_CONTINUE_AREA, 5},  {12, 7},                    {13, -1},
-        {SETTING_KEY_SHOT, 0},       {SETTING_KEY_BREAK, 0x30},  {SETTING_KEY_PAUSE, 0x10000},
+        {SETTING_PLAYER_STOCKS, 9},
+        {SETTING_BULLET_SLOW, 2},
+        {SETTING_SCREEN_MODE, -1},
+        {SETTING_FRAME_RATE, 5},
+        {SETTING_FRAME_CONTROL, 7},
+        {SETTING_COLOUR_MODE, 2},
+        {SETTING_BGM_VOLUME, 101},
+        {SETTING_SE_VOLUME, -1},
+        {SETTING_DIFFICULTY, 3},
+        {SETTING_CONTINUE_AREA, 5},
+        {12, 7},
+        {13, -1},
+        {SETTING_KEY_SHOT, 0},
+        {SETTING_KEY_BREAK, 0x30},
+        {SETTING_KEY_PAUSE, 0x10000},
     };
     for (auto [slot, value] : outOfRange) wild[slot] = value;
     std::vector<int32_t> repaired = good;
     const std::pair<int, int> replacements[] = {
-        {SETTING_PLAYER_STOCKS, 2}, {SETTING_BULLET_SLOW, 1}, {SETTING_SCREEN_MODE, 1},
-        {SETTING_FRAME_RATE, 0},    {SETTING_FRAME_CONTROL, 0}, {SETTING_COLOUR_MODE, 0},
-        {SETTING_BGM_VOLUME, 100},  {SETTING_SE_VOLUME, 90},  {SETTING_DIFFICULTY, 1},
-        {SETTING_CONTINUE_AREA, 0}, {12, 0},                  {13, 0},
-        {SETTING_KEY_SHOT, 0x10},   {SETTING_KEY_BREAK, 0x20}, {SETTING_KEY_PAUSE, 0x1000},
+        {SETTING_PLAYER_STOCKS, 2},
+        {SETTING_BULLET_SLOW, 1},
+        {SETTING_SCREEN_MODE, 1},
+        {SETTING_FRAME_RATE, 0},
+        {SETTING_FRAME_CONTROL, 0},
+        {SETTING_COLOUR_MODE, 0},
+        {SETTING_BGM_VOLUME, 100},
+        {SETTING_SE_VOLUME, 90},
+        {SETTING_DIFFICULTY, 1},
+        {SETTING_CONTINUE_AREA, 0},
+        {12, 0},
+        {13, 0},
+        {SETTING_KEY_SHOT, 0x10},
+        {SETTING_KEY_BREAK, 0x20},
+        {SETTING_KEY_PAUSE, 0x1000},
     };
     for (auto [slot, value] : replacements) repaired[slot] = value;
 

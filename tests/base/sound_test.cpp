@@ -1,5 +1,7 @@
 // Sound effects and music: the effect volume, track switches with their fade steps, a track
 // that is asked for again, silent music, and files that are missing or not sound at all.
+#include "base/sound.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 
 #include "base/kit.h"
 #include "base/settings.h"
-#include "base/sound.h"
 #include "kit/kit_testing.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,8 @@ protected:
         ASSERT_EQ(InitKit(), 0);
         old_ = fs::current_path();
         fs::current_path(QUENDRA_GAME_DIR);
-        ASSERT_TRUE(fs::exists("se/se25.wav") && fs::exists("dat/kqbgm8.ogg")) << "the game data has not been made";
+        ASSERT_TRUE(fs::exists("se/se25.wav") && fs::exists("dat/kqbgm8.ogg"))
+            << "the game data has not been made";
         gSettings[SETTING_BGM_VOLUME] = 100;
         gSettings[SETTING_SE_VOLUME] = 90;
         LoadSoundEffects();
@@ -62,12 +64,14 @@ TEST_F(SoundTest, EveryEffectLoadsAndTakesTheEffectVolume) {
     ASSERT_EQ(calls.size(), static_cast<size_t>(SE_COUNT));
     for (int n = 1; n <= SE_COUNT; n++) {
         EXPECT_EQ(calls[n - 1].name, "SetSoundHandleVolume");
-        EXPECT_EQ(calls[n - 1].args, (std::vector<long long>{gSoundEffects[n], 9000})) << "effect " << n;
+        EXPECT_EQ(calls[n - 1].args, (std::vector<long long>{gSoundEffects[n], 9000}))
+            << "effect " << n;
     }
     PlaySoundEffect(SE_LOGO);
     calls = KitTestTakeCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args, (std::vector<long long>{gSoundEffects[SE_LOGO], SOUND_PLAY_BACKGROUND, 1}));
+    EXPECT_EQ(calls[0].args,
+              (std::vector<long long>{gSoundEffects[SE_LOGO], SOUND_PLAY_BACKGROUND, 1}));
 }
 
 // A switch fades the old track out at 2 per presented frame and stops it at silence, while the
@@ -90,7 +94,8 @@ TEST_F(SoundTest, SwitchingTracksFadesTheOldOneOutAndStopsIt) {
         ASSERT_EQ(gMusicVolume[MUSIC_TITLE], 100 - 2 * frame) << "frame " << frame;
         ASSERT_EQ(gMusicVolume[MUSIC_AREA1], 100) << "frame " << frame;
         calls = KitTestTakeCalls();
-        EXPECT_EQ(CountCalls(calls, "StopSoundHandle", title), frame == 50 ? 1 : 0) << "frame " << frame;
+        EXPECT_EQ(CountCalls(calls, "StopSoundHandle", title), frame == 50 ? 1 : 0)
+            << "frame " << frame;
     }
     EXPECT_EQ(IsSoundHandlePlaying(title), 0);
     EXPECT_EQ(IsSoundHandlePlaying(area), 1);

@@ -36,7 +36,8 @@ std::vector<uint8_t> ReadBytes(const fs::path& name) {
 
 void WriteBytes(const fs::path& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 int32_t WordAt(const std::vector<uint8_t>& bytes, int i) {
@@ -66,8 +67,9 @@ struct RunResult {
 // the window the way a desktop does, with SIGTERM, which the kit takes as a window close.
 RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv, int seconds = 60,
                   int closeAfter = 6) {
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + dir.string(),
-                                    "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(),
+                                    "PATH=/usr/bin:/bin"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -109,7 +111,8 @@ protected:
         char tmpl[] = "/tmp/quendra_startup_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* sub : {"dat", "se"}) fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
+        for (const char* sub : {"dat", "se"})
+            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
         fs::create_directories(dir_ / "replay");
         for (int n = 0; n < SHEETS; n++) sheets_.push_back(ReadBytes(dir_ / gSheetFileNames[n]));
     }
@@ -129,7 +132,8 @@ protected:
             SCOPED_TRACE(gSheetFileNames[n]);
             std::vector<uint8_t> after = ReadBytes(dir_ / gSheetFileNames[n]);
             ASSERT_EQ(after.size(), sheets_[n].size());
-            EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+            EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4),
+                      (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
             EXPECT_TRUE(std::equal(after.begin() + 4, after.end(), sheets_[n].begin() + 4));
         }
     }
@@ -152,7 +156,8 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
 
     auto start = std::chrono::steady_clock::now();
     RunResult run = RunGame(dir_, {});
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(run.finished) << "the game did not end when its window was closed";
     EXPECT_EQ(run.status, 0);
     // It stayed up until its window was closed.
@@ -243,7 +248,8 @@ TEST_F(LogoTest, SixtyFourFramesFadeTheLogoInAndOutWithOneSoundOnTheEighth) {
     int overlay = 0;
     for (const KitCall& c : KitTestTakeCalls()) {
         if (c.name == "SetBlendMode") overlay = static_cast<int>(c.args[1]);
-        if (c.name == "DrawRect" && c.args[4] == static_cast<long long>(darkBlue)) overlays.push_back(overlay);
+        if (c.name == "DrawRect" && c.args[4] == static_cast<long long>(darkBlue))
+            overlays.push_back(overlay);
         if (c.name == "PlaySoundHandle" && c.args[0] == 4242) soundFrames.push_back(frame + 1);
         if (c.name == "PresentFrame") {
             if (static_cast<int>(overlays.size()) < frame + 1) overlays.push_back(0);
@@ -258,9 +264,11 @@ TEST_F(LogoTest, SixtyFourFramesFadeTheLogoInAndOutWithOneSoundOnTheEighth) {
 }
 
 TEST_F(LogoTest, AWindowClosedDuringTheLogoEndsItAtOnce) {
-    KitTestSetPumpHook([](int pumps, void*) {
-        if (pumps == 9) KitTestRequestClose();
-    }, nullptr);
+    KitTestSetPumpHook(
+        [](int pumps, void*) {
+            if (pumps == 9) KitTestRequestClose();
+        },
+        nullptr);
     EXPECT_EQ(ShowOpeningLogo(), -1);
     EXPECT_EQ(gFrameNumber, 9);
 }

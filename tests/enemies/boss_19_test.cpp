@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -19,7 +20,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
-#include "enemies/enemy_test_support.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ struct Log {
 Log TakeLog() {
     Log log;
     for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle") log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "GetRandom") log.draws.push_back(c.args);
     }
     return log;
@@ -145,8 +146,7 @@ TEST_F(Boss19Test, TheBodyHandsEveryPointOfDamageToEachLivingPart) {
         int age, lifeBefore;
         int bodyAfter, part20After, part21After;
     } cases[] = {
-        {true, true, 100, 1500, 1600, 380, 700},
-        {false, true, 100, 1500, 1600, 0, 700},
+        {true, true, 100, 1500, 1600, 380, 700}, {false, true, 100, 1500, 1600, 0, 700},
         {true, true, 95, 1500, 1500, 480, 800},  // kept through the entry...
         {true, true, 96, 1500, 1600, 380, 700},  // ...and passed on at its end
         {false, false, 200, 1000, 1600, 0, 0},
@@ -215,7 +215,7 @@ TEST_F(Boss19Test, TheBodysVolleysTurnOneWayWithBothPartsAndTheOtherWithOne) {
         bool with20;
         std::vector<Bullet> expected;
     } cases[] = {
-        {1, 517, true, volley(1, 7 * 517)},  // a % 64 == 5: two fans
+        {1, 517, true, volley(1, 7 * 517)},    // a % 64 == 5: two fans
         {21, 517, true, volley(21, 7 * 517)},  // five fans
         {1, 518, true, {}},
         {1, 485, false, volley(1, -7 * 485)},  // one part left: a % 48 == 5
@@ -234,8 +234,11 @@ TEST_F(Boss19Test, WithBothPartsItStepsAlongTheDiagonalTowardsThePlayersSideAfte
     struct Case {
         bool playerLeft;
         int x, rest, v;  // rest: frames at rest before this one; v: its velocity afterwards
-    } cases[] = {{true, 480, 63, -4}, {true, 440, 63, 5}, {false, 480, 63, 4},
-                 {false, 560, 63, -5}, {true, 480, 62, 0}};
+    } cases[] = {{true, 480, 63, -4},
+                 {true, 440, 63, 5},
+                 {false, 480, 63, 4},
+                 {false, 560, 63, -5},
+                 {true, 480, 62, 0}};
     for (const Case& c : cases) {
         StartGame(1);
         Boss b = Body(129, true, true, c.x, BODY_Y);
@@ -254,8 +257,8 @@ TEST_F(Boss19Test, WithOnePartLeftItSwaysWithoutBrakingAndOpensTowardsThatPart) 
         bool playerLeft, part20Left;
         int x, vx, vxAfter;
     } cases[] = {
-        {true, false, 480, 0, -1},  {true, false, 480, -3, -4}, {true, false, 480, -4, -4},
-        {true, false, 440, 0, 5},   {false, true, 480, 0, 1},   {false, true, 480, 4, 4},
+        {true, false, 480, 0, -1}, {true, false, 480, -3, -4}, {true, false, 480, -4, -4},
+        {true, false, 440, 0, 5},  {false, true, 480, 0, 1},   {false, true, 480, 4, 4},
         {false, true, 560, 0, -5},
     };
     for (const Case& c : cases) {
@@ -391,10 +394,9 @@ TEST_F(Boss19Test, APartLeftAloneGetsItsFullLifeBackOpensTheBodyItselfAndFiresIn
         bool fires;
         int countAfter;
     } cases[] = {
-        {20, 21, 126, 0, true, 1},       {20, 21, 127, 6, false, 0},
-        {21, 21, 128 + 126, 9, true, 10}, {21, 21, 127, 3, false, 0},
-        {20, 1, 192 + 66, 2, true, 3},   {20, 1, 67, 2, false, 0},
-        {21, 1, 66, 3, false, 4},         // inside, but not a volley count
+        {20, 21, 126, 0, true, 1},  {20, 21, 127, 6, false, 0},    {21, 21, 128 + 126, 9, true, 10},
+        {21, 21, 127, 3, false, 0}, {20, 1, 192 + 66, 2, true, 3}, {20, 1, 67, 2, false, 0},
+        {21, 1, 66, 3, false, 4},  // inside, but not a volley count
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -406,7 +408,8 @@ TEST_F(Boss19Test, APartLeftAloneGetsItsFullLifeBackOpensTheBodyItselfAndFiresIn
         A(part, PART_ATTR_RUN_COUNT) = c.count;
         A(part, ATTR_AGE) = c.age;
         c.kind == 20 ? UpdateEnemyKind20(part) : UpdateEnemyKind21(part);
-        EXPECT_EQ(!Bullets().empty(), c.fires) << c.kind << " level " << c.level << " age " << c.age;
+        EXPECT_EQ(!Bullets().empty(), c.fires)
+            << c.kind << " level " << c.level << " age " << c.age;
         EXPECT_EQ(A(part, PART_ATTR_RUN_COUNT), c.countAfter) << c.kind << " age " << c.age;
     }
 }
@@ -418,10 +421,10 @@ TEST_F(Boss19Test, TheTrackerShowsPart20ThenPart21ThenTheBodyWithALayerPerLiving
         bool with20, with21, bodyGone;
         int gaugeBefore, gaugeAfter, layers, label;
     } cases[] = {
-        {true, true, false, 60, 59, 2, 5},    // part 20 at 240 of 480
-        {false, true, false, 40, 41, 1, 5},   // part 21 at 400 of 800
+        {true, true, false, 60, 59, 2, 5},      // part 20 at 240 of 480
+        {false, true, false, 40, 41, 1, 5},     // part 21 at 400 of 800
         {false, false, false, 100, 100, 0, 5},  // the body, held at 1600
-        {true, true, true, 33, 33, 7, 9},     // nothing written once the body is gone
+        {true, true, true, 33, 33, 7, 9},       // nothing written once the body is gone
     };
     for (const Case& c : cases) {
         StartGame(1);
@@ -452,7 +455,8 @@ TEST_F(Boss19Test, TheDestructionClosesFirstThenRunsItsStatesInOrderToTheNextFor
     A(b.body, BOSS19_ATTR_OPENING) = 16;
     A(b.body, BOSS19_ATTR_PULSE) = 48;
     // The frame on which each state 1..13 is entered, from both parts gone at frame 0.
-    const std::vector<int> expected = {16, 68, 104, 140, 200, 206, 212, 272, 278, 284, 290, 296, 416};
+    const std::vector<int> expected = {16,  68,  104, 140, 200, 206, 212,
+                                       272, 278, 284, 290, 296, 416};
     std::vector<int> entered;
     int state = 0;
     for (int f = 0; f < 418; f++) {

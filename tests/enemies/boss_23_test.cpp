@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "enemies/spawners.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
@@ -20,7 +21,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
-#include "enemies/enemy_test_support.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ using namespace enemy_test;
 std::vector<int> Sounds() {
     std::vector<int> out;
     for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle") out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
     return out;
 }
 
@@ -188,11 +189,10 @@ TEST_F(Boss23Test, PodsDashAlongTheFourDiagonalsInTurnAndPod1SetsOffFirst) {
         int age, number, dashes;
         int vx, vy, dashesAfter;
     } cases[] = {
-        {384, 0, 0, 6, 6, 1},      {768, 0, 1, -8, 8, 2}, {384, 1, 2, -6, -6, 3},
-        {384 * 3, 0, 3, 8, -8, 4}, {384, 1, 6, -6, -6, 7},
-        {64, 1, 0, -8, 8, 2},       // pod 1's first dash
-        {64, 0, 0, 0, 0, 0},
-        {385, 0, 0, 0, 0, 0},
+        {384, 0, 0, 6, 6, 1},   {768, 0, 1, -8, 8, 2},
+        {384, 1, 2, -6, -6, 3}, {384 * 3, 0, 3, 8, -8, 4},
+        {384, 1, 6, -6, -6, 7}, {64, 1, 0, -8, 8, 2},  // pod 1's first dash
+        {64, 0, 0, 0, 0, 0},    {385, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         StartGame(1);
@@ -223,14 +223,14 @@ TEST_F(Boss23Test, PodsFireSixWayRingsAtRestAndAimedFansOnTheMoveAboveLevel10) {
         std::vector<Bullet> expected;
         bool sound;
     } cases[] = {
-        {1, 130, 0, 0, rest(130, 0), false},  // r = 130 < 182
-        {1, 136, 0, 1, rest(136, 1), true},   // r % 8 == 0
-        {1, 584, 0, 0, {}, false},            // r = 200: the quiet middle
-        {1, 672, 0, 0, rest(672, 0), true},   // r = 288 > 286
+        {1, 130, 0, 0, rest(130, 0), false},   // r = 130 < 182
+        {1, 136, 0, 1, rest(136, 1), true},    // r % 8 == 0
+        {1, 584, 0, 0, {}, false},             // r = 200: the quiet middle
+        {1, 672, 0, 0, rest(672, 0), true},    // r = 288 > 286
         {21, 604, 0, 0, rest(604, 0), false},  // r = 220 < 222
-        {21, 614, 0, 0, {}, false},           // r = 230
-        {1, 131, 0, 0, {}, false},            // odd r
-        {1, 100, 0, 0, {}, false},            // not before a = 128
+        {21, 614, 0, 0, {}, false},            // r = 230
+        {1, 131, 0, 0, {}, false},             // odd r
+        {1, 100, 0, 0, {}, false},             // not before a = 128
         {11, 136, 3, 0, Fan(aim, 8, 128, 408, 1612), true},
         {10, 136, 3, 0, {}, false},
         {11, 137, 3, 0, {}, false},
@@ -337,11 +337,11 @@ TEST_F(Boss23Test, Boss28FiresItsCrossesTurningOneWayThenTheOther) {
         int level, age;
         int heading, speed;  // of all four crosses; speed 0: none
     } cases[] = {
-        {1, 64, -128, 496},   // m = 0, even span: turning back
-        {1, 96, 192, 496},    // odd span
-        {1, 68, -136, 560},   // m = 4
-        {1, 65, 0, 0},        // crosses only on even frames
-        {1, 80, 0, 0},        // m = 16: the window is over at level 1
+        {1, 64, -128, 496},    // m = 0, even span: turning back
+        {1, 96, 192, 496},     // odd span
+        {1, 68, -136, 560},    // m = 4
+        {1, 65, 0, 0},         // crosses only on even frames
+        {1, 80, 0, 0},         // m = 16: the window is over at level 1
         {21, 88, -176, 1200},  // m = 24 < 26
     };
     for (const Case& c : cases) {
@@ -389,7 +389,8 @@ TEST_F(Boss23Test, Boss28AimedRingsAndLowLifeFansAboveLevel10AndBurstingRingsWhi
         int boss = Spawn(28, X, Y, c.age);
         A(boss, ENEMY_ATTR_LIFE) = c.life;
         UpdateEnemyKind28(boss);
-        EXPECT_EQ(Bullets(), c.expected) << "level " << c.level << " age " << c.age << " life " << c.life;
+        EXPECT_EQ(Bullets(), c.expected)
+            << "level " << c.level << " age " << c.age << " life " << c.life;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "enemies/small_enemies.h"
 #include "enemies/spawners.h"
 #include "kit/kit_testing.h"
@@ -21,7 +22,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
-#include "enemies/enemy_test_support.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ constexpr int BOSS_X = 448, BOSS_Y = 400;  // inside the field, far from the pla
 
 std::vector<Bullet> Stream(int angle, int count, int speed, int sprite) {
     std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10) out.push_back({angle, speed, sprite, 0});
+    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
+        out.push_back({angle, speed, sprite, 0});
     return out;
 }
 
@@ -44,7 +45,8 @@ struct Log {
 Log TakeLog() {
     Log log;
     for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle") log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
+        if (c.name == "PlaySoundHandle")
+            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
         if (c.name == "GetRandom") log.draws.push_back(c.args);
     }
     return log;
@@ -161,11 +163,11 @@ TEST_F(BossWormTest, Kind16SweepsWithBouncingFansFromBothGunsByPhaseLevel) {
         {1, 144, Fan(HEADING, 7, 94, 832, 1588, BULLET_BOUNCE_SIDES)},
         {21, 144, Fan(HEADING, 7, 54, 1472, 1588, BULLET_BOUNCE_SIDES)},
         {1, 144 + 27 - 3, Fan(HEADING, 7, 94, 832, 1588, BULLET_BOUNCE_SIDES)},  // q % 48 = 24
-        {1, 145, {}},         // not a third frame
-        {1, 144 + 30, {}},    // q % 48 = 30: the pause between sweeps
+        {1, 145, {}},           // not a third frame
+        {1, 144 + 30, {}},      // q % 48 = 30: the pause between sweeps
         {1, 513 + 3 * 43, {}},  // q = 130 > 127, but q % 48 = 34
-        {1, 1024 + 144, {}},  // after the fight
-        {1, 120, {}},         // q <= 127
+        {1, 1024 + 144, {}},    // after the fight
+        {1, 120, {}},           // q <= 127
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -210,12 +212,11 @@ TEST_F(BossWormTest, Kind16PullsItsGunsInThenThrowsRingsOfHoppingBullets) {
         int level, age, slide, slideAfter;
         bool ring;
     } cases[] = {
-        {21, 513, 1, -3, false},  // one step past 0
-        {21, 516, -3, -3, true},  // the next third frame
-        {1, 513, 5, 4, false},
-        {1, 515, 0, 0, false},    // not a third frame
-        {1, 561, 0, 0, false},    // q = 49: the rings are over
-        {1, 3, 0, 0, false},      // never in the first cycle
+        {21, 513, 1, -3, false},                         // one step past 0
+        {21, 516, -3, -3, true},                         // the next third frame
+        {1, 513, 5, 4, false},   {1, 515, 0, 0, false},  // not a third frame
+        {1, 561, 0, 0, false},                           // q = 49: the rings are over
+        {1, 3, 0, 0, false},                             // never in the first cycle
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -253,11 +254,11 @@ TEST_F(BossWormTest, Kind16PullsInFrom1024AndLeavesTowardsTheLowerLeftFrom1120) 
         if (Has(log.sounds, SE_03)) se03.push_back(a);
     }
     EXPECT_EQ(slides[3], 5);
-    EXPECT_EQ(slides[4], 4);    // a = 1024
-    EXPECT_EQ(slides[20], 0);   // a = 1040
+    EXPECT_EQ(slides[4], 4);   // a = 1024
+    EXPECT_EQ(slides[20], 0);  // a = 1040
     EXPECT_EQ(slides.back(), 0);
-    EXPECT_EQ(vxs[99], 0);      // a = 1119
-    EXPECT_EQ(vxs[100], -1);    // a = 1120
+    EXPECT_EQ(vxs[99], 0);    // a = 1119
+    EXPECT_EQ(vxs[100], -1);  // a = 1120
     EXPECT_EQ(vys[100], 1);
     EXPECT_EQ(vxs[103], -4);
     EXPECT_EQ(vys[103], 4);
@@ -278,7 +279,7 @@ TEST_F(BossWormTest, WormHeadFiresByWhereItStandsInIts512FrameCycle) {
         std::vector<Bullet> expected;
         int minionSide;  // 0: none
     } cases[] = {
-        {1, 168, twin(1, 40) + twin(1, 40), 0},   // p = 40: the twin fans open at their narrowest
+        {1, 168, twin(1, 40) + twin(1, 40), 0},  // p = 40: the twin fans open at their narrowest
         {1, 222, twin(1, 94) + twin(1, 94), 0},
         {1, 40, {}, 0},                            // the first 96 frames of a cycle are quiet
         {1, 169, {}, 0},                           // odd p
@@ -287,8 +288,7 @@ TEST_F(BossWormTest, WormHeadFiresByWhereItStandsInIts512FrameCycle) {
         {1, 39, {}, 0},                            // aimed only after a = 60
         {1, 400, {}, -1},
         {1, 404, {}, 1},
-        {1, 448,
-         Stream(639 + 77, 8, 832, 1648) + Stream(127 - 77, 8, 832, 1648), -1},  // e = -77
+        {1, 448, Stream(639 + 77, 8, 832, 1648) + Stream(127 - 77, 8, 832, 1648), -1},  // e = -77
         {21, 511 + 512, Stream(639 - 298, 8, 1472, 1648) + Stream(127 + 298, 8, 1472, 1648), 0},
     };
     for (const Case& c : cases) {
@@ -407,7 +407,7 @@ TEST_F(BossWormTest, WormPartsSpawnTheirSuccessorOnceOnTheirWayDownTheField) {
     struct Case {
         int segment, x;
         bool spawns;
-    } cases[] = {{WORM_BODY, 478, true}, {2, 478, true}, {5, 478, true}, {7, 478, true},
+    } cases[] = {{WORM_BODY, 478, true},  {2, 478, true},          {5, 478, true}, {7, 478, true},
                  {WORM_TAIL, 478, false}, {WORM_HEAD, 478, false}, {5, 480, false}};
     for (const Case& c : cases) {
         StartGame(1);
@@ -485,8 +485,8 @@ TEST_F(BossWormTest, SegmentShotsOpenEachPeriodWithLevelOver4PlusOneShots) {
         int level, age, run;
         bool fires;
     } cases[] = {
-        {1, 64, 70, true},  {1, 67, 70, false}, {8, 70, 70, true},   {8, 73, 70, false},
-        {9, 54, 70, true},  {21, 63, 70, true}, {21, 66, 70, false}, {1, 64, 63, false},
+        {1, 64, 70, true}, {1, 67, 70, false}, {8, 70, 70, true},   {8, 73, 70, false},
+        {9, 54, 70, true}, {21, 63, 70, true}, {21, 66, 70, false}, {1, 64, 63, false},
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -543,8 +543,8 @@ TEST_F(BossWormTest, TheTailSwaysAndFiresRingsOfHoppingBullets) {
         int level, age;
         bool ring;
         int v;  // its velocity after the step
-    } cases[] = {{1, 128, true, 1},  {1, 160, false, -1}, {13, 160, true, -1},
-                 {12, 160, false, -1}, {1, 282, false, 1}, {1, 64, false, 0}};
+    } cases[] = {{1, 128, true, 1},    {1, 160, false, -1}, {13, 160, true, -1},
+                 {12, 160, false, -1}, {1, 282, false, 1},  {1, 64, false, 0}};
     for (const Case& c : cases) {
         StartGame(c.level);
         GameStateAttr(GS_SCROLL_SPEED) = 0;
@@ -634,12 +634,10 @@ TEST_F(BossWormTest, Kind13FiresAimedFansAndDashesOneWayOrTheOtherOnOneDraw) {
         int level, age, t;
         bool fan, dash;
     } cases[] = {
-        {1, 100, 23, true, false},  // t = 24
-        {21, 100, 13, true, false},  // period 14
-        {1, 100, 13, false, false},
-        {1, 103, 59, false, true},  // t = 60, a % 8 == 7
-        {1, 103, 58, false, false},
-        {1, 102, 59, false, false},
+        {1, 100, 23, true, false},                              // t = 24
+        {21, 100, 13, true, false},                             // period 14
+        {1, 100, 13, false, false}, {1, 103, 59, false, true},  // t = 60, a % 8 == 7
+        {1, 103, 58, false, false}, {1, 102, 59, false, false},
     };
     for (const Case& c : cases) {
         StartGame(c.level);
@@ -673,8 +671,8 @@ TEST_F(BossWormTest, Kind13AfterADashFiresLinesAndFansAtRestLaysWallsAndDashesBa
         bool fan, lines, wall;
         int dashBack;  // velocity after a dash back, 0 for none
     } cases[] = {
-        {1, 600, 45, 400, 0, true, true, true, 0},  // period 48 - 2 - 0 = 46
-        {21, 600, 35, 400, 0, true, true, true, 0},  // period 48 - 2 - 10 = 36
+        {1, 600, 45, 400, 0, true, true, true, 0},    // period 48 - 2 - 0 = 46
+        {21, 600, 35, 400, 0, true, true, true, 0},   // period 48 - 2 - 10 = 36
         {1, 600, 45, 400, 3, false, false, true, 0},  // still moving
         {1, 601, 44, 400, 0, false, false, false, 0},
         {1, 604, 298, 400, 0, false, true, false, 0},  // t = 299: no more walls
@@ -694,7 +692,8 @@ TEST_F(BossWormTest, Kind13AfterADashFiresLinesAndFansAtRestLaysWallsAndDashesBa
         int L = c.level;
         std::vector<Bullet> expected;
         if (c.fan) expected = expected + Fan(AngleToPlayer(x, y), 32, 32, 16 * L + 640, 1624);
-        if (c.lines) expected = expected + std::vector<Bullet>(2, Bullet{383, 32 * L + 800, 1612, 0});
+        if (c.lines)
+            expected = expected + std::vector<Bullet>(2, Bullet{383, 32 * L + 800, 1612, 0});
         EXPECT_EQ(Bullets(), expected) << "level " << L << " age " << c.age << " t " << c.t;
         if (c.lines) {
             std::vector<int> slots = BulletSlots();

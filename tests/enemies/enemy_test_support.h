@@ -19,7 +19,8 @@ struct Bullet {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour << "}";
+    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
+              << "}";
 }
 
 inline std::vector<int> BulletSlots() {
@@ -49,7 +50,8 @@ inline void Origin(int s, int advance, int& x, int& y) {
     y = (A(s, BULLET_ATTR_FIXED_Y) - A(s, ATTR_VEL_Y) * advance) / 256;
 }
 
-inline std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
+inline std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite,
+                               int code = 0) {
     std::vector<Bullet> out;
     int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
     for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});

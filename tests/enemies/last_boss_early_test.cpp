@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -19,7 +20,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
-#include "enemies/enemy_test_support.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "base/sound.h"
 #include "frontend/frontend.h"
 #include "frontend/records.h"
-#include "kit/kit_testing.h"
 #include "frontend/records_test_support.h"
+#include "kit/kit_testing.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/play_loop.h"
@@ -40,7 +40,8 @@ constexpr int RAW_SHOT = 0x10;  // the default keys
 constexpr int RAW_BREAK = 0x20;
 constexpr int RAW_PAUSE = 0x1000;
 constexpr int FADE_IN_FRAMES = 32;
-constexpr int LIST_BUILD_FRAMES = 40;  // three frames of waiting and the build's 25 pumps, with room
+constexpr int LIST_BUILD_FRAMES =
+    40;  // three frames of waiting and the build's 25 pumps, with room
 constexpr int FIRST_ROW_Y = 112;
 
 // --- What the kit was asked to draw, frame by frame ------------------------------------------
@@ -51,12 +52,14 @@ int AlphaOf(const Glyph* g) { return g ? g->alpha : -1; }  // -1: not drawn
 // (-1 for none). Rows are 16 pixels apart while no details are open.
 std::vector<int> ShownSlots(const Frame& f) {
     std::vector<int> slots;
-    for (int y = FIRST_ROW_Y; ReadNumber(f, 12, y, 2) >= 0; y += 16) slots.push_back(ReadNumber(f, 12, y, 2));
+    for (int y = FIRST_ROW_Y; ReadNumber(f, 12, y, 2) >= 0; y += 16)
+        slots.push_back(ReadNumber(f, 12, y, 2));
     return slots;
 }
 int CursorSlot(const Frame& f) {
     for (const Glyph& g : f.glyphs)
-        if (g.x == 28 && g.y >= FIRST_ROW_Y && g.alpha == 255 && g.id >= SPRITE_DIGIT_0 && g.id < SPRITE_DIGIT_0 + 10)
+        if (g.x == 28 && g.y >= FIRST_ROW_Y && g.alpha == 255 && g.id >= SPRITE_DIGIT_0 &&
+            g.id < SPRITE_DIGIT_0 + 10)
             return ReadNumber(f, 12, g.y, 2);
     return -1;
 }
@@ -67,8 +70,8 @@ void WriteWords(const fs::path& name, const std::vector<int32_t>& words) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     for (int32_t w : words) {
         const uint32_t v = static_cast<uint32_t>(w);
-        const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                               static_cast<char>(v >> 24)};
+        const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                               static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
         out.write(bytes, 4);
     }
 }
@@ -129,13 +132,16 @@ struct Script {
         for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
         return *this;
     }
-    Script& OpenList() { return Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_RIGHT, 3).Idle(LIST_BUILD_FRAMES); }
+    Script& OpenList() {
+        return Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_RIGHT, 3).Idle(LIST_BUILD_FRAMES);
+    }
 };
 
 // Menu frames take the script's words. Play frames (the stage's frame counter, which every play
-// frame moves on from the stretch's 0, moved since the last pump) and the pumps of a playback's area seek (the replay cursor moved past the header) are
-// watched instead and take no script word. Once the script has run out and the screen still goes
-// on, the window is closed, so a screen that never leaves fails instead of hanging.
+// frame moves on from the stretch's 0, moved since the last pump) and the pumps of a playback's
+// area seek (the replay cursor moved past the header) are watched instead and take no script word.
+// Once the script has run out and the screen still goes on, the window is closed, so a screen that
+// never leaves fails instead of hanging.
 constexpr int NO_STAGE_FRAME = -12345;
 constexpr int GRACE_PUMPS = 120;
 
@@ -210,7 +216,8 @@ protected:
         for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
         ResetSettingsToDefaults();
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
+        for (int id = 1; id < SPRITE_HANDLES; id++)
+            gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
         for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
         gBlendMode = BLEND_NONE;
         gBlendValue = 255;
@@ -260,7 +267,8 @@ protected:
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) {
-    for (int d = 0; d < DIFFICULTIES; d++) gSettings[RecordEntrySlot(d, 0) + RECORD_SCORE] = 1000 + d;
+    for (int d = 0; d < DIFFICULTIES; d++)
+        gSettings[RecordEntrySlot(d, 0) + RECORD_SCORE] = 1000 + d;
     Script s = Script().Idle(FADE_IN_FRAMES + 2);
     for (int d = 0; d < DIFFICULTIES; d++) s.Idle(2).Press(RAW_INPUT_RIGHT);
     s.Press(RAW_INPUT_LEFT, 3).Press(RAW_BREAK).Idle(40);
@@ -278,7 +286,8 @@ TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) 
             EXPECT_EQ(ReadNumber(f, 92, 144, 7), 1000 + d) << "tab " << d;
             for (int k = 0; k < DIFFICULTIES; k++) {
                 if (k != d) {
-                    EXPECT_EQ(AlphaOf(Find(f, tabX[k], 64, SPRITE_DIFFICULTY + k)), 95) << "tab " << k;
+                    EXPECT_EQ(AlphaOf(Find(f, tabX[k], 64, SPRITE_DIFFICULTY + k)), 95)
+                        << "tab " << k;
                 }
             }
         }
@@ -316,7 +325,8 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
 
     // Into the list, down to the odd replay and into its details, back to tab 2 and to the list
     // again: no second build.
-    Script s = Script().OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
+    Script s =
+        Script().OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
     s.Idle(2).Press(RAW_BREAK).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT).Idle(2);
 
     EXPECT_EQ(Run(s), -1);
@@ -336,8 +346,10 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
     EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")), 95);
-    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1) << "no score for an area not played";
-    EXPECT_EQ(AlphaOf(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95) << "not this game's version";
+    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1)
+        << "no score for an area not played";
+    EXPECT_EQ(AlphaOf(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95)
+        << "not this game's version";
 }
 
 TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
@@ -362,9 +374,11 @@ TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
          Script().Press(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT, 2), rows(0, 16), 0},
         {"up on a page's first row does nothing", 17,
          Script().Press(RAW_INPUT_RIGHT).Press(RAW_INPUT_UP), rows(16, 17), 16},
-        {"down stops at the page's last row", 17, Script().Press(RAW_INPUT_DOWN, 20), rows(0, 16), 15},
+        {"down stops at the page's last row", 17, Script().Press(RAW_INPUT_DOWN, 20), rows(0, 16),
+         15},
         {"the right that brings the loaded list back also turns its page", 17,
-         Script().Press(RAW_INPUT_DOWN, 2).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT), rows(16, 17), 16},
+         Script().Press(RAW_INPUT_DOWN, 2).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT),
+         rows(16, 17), 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -394,7 +408,8 @@ TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList)
         SCOPED_TRACE(c.removed ? "yes" : "no");
         for (int slot : {4, 7, 9}) WriteReplay(slot);
         // The last row, its details, DELETE, the question, the answer, confirm.
-        Script s = Script().OpenList().Press(RAW_INPUT_DOWN, 2).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT);
+        Script s =
+            Script().OpenList().Press(RAW_INPUT_DOWN, 2).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT);
         s.Press(RAW_SHOT).Idle(2).Press(c.answer).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
 
         EXPECT_EQ(Run(s), -1);
@@ -407,10 +422,12 @@ TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList)
         if (c.removed) {
             EXPECT_EQ(ShownSlots(f), (std::vector<int>{4, 7}));
             EXPECT_EQ(CursorSlot(f), 7) << "lowered to the new last row";
-            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE"), nullptr) << "details closed";
+            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE"), nullptr)
+                << "details closed";
         } else {
             EXPECT_EQ(CursorSlot(f), 9);
-            EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 32 + 15, "DELETE"), nullptr) << "details still open";
+            EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 32 + 15, "DELETE"), nullptr)
+                << "details still open";
             EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?"), nullptr);
         }
         NextCase();
@@ -419,7 +436,12 @@ TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList)
 
 TEST_F(ReplayBrowserTest, DeletingThePagesOnlyRowShowsThePageTheCursorLandsOn) {
     for (int slot = 0; slot < 17; slot++) WriteReplay(slot);
-    Script s = Script().OpenList().Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT);
+    Script s = Script()
+                   .OpenList()
+                   .Press(RAW_INPUT_RIGHT)
+                   .Press(RAW_SHOT)
+                   .Press(RAW_INPUT_RIGHT)
+                   .Press(RAW_SHOT);
     s.Idle(2).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
 
     EXPECT_EQ(Run(s), -1);
@@ -437,7 +459,8 @@ TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
     WriteReplay(1);
     // Into the question on the first replay, cancel, then the second replay's details, left and
     // confirm: had the question stayed, this would delete it.
-    Script s = Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_BREAK);
+    Script s =
+        Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_BREAK);
     s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(20);
 
     EXPECT_EQ(Run(s), -1);
@@ -472,8 +495,8 @@ TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheRepl
         int mode;
         int startScore;
     } cases[] = {{"AREA1", 0, 0, MODE_PLAY | MODE_PLAYBACK, 0},
-                 {"AREA3, a third down finding no score below", 3, 2, MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA,
-                  25000}};
+                 {"AREA3, a third down finding no score below", 3, 2,
+                  MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA, 25000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         WriteReplay(6, {.score = 40000, .areaScores = {10000, 25000, 40000, 0, 0}});
@@ -493,7 +516,8 @@ TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheRepl
         // Back in the browser as it was: the details still open on the chosen line, no fade-in.
         const Frame& f = frames_.back();
         EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 15, "DELETE"), nullptr);
-        const Glyph* line = FindText(f, 160, FIRST_ROW_Y + 15 * (c.area + 1), "AREA" + std::to_string(c.area + 1));
+        const Glyph* line =
+            FindText(f, 160, FIRST_ROW_Y + 15 * (c.area + 1), "AREA" + std::to_string(c.area + 1));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->alpha, 255);
         NextCase();
@@ -504,9 +528,17 @@ TEST_F(ReplayBrowserTest, AReplayFileSpoiltAfterTheListWasBuiltIsRefusedAtPlayba
     WriteReplay(2);
     driver_.onMenuPump = [](Driver& d) {
         // Once the list stands (past the build's pumps), the file is overwritten.
-        if (d.menuPumps == FADE_IN_FRAMES + 8 + LIST_BUILD_FRAMES) std::ofstream(SlotFile(2)) << "garbage";
+        if (d.menuPumps == FADE_IN_FRAMES + 8 + LIST_BUILD_FRAMES)
+            std::ofstream(SlotFile(2)) << "garbage";
     };
-    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK, 2).Idle(40)), 0);
+    EXPECT_EQ(Run(Script()
+                      .OpenList()
+                      .Press(RAW_SHOT)
+                      .Press(RAW_SHOT)
+                      .Idle(10)
+                      .Press(RAW_BREAK, 2)
+                      .Idle(40)),
+              0);
     EXPECT_EQ(driver_.playFrames, 0);
     EXPECT_EQ(CountText(frames_, 32, 187, "NOW LOADING"), 0);
 }
@@ -537,12 +569,15 @@ TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
 
     EXPECT_EQ(Run(s), 0) << "back in the browser and left with cancel";
     EXPECT_GE(driver_.playFrames, 300) << "the first replay played";
-    EXPECT_GT(driver_.seekPumps, REPLAY_WORDS / 2) << "the second one's seek ran to the buffer's end";
+    EXPECT_GT(driver_.seekPumps, REPLAY_WORDS / 2)
+        << "the second one's seek ran to the buffer's end";
 }
 
 TEST_F(ReplayBrowserTest, WithoutAReplayFolderTheListIsEmpty) {
     fs::remove("replay");
-    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_BREAK).Idle(40)), 0);
+    EXPECT_EQ(
+        Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_BREAK).Idle(40)),
+        0);
     EXPECT_NE(FindText(frames_.back(), 40, 96, "NO REPLAY FILE"), nullptr);
     EXPECT_EQ(driver_.playFrames, 0);
 }
@@ -568,7 +603,8 @@ protected:
         char tmpl[] = "/tmp/quendra_records_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        for (const char* sub : {"dat", "se"}) fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
+        for (const char* sub : {"dat", "se"})
+            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
         fs::create_directory(dir_ / "replay");
         old_ = fs::current_path();
         fs::current_path(dir_);
@@ -609,7 +645,8 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     game.quitAt = -1;
     game.playInput = RAW_SHOT;
     // The results screen: YES, confirm.
-    game.script = Script().Idle(FADE_IN_FRAMES + 4).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(40).words;
+    game.script =
+        Script().Idle(FADE_IN_FRAMES + 4).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(40).words;
     ASSERT_EQ(Drive(game, RAW_SHOT, [] { return RunGame(0, MODE_PLAY | MODE_PRACTICE); }), 0);
     const int score = GameStateAttr(GS_SCORE);
     const int frames = game.playFrames;
@@ -624,7 +661,14 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
     Driver browse;
     browse.quitAt = -1;
-    browse.script = Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(40).Press(RAW_BREAK, 2).Idle(40).words;
+    browse.script = Script()
+                        .OpenList()
+                        .Press(RAW_SHOT)
+                        .Press(RAW_SHOT)
+                        .Idle(40)
+                        .Press(RAW_BREAK, 2)
+                        .Idle(40)
+                        .words;
     EXPECT_EQ(Drive(browse, 0, RunReplayBrowser), 0);
 
     EXPECT_EQ(browse.playFrames, frames) << "the playback ran as long as the game";

@@ -21,8 +21,8 @@
 #include "base/sound.h"
 #include "frontend/frontend.h"
 #include "frontend/records.h"
-#include "kit/kit_testing.h"
 #include "frontend/records_test_support.h"
+#include "kit/kit_testing.h"
 #include "world/game_state.h"
 
 namespace fs = std::filesystem;
@@ -76,8 +76,9 @@ std::vector<int32_t> ReadWords(const fs::path& name) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<int32_t> words(bytes.size() / 4);
     for (size_t i = 0; i < words.size(); i++)
-        words[i] = static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
-                                        static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
+        words[i] =
+            static_cast<int32_t>(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                                 static_cast<uint32_t>(bytes[4 * i + 3]) << 24);
     return words;
 }
 
@@ -116,7 +117,8 @@ protected:
         for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
         ResetSettingsToDefaults();
         gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
+        for (int id = 1; id < SPRITE_HANDLES; id++)
+            gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
         for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
         gBlendMode = BLEND_NONE;
         gBlendValue = 255;
@@ -184,15 +186,18 @@ protected:
             int slot = RecordEntrySlot(d, i);
             gSettings[slot + RECORD_SCORE] = i < static_cast<int>(scores.size()) ? scores[i] : 0;
             gSettings[slot + RECORD_INFO] = i < static_cast<int>(scores.size()) ? 0x10000 + i : 0;
-            gSettings[slot + RECORD_SUSHI_COUNT] = i < static_cast<int>(scores.size()) ? 100 + i : 0;
+            gSettings[slot + RECORD_SUSHI_COUNT] =
+                i < static_cast<int>(scores.size()) ? 100 + i : 0;
         }
     }
     static std::vector<int32_t> Table(int d) {
-        return std::vector<int32_t>(gSettings + RecordEntrySlot(d, 0), gSettings + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
+        return std::vector<int32_t>(gSettings + RecordEntrySlot(d, 0),
+                                    gSettings + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
     }
     static std::vector<int32_t> AllButTable(int d) {
         std::vector<int32_t> rest(gSettings, gSettings + SETTINGS_WORDS);
-        rest.erase(rest.begin() + RecordEntrySlot(d, 0), rest.begin() + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
+        rest.erase(rest.begin() + RecordEntrySlot(d, 0),
+                   rest.begin() + RecordEntrySlot(d, 0) + RECORD_TABLE_WORDS);
         rest[SETTING_TOTALTIME] = rest[SETTING_PLAYTIME] = 0;  // the clocks run while it shows
         return rest;
     }
@@ -270,7 +275,8 @@ TEST_F(ResultsScreenTest, APracticeGameChangesOnlyItsAreasBestScoreAndOnlyWhenHi
         int stored;
         int score;
         bool replaced;
-    } cases[] = {{5000, 5001, true}, {5000, 5000, false}, {5000, 4999, false}, {0, 1, true}, {0, 0, false}};
+    } cases[] = {
+        {5000, 5001, true}, {5000, 5000, false}, {5000, 4999, false}, {0, 1, true}, {0, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("best " + std::to_string(c.stored) + ", score " + std::to_string(c.score));
         FillTable(0, {10, 5});
@@ -331,9 +337,10 @@ TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) 
         int delayX, delayCells, delayShown;
         bool slowMark;
     } cases[] = {
-        {"slow, 12.34 %", 1234567, MakeRecordInfoWord(2, 4, 21, 11234), 92, 7, "3", 476, 4, 1234, true},
-        {"exactly 10000: 100.00 % without the mark", 10000000, MakeRecordInfoWord(5, 0, 1, 10000), 80, 8,
-         "ALL", 463, 5, 10000, false},
+        {"slow, 12.34 %", 1234567, MakeRecordInfoWord(2, 4, 21, 11234), 92, 7, "3", 476, 4, 1234,
+         true},
+        {"exactly 10000: 100.00 % without the mark", 10000000, MakeRecordInfoWord(5, 0, 1, 10000),
+         80, 8, "ALL", 463, 5, 10000, false},
         {"slow, 0.05 %", 99, MakeRecordInfoWord(0, 2, 9, 10005), 92, 7, "1", 489, 3, 5, true},
         {"fast, 9.99 %", 5, MakeRecordInfoWord(4, 1, 12, 999), 92, 7, "5", 489, 3, 999, false},
     };
@@ -352,7 +359,8 @@ TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) 
         const Frame& f = frames[0];
 
         EXPECT_EQ(ReadNumber(f, c.scoreX, y, c.scoreCells), c.score);
-        EXPECT_EQ(DigitCells(f, c.scoreX, y, c.scoreCells), c.scoreCells) << "leading zeros fill every cell";
+        EXPECT_EQ(DigitCells(f, c.scoreX, y, c.scoreCells), c.scoreCells)
+            << "leading zeros fill every cell";
         EXPECT_EQ(ReadNumber(f, 224, y, 2), InfoStocks(c.info) + 1);
         if (std::string(c.area) == "ALL")
             EXPECT_NE(FindText(f, 286, y, "ALL"), nullptr);
@@ -366,7 +374,8 @@ TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) 
         // Two digits always stand right of the point: the cells at 506 and 517 (or 505 and 516...).
         int rightOfPoint = 0;
         for (const Glyph& g : f.glyphs)
-            if (g.y == y && g.x > 502 && g.x < 528 && g.id >= SPRITE_DIGIT_0 && g.id < SPRITE_DIGIT_0 + 10)
+            if (g.y == y && g.x > 502 && g.x < 528 && g.id >= SPRITE_DIGIT_0 &&
+                g.id < SPRITE_DIGIT_0 + 10)
                 rightOfPoint++;
         EXPECT_EQ(rightOfPoint, 2);
         EXPECT_NE(Find(f, 528, y, SPRITE_PERCENT), nullptr);
@@ -439,7 +448,8 @@ TEST_F(ResultsScreenTest, YesSavesTheReplayIntoTheFirstFreeSlotWithItsHeaderWord
     EXPECT_NE(FindText(first, 400, 400, "RECORD REPLAY"), nullptr);
     EXPECT_NE(FindText(first, 432, 420, "> QNDREP    RPY"), nullptr);
     EXPECT_EQ(ReadNumber(first, 510, 420, 2), 3);
-    EXPECT_NE(Find(first, 510 + 24 - 8 - 11, 420, SPRITE_DIGIT_0), nullptr) << "slot 03, with its zero";
+    EXPECT_NE(Find(first, 510 + 24 - 8 - 11, 420, SPRITE_DIGIT_0), nullptr)
+        << "slot 03, with its zero";
     EXPECT_NE(FindText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
     EXPECT_EQ(FindText(frames_.back(), 400, 440, "YES"), nullptr);
     const size_t confirmFrame = FADE_IN_FRAMES + 2 + 2;
@@ -490,9 +500,11 @@ TEST_F(ResultsScreenTest, WithNoReplayToKeepThereIsNoOfferAndConfirmOrCancelLeav
         EndGame({.difficulty = 1, .score = 1000});
         gReplayOverflow = c.overflow;
 
-        EXPECT_EQ(Run(Script().Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_LEFT).Press(c.key).Idle(40)), 0);
+        EXPECT_EQ(
+            Run(Script().Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_LEFT).Press(c.key).Idle(40)), 0);
 
-        EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32)) << "left at the key";
+        EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32))
+            << "left at the key";
         EXPECT_EQ(CountText(frames_, 400, 400, "RECORD REPLAY"), 0);
         EXPECT_EQ(CountText(frames_, 400, 440, "YES"), 0);
         EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()),
@@ -519,7 +531,8 @@ TEST_F(ResultsScreenTest, WithoutAReplayFolderYesWritesNothingAndTheRecordStands
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000);
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
     EXPECT_EQ(CountText(frames_, 440, 440, "COMPLETED"), 0);
-    EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr) << "the question stays while it fades";
+    EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr)
+        << "the question stays while it fades";
     EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32));
 }
 

@@ -12,8 +12,9 @@ TEST(Random, SeedGivesReferenceDrawsForEveryBound) {
         {1023, {836, 1023, 522, 134}},
         {1, {1, 1, 1, 0}},
         {0, {0, 0, 0, 0}},
-        {-1, {static_cast<int>(0xd13c8af5u), static_cast<int>(0xffc27482u),
-              static_cast<int>(0x82a6958bu), static_cast<int>(0x21ac240au)}},
+        {-1,
+         {static_cast<int>(0xd13c8af5u), static_cast<int>(0xffc27482u),
+          static_cast<int>(0x82a6958bu), static_cast<int>(0x21ac240au)}},
     };
     for (const Case& c : cases) {
         SeedRandom(4357);

@@ -1,6 +1,5 @@
 // The game-state object: set-up of a game, an area and a stretch, the attribute numbering the
 // stage scripts rely on, and the shared operations with their random draws.
-#include "world/enemy_bullets.h"
 #include "world/game_state.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
+#include "world/enemy_bullets.h"
 #include "world/objects.h"
 #include "world/player.h"
 
