@@ -8,22 +8,13 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static constexpr int KIND_FLOATING_WALL = 11;
-static constexpr int KIND_BODY = 19;
-static constexpr int KIND_PART20 = 20;
-static constexpr int KIND_PART21 = 21;
-static constexpr int KIND_TRACKER = 22;
-static constexpr int KIND_NEXT_FORM = 23;
-
-static constexpr int SPRITE_DEBRIS = 1692;
-static constexpr int SPRITE_SPARK = 43;
 
 // Where the parts hang from the body.
 static constexpr int PART20_DX = 32, PART20_DY = 32;
@@ -51,7 +42,7 @@ struct Body {
 
 static void SpawnPartsAndTracker(const Body& b) {
     int slot = b.slot;
-    int tracker = SpawnEnemy(0, 0, KIND_TRACKER);
+    int tracker = SpawnEnemy(0, 0, KIND_GAUGE_TRACKER);
     if (tracker != -1) Attr(tracker, TRACKER_ATTR_BODY) = slot;
     // A failed spawn leaves -1 in the body's attribute: no slot holds it, so the part counts as
     // destroyed.
@@ -92,10 +83,9 @@ static void HandDamageToParts(int slot) {
 }
 
 static void FireVolley(const Body& b, int heading) {
-    constexpr int SPRITE_VOLLEY = 1616;
     int L = b.level;
     for (int i = 0; i <= L / 7 + 1; i++)
-        SpawnBulletFan(b.x, b.y, heading + 6 * i, 440 + 32 * L + 16 * i, SPRITE_VOLLEY, 16,
+        SpawnBulletFan(b.x, b.y, heading + 6 * i, 440 + 32 * L + 16 * i, SPRITE_ORB_RED, 16,
                        BULLET_PLAIN, 24, 43);
     PlaySoundEffect(SE_28);
 }
@@ -191,7 +181,7 @@ static void LargeExplosion(const Body& b) {
         int debrisHeight = 32 + GetRandom(64);
         SpawnDebrisBurst(b.x + dx, b.y + dy, debrisHeight, 16, 800, SPRITE_DEBRIS);
         int sparkHeight = 32 + GetRandom(64);
-        SpawnSparkBurst(b.x + dx, b.y + dy, sparkHeight, 16, 800, SPRITE_SPARK);
+        SpawnSparkBurst(b.x + dx, b.y + dy, sparkHeight, 16, 800, SPRITE_SPARK_AMBER);
     }
     PlaySoundEffect(SE_EXPLOSION_LARGE);
 }
@@ -248,7 +238,7 @@ static int RunDestructionState(Body& b, int state) {
         case 2:
             if (!even || !PulseUp(slot, 40)) return 2;
             SpawnDebrisBurst(b.x, b.y, 16, 16, 800, SPRITE_DEBRIS);
-            SpawnSparkBurst(b.x, b.y, 16, 16, 800, SPRITE_SPARK);
+            SpawnSparkBurst(b.x, b.y, 16, 16, 800, SPRITE_SPARK_AMBER);
             PlaySoundEffect(SE_EXPLOSION_SMALL);
             return 3;
         case 4:
@@ -276,7 +266,7 @@ static int RunDestructionState(Body& b, int state) {
             Attr(slot, BOSS19_ATTR_TIMER) = t;
             if (t <= NEXT_FORM_AFTER) return 12;
             PlaySoundEffect(SE_CHECKPOINT);
-            SpawnEnemy(b.x + NEXT_FORM_DX, b.y + NEXT_FORM_DY, KIND_NEXT_FORM);
+            SpawnEnemy(b.x + NEXT_FORM_DX, b.y + NEXT_FORM_DY, KIND_BOSS23);
             GameStateAttr(GS_SCROLL_SPEED) = 1;
             return BOSS19_STATE_LEAVING;
         }
@@ -412,7 +402,6 @@ static bool IsVolleyCount(const PartKind& p, int count) {
 }
 
 static void FireVolley(const PartKind& p, int slot, int a, int level, int count) {
-    constexpr int SPRITE_BURST = 1568, SPRITE_FAN = 1588, SPRITE_LAST_FAN = 1572;
     int L = level;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);  // where it was placed last frame
     if (p.kind == KIND_PART20) {
@@ -421,14 +410,14 @@ static void FireVolley(const PartKind& p, int slot, int a, int level, int count)
         int w = count;
         for (int i = -1; i <= 1; i += 2)
             SpawnEnemyBulletFlash(x + 2 * w - 64, y + 64 - 2 * w, 383 + 256 * i, L * w + 64,
-                                  SPRITE_BURST, 8, BULLET_BURST_STREAMS);
+                                  SPRITE_NEEDLE_VIOLET, 8, BULLET_BURST_STREAMS);
         PlaySoundEffect(SE_28);
         return;
     }
     int last = L / 3 + 1;
     for (int i = 0; i <= last; i++)
-        SpawnBulletFan(x, y, 7 * a, 640 + 32 * L + 48 * i, i == last ? SPRITE_LAST_FAN : SPRITE_FAN,
-                       4, BULLET_PLAIN, 12, 85);
+        SpawnBulletFan(x, y, 7 * a, 640 + 32 * L + 48 * i,
+                       i == last ? SPRITE_NEEDLE_CYAN : SPRITE_EGG_VIOLET, 4, BULLET_PLAIN, 12, 85);
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
 
@@ -484,7 +473,7 @@ void UpdateEnemyKind21(int slot) { UpdatePart(slot, PART21); }
 // living part. Once the body is gone it writes nothing at all.
 void UpdateBossGaugeTracker(int slot) {
     int body = Attr(slot, TRACKER_ATTR_BODY);
-    if (!HoldsEnemy(body, KIND_BODY)) return;
+    if (!HoldsEnemy(body, KIND_BOSS19)) return;
     int target = body, count = 0;
     int part21 = Attr(slot, TRACKER_ATTR_PART21);
     if (HoldsEnemy(part21, KIND_PART21)) {

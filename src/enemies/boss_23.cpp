@@ -8,6 +8,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
@@ -15,10 +16,6 @@
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static constexpr int KIND_POD = 24;
-static constexpr int KIND_FILL_PAIR = 26;  // what boss 28's time-fill spawner sends in pairs
-static constexpr int KIND_TIME_FILL = 29;
 
 static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 
@@ -79,7 +76,6 @@ static void SpawnPods() {
 
 // Becomes a target on the 61st frame of the fight and fires bouncing rings from the 65th.
 static void Fight(const Step& e) {
-    constexpr int SPRITE_RING = 1584;
     int slot = e.slot, L = e.level;
     int w = Attr(slot, BOSS23_ATTR_FIGHT_TIME);
     if (w <= 63) {
@@ -93,8 +89,8 @@ static void Fight(const Step& e) {
         int m = w % 32;
         if (m % 4 == 0 && m < L + 16) {
             int n = L > 10 ? 16 : 12;
-            SpawnBulletFan(e.x, e.y, (w / 32) * 23, 640 + 32 * L, SPRITE_RING, 8, BULLET_BOUNCE_ALL,
-                           n, 1024 / n);
+            SpawnBulletFan(e.x, e.y, (w / 32) * 23, 640 + 32 * L, SPRITE_EGG_AMBER, 8,
+                           BULLET_BOUNCE_ALL, n, 1024 / n);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
     }
@@ -152,7 +148,6 @@ static void Dash(Step& e) {
 // Both carry the gauge; pod 1 sets off the other way first. At rest they fire waving six-way rings,
 // on the move (above level 10) aimed fans.
 void UpdateEnemyKind24(int slot) {
-    constexpr int SPRITE_REST = 1600, SPRITE_MOVING = 1612;
     constexpr int FIRST_DASH_AT = 64, SETTLED_AT = 128, CYCLE = 384;
     Step e = BeginStep(slot);
     int L = e.level;
@@ -171,13 +166,14 @@ void UpdateEnemyKind24(int slot) {
         if (e.vx == 0 && e.vy == 0) {
             if ((r < 2 * L + 180 || r > 288 - 2 * L) && r % 2 == 0) {
                 int h = static_cast<int>(std::sin(e.a * PI_SINGLE / 96) * 80);
-                SpawnBulletFan(e.x, e.y, h, 480, SPRITE_REST + 4 * Attr(slot, POD_ATTR_NUMBER), 32,
+                SpawnBulletFan(e.x, e.y, h, 480,
+                               SPRITE_SMALL_ORB_BLUE + 4 * Attr(slot, POD_ATTR_NUMBER), 32,
                                BULLET_PLAIN, 6, 171);
                 if (r % 8 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
             }
         } else if (L > 10 && e.a % 8 == 0) {
-            SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 320 + 8 * L, SPRITE_MOVING, 32,
-                           BULLET_PLAIN, 8, 128);
+            SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 320 + 8 * L, SPRITE_SMALL_ORB_CYAN,
+                           32, BULLET_PLAIN, 8, 128);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
         if (r == 324) PlaySoundEffect(SE_14);
@@ -190,7 +186,7 @@ void UpdateEnemyKind24(int slot) {
 // Rides the scroll and fires rings of 4 to 16 by phase level, turned a little further every 48
 // frames. No brake: its velocity is the script's.
 void UpdateEnemyKind27(int slot) {
-    constexpr int SPRITE_RING = 1616, QUIET_UNTIL = 48;
+    constexpr int QUIET_UNTIL = 48;
     Step e = BeginStep(slot);
     int L = e.level;
     if (L > 20) Attr(slot, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_CANCELS_BULLETS;
@@ -198,8 +194,8 @@ void UpdateEnemyKind27(int slot) {
     DriftWithScroll(e.x, e.y);
     if (e.a >= QUIET_UNTIL && e.a % 4 == 0 && e.a % 48 < L + 12) {
         int n = 4 * (L / 7) + 4;
-        SpawnBulletFan(e.x, e.y, (e.a / 48) * (256 / n), 800 + 8 * L, SPRITE_RING, 12, BULLET_PLAIN,
-                       n, 1024 / n);
+        SpawnBulletFan(e.x, e.y, (e.a / 48) * (256 / n), 800 + 8 * L, SPRITE_ORB_RED, 12,
+                       BULLET_PLAIN, n, 1024 / n);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     MoveStoreAndFinish(e);
@@ -212,13 +208,13 @@ static constexpr int BOSS28_LEAVES_AFTER = 1200;
 
 // Four sparks circling out and back in while it appears.
 static void SparkEntry(const Step& e) {
-    constexpr int SPRITE_SPARK = 43, SPARK_HEIGHT = 16;
+    constexpr int SPARK_HEIGHT = 16;
     int r = 2 * e.a + 50;
     if (e.a > 50) r -= 3 * (e.a - 50);
     for (int i = 0; i < 4; i++) {
         int dx, dy;
         PolarToXY(13 * e.a + 256 * i, r, r, dx, dy);
-        SpawnSpark(e.x + dx, e.y + dy, SPARK_HEIGHT, 0, 0, SPRITE_SPARK, r);
+        SpawnSpark(e.x + dx, e.y + dy, SPARK_HEIGHT, 0, 0, SPRITE_SPARK_AMBER, r);
     }
 }
 
@@ -226,9 +222,9 @@ static void Rise(const Step& e) {
     constexpr int FILL_LIFETIME = 1120;
     int slot = e.slot;
     if (e.a == 0) {
-        int t = SpawnEnemy(0, 0, KIND_TIME_FILL);
+        int t = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
         if (t != -1) {
-            Attr(t, FILL_ATTR_PAIR_KIND) = KIND_FILL_PAIR;
+            Attr(t, FILL_ATTR_PAIR_KIND) = KIND_BARRIER;
             Attr(t, FILL_ATTR_WATCHED) = slot;
             Attr(t, FILL_ATTR_WATCHED_KIND) = Attr(slot, ATTR_KIND);
             Attr(t, FILL_ATTR_LIFETIME) = FILL_LIFETIME;
@@ -241,20 +237,19 @@ static void Rise(const Step& e) {
 // Four crosses of fans on a square around it, turning one way in even 32-frame spans and the other
 // way in odd ones.
 static void FireCrosses(const Step& e, int m) {
-    constexpr int SPRITE_CROSS = 1612, CROSS_RADIUS = 128;
+    constexpr int CROSS_RADIUS = 128;
     int L = e.level;
     int span = e.a / 32;
     int h = span % 2 == 0 ? -2 * e.a : 2 * e.a;
     for (int i = 0; i < 4; i++) {
         int dx, dy;
         PolarToXY(span * 32 + 256 * i, CROSS_RADIUS, CROSS_RADIUS, dx, dy);
-        SpawnBulletFan(e.x + dx, e.y + dy, h, 480 + 16 * L + 16 * m, SPRITE_CROSS, 0, BULLET_PLAIN,
-                       4, 256);
+        SpawnBulletFan(e.x + dx, e.y + dy, h, 480 + 16 * L + 16 * m, SPRITE_SMALL_ORB_CYAN, 0,
+                       BULLET_PLAIN, 4, 256);
     }
 }
 
 static void Battle(const Step& e) {
-    constexpr int SPRITE_AIMED_RING = 1620, SPRITE_LOW_LIFE = 1616, SPRITE_BURSTING = 1584;
     constexpr int LOW_LIFE = 400, HIGH_LIFE = 1100, BURSTS_AFTER = 600, WARNS_AT = 1120;
     int slot = e.slot, L = e.level, a = e.a;
     int m = a % 32;
@@ -264,20 +259,20 @@ static void Battle(const Step& e) {
     }
     if (L > 10) {
         if (m == 30) {
-            SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 640 + 16 * L, SPRITE_AIMED_RING, 0,
+            SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 640 + 16 * L, SPRITE_ORB_BLUE, 0,
                            BULLET_PLAIN, 16, 64);
             PlaySoundEffect(SE_28);
         }
         if (Attr(slot, ENEMY_ATTR_LIFE) < LOW_LIFE && a % 16 == 5) {
             for (int i = 0; i < 4; i++)
-                SpawnBulletFan(e.x, e.y, -13 * a, 800 + 16 * L + 64 * i, SPRITE_LOW_LIFE, 12,
+                SpawnBulletFan(e.x, e.y, -13 * a, 800 + 16 * L + 64 * i, SPRITE_ORB_RED, 12,
                                BULLET_PLAIN, 8, 128);
             PlaySoundEffect(SE_ENEMY_SHOT);
         }
     }
     if (a == WARNS_AT) PlaySoundEffect(SE_03);
     if (Attr(slot, ENEMY_ATTR_LIFE) > HIGH_LIFE && a > BURSTS_AFTER && a % 16 == 9) {
-        SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 800 + 32 * L, SPRITE_BURSTING, 0,
+        SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), 800 + 32 * L, SPRITE_EGG_AMBER, 0,
                        BULLET_BURST_STREAMS, 16, 64);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }

@@ -10,6 +10,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -18,22 +19,6 @@
 #include "world/objects.h"
 #include "world/player.h"
 #include "world/player_shots.h"
-
-static constexpr int KIND_CARRIER = 32;
-static constexpr int KIND_DRONE = 33;
-static constexpr int KIND_NEXT_BOSS = 36;
-
-static constexpr int SPRITE_BURST_BULLET = 1552;
-static constexpr int SPRITE_NARROW_BULLET = 1556;
-static constexpr int SPRITE_SWIRL_BULLET = 1560;
-static constexpr int SPRITE_ROUND_BULLET = 1600;
-static constexpr int SPRITE_RING_BULLET = 1616;
-static constexpr int SPRITE_AIMED_RING_BULLET = 1620;
-static constexpr int SPRITE_DRONE_FAN_BULLET = 1660;
-
-static constexpr int SPRITE_SMOKE = 1692;
-static constexpr int SPRITE_FLASH_SPARK = 43;
-static constexpr int SPRITE_HIT_SPARK = 51;
 
 static constexpr int HEADING_LOWER_LEFT = 383;
 
@@ -108,17 +93,17 @@ static void FireCycle(const Boss31& b, int r) {
         int m = a % 32;
         int h = (r / 32) % 2 == 0 ? -3 * a : 3 * a;
         if (m < L / 2 + 10) {
-            SpawnBulletFan(b.x, b.y, h, 640 + 16 * L + 32 * m, SPRITE_SWIRL_BULLET, 8, BULLET_PLAIN,
+            SpawnBulletFan(b.x, b.y, h, 640 + 16 * L + 32 * m, SPRITE_ARROW_BLUE, 8, BULLET_PLAIN,
                            8, 128);
             if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
         if (L > 10 && m == 28)
-            SpawnBulletFan(b.x, b.y, h, 480 + 16 * L, SPRITE_RING_BULLET, 4, BULLET_PLAIN, 16, 64);
+            SpawnBulletFan(b.x, b.y, h, 480 + 16 * L, SPRITE_ORB_RED, 4, BULLET_PLAIN, 16, 64);
     }
     if (r > 255) {
         constexpr int SPREAD_SPEED = 2400;
         int h = AngleToPlayer(b.x, b.y) + SinOffset(a, 48, 8);
-        SpawnBulletFan(b.x, b.y, h, SPREAD_SPEED, SPRITE_BURST_BULLET, 4, BULLET_PLAIN, 8,
+        SpawnBulletFan(b.x, b.y, h, SPREAD_SPEED, SPRITE_ARROW_CYAN, 4, BULLET_PLAIN, 8,
                        128 - (r - 256) / 2);
     }
 }
@@ -182,10 +167,10 @@ static void FireBeam(int x, int y) {
     bool hit = false;
     for (int i = 0; i < POINTS; i++) {
         int bx = x - POINT_STEP * i, by = y + POINT_STEP * i;
-        SpawnSpark(bx, by, SPARK_HEIGHT, 0, 0, SPRITE_FLASH_SPARK, BEAM_SPARK_SCALE);
+        SpawnSpark(bx, by, SPARK_HEIGHT, 0, 0, SPRITE_SPARK_AMBER, BEAM_SPARK_SCALE);
         if (hit || DistanceSq(bx, by, px, py) >= HIT_RANGE_SQ) continue;
         hit = true;
-        SpawnSparkBurst(px, py + 1, SPARK_HEIGHT, HIT_SPARKS, HIT_SPARK_SPEED, SPRITE_HIT_SPARK);
+        SpawnSparkBurst(px, py + 1, SPARK_HEIGHT, HIT_SPARKS, HIT_SPARK_SPEED, SPRITE_SPARK_BLUE);
         DamagePlayer(BEAM_DAMAGE);
     }
     PlaySoundEffect(SE_ENEMY_SHOT);
@@ -196,17 +181,17 @@ static void RunLaunchedDrone(int slot, int a, int e, int& vx, int& vy) {
     constexpr int LEAVE_SPEED = 6;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     if (a == STREAM_AT) {
-        SpawnBulletStream(x, y, HEADING_LOWER_LEFT, 480 + 8 * e, SPRITE_BURST_BULLET, 4,
-                          BULLET_PLAIN, 16);
+        SpawnBulletStream(x, y, HEADING_LOWER_LEFT, 480 + 8 * e, SPRITE_ARROW_CYAN, 4, BULLET_PLAIN,
+                          16);
         PlaySoundEffect(SE_28);
     }
     if (e > 7 && a % 24 < e / 7 + 5) {
-        SpawnBulletFan(x, y, 3 * a, 640 + 16 * e, SPRITE_NARROW_BULLET, 4, BULLET_PLAIN, 4, 256);
+        SpawnBulletFan(x, y, 3 * a, 640 + 16 * e, SPRITE_ARROW_RED, 4, BULLET_PLAIN, 4, 256);
         if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (e > 14 && a == AIMED_FAN_AT) {
-        SpawnBulletFan(x, y, AngleToPlayer(x, y), 800 + 24 * e, SPRITE_DRONE_FAN_BULLET, 4,
-                       BULLET_PLAIN, 6, 128);
+        SpawnBulletFan(x, y, AngleToPlayer(x, y), 800 + 24 * e, SPRITE_RING_BLUE, 4, BULLET_PLAIN,
+                       6, 128);
         PlaySoundEffect(SE_28);
     }
     if (a == BEAM_AT) FireBeam(x, y);
@@ -247,7 +232,7 @@ static void Smoke(int x, int y, int baseHeight, int heightRange, int baseHeading
     int r3 = GetRandom(SMOKE_SPREAD);
     int r4 = GetRandom(SMOKE_SPREAD);
     SpawnDebris(x + r4 - SMOKE_SPREAD / 2, y + r3 - SMOKE_SPREAD / 2, baseHeight + r2,
-                baseHeading + r1, SMOKE_SPEED, SPRITE_SMOKE, SMOKE_SCALE);
+                baseHeading + r1, SMOKE_SPEED, SPRITE_DEBRIS, SMOKE_SCALE);
 }
 
 static void FireFromPost(int x, int y, int a, int L) {
@@ -255,22 +240,22 @@ static void FireFromPost(int x, int y, int a, int L) {
     int sw = SinOffset(a, 96, 64);
     if (a % 2 == 0) {
         SpawnBulletFan(x, y, sw + 64 * ((a / 32) % 2) + HEADING_LOWER_LEFT, 640 + 16 * L,
-                       SPRITE_ROUND_BULLET, 16, BULLET_PLAIN, 8, 128);
+                       SPRITE_SMALL_ORB_BLUE, 16, BULLET_PLAIN, 8, 128);
         if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (m == 14) {
-        SpawnBulletFan(x, y, AngleToPlayer(x, y), 800 + 32 * L, SPRITE_AIMED_RING_BULLET, 12,
-                       BULLET_PLAIN, 32, 32);
+        SpawnBulletFan(x, y, AngleToPlayer(x, y), 800 + 32 * L, SPRITE_ORB_BLUE, 12, BULLET_PLAIN,
+                       32, 32);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     if (L > 10 && m < 8)
-        SpawnBulletFan(x, y, (a / 32) * 39, 640 + 16 * L + 32 * m, SPRITE_SWIRL_BULLET, 8,
+        SpawnBulletFan(x, y, (a / 32) * 39, 640 + 16 * L + 32 * m, SPRITE_ARROW_BLUE, 8,
                        BULLET_PLAIN, 8, 128);
     if (m == 31) {
         // A wall of sixteen fans 4 steps apart, from 64 steps past the lower left on.
         int base = sw + 64 * ((a / 64) % 2) + HEADING_LOWER_LEFT + 64;
         for (int j = 0; j < 64; j += 4)
-            SpawnBulletFan(x, y, base + j, 640 + 16 * L, SPRITE_ROUND_BULLET, 16, BULLET_PLAIN, 8,
+            SpawnBulletFan(x, y, base + j, 640 + 16 * L, SPRITE_SMALL_ORB_BLUE, 16, BULLET_PLAIN, 8,
                            128);
     }
 }
@@ -355,7 +340,7 @@ void UpdateEnemyKind32(int slot) {
             break;
         case CARRIER_LOWERING:
             if (a > DELIVER_AFTER) {
-                SpawnEnemy(x + DROP_DX, y + DROP_DY, KIND_NEXT_BOSS);
+                SpawnEnemy(x + DROP_DX, y + DROP_DY, KIND_BOSS36);
                 GameStateAttr(GS_SCROLL_SPEED) = SCROLL_AFTER_DELIVERY;
                 PlaySoundEffect(SE_CHECKPOINT);
                 state = CARRIER_DELIVERED;

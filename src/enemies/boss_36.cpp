@@ -8,23 +8,12 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static constexpr int KIND_BOSS38 = 38;
-static constexpr int KIND_SATELLITE = 37;
-
-static constexpr int SPRITE_NARROW_BULLET = 1556;
-static constexpr int SPRITE_SWIRL_BULLET = 1560;
-static constexpr int SPRITE_RING_BULLET = 1564;
-static constexpr int SPRITE_ROUND_BULLET = 1604;
-static constexpr int SPRITE_CROSS_BULLET = 1620;
-static constexpr int SPRITE_RISING_BULLET = 1628;
-static constexpr int SPRITE_RISING_LEAD_BULLET = 1644;
-static constexpr int SPRITE_FAN_BULLET = 1660;
 
 // Both forms fight from the middle of the field.
 static constexpr int POST_X = 400, POST_Y = 480;
@@ -50,7 +39,7 @@ static void FreezeEnemyBullets() {
         if ((Attr(s, ATTR_KIND) & BULLET_BITS) != BULLET_BITS) continue;
         Attr(s, ATTR_VEL_X) = FROZEN_BULLET_VEL_X;
         Attr(s, ATTR_VEL_Y) = FROZEN_BULLET_VEL_Y;
-        Attr(s, ATTR_SPRITE) = FROZEN_BULLET_SPRITE;
+        Attr(s, ATTR_SPRITE) = SPRITE_ORB_AMBER;
     }
 }
 
@@ -63,7 +52,7 @@ static void Fight36(int x, int y, int a, int L) {
         int m = a % 16;
         if (a % 2 == 0 && m < L / 3 + 5) {
             int h = (a / 16) % 2 == 0 ? -2 * a : 2 * a;
-            SpawnBulletFan(x, y, h, 640 + 12 * L + 32 * m, SPRITE_FAN_BULLET, 8, BULLET_PLAIN, 8,
+            SpawnBulletFan(x, y, h, 640 + 12 * L + 32 * m, SPRITE_RING_BLUE, 8, BULLET_PLAIN, 8,
                            128);
             if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_SHOT);
         }
@@ -73,10 +62,10 @@ static void Fight36(int x, int y, int a, int L) {
     if (r > 255) {
         constexpr int CROSS_BASE = 639;
         int w = SinOffset(a, 80, 4 * L + 192) + CROSS_BASE;
-        SpawnBulletFan(x, y, w, 640 + 16 * L, SPRITE_CROSS_BULLET, 8, BULLET_PLAIN, 4, 16);
-        SpawnBulletFan(x, y, w + 512, 640 + 16 * L, SPRITE_CROSS_BULLET, 8, BULLET_PLAIN, 4, 16);
+        SpawnBulletFan(x, y, w, 640 + 16 * L, SPRITE_ORB_BLUE, 8, BULLET_PLAIN, 4, 16);
+        SpawnBulletFan(x, y, w + 512, 640 + 16 * L, SPRITE_ORB_BLUE, 8, BULLET_PLAIN, 4, 16);
         if (L > 10 && a % 2 == 0 && a % 16 < 8)
-            SpawnBulletFan(x, y, 3 * a, 800 + 16 * L, SPRITE_RING_BULLET, 8, BULLET_PLAIN, 16, 64);
+            SpawnBulletFan(x, y, 3 * a, 800 + 16 * L, SPRITE_ARROW_AMBER, 8, BULLET_PLAIN, 16, 64);
         if (a % 4 == 0) PlaySoundEffect(SE_28);
     }
 }
@@ -129,12 +118,12 @@ static void Fight38(int slot, int x, int y, int a, int L) {
     int life = Attr(slot, ENEMY_ATTR_LIFE);
     if (L > 7 && life < 50 * L && a % 2 == 0) {
         // A fan whose spread breathes with a sine.
-        SpawnBulletFan(x, y, AngleToPlayer(x, y), 960 + 32 * L, SPRITE_NARROW_BULLET, 8,
-                       BULLET_PLAIN, 8, 96 - L + SinOffset(a, 32, 64));
+        SpawnBulletFan(x, y, AngleToPlayer(x, y), 960 + 32 * L, SPRITE_ARROW_RED, 8, BULLET_PLAIN,
+                       8, 96 - L + SinOffset(a, 32, 64));
         if (a % 16 == 0) PlaySoundEffect(SE_ENEMY_SHOT);
     }
     if (life < 20 * L && a % 16 == 0)
-        SpawnBulletFan(x, y, AngleToPlayer(x, y) + 32, 800 + 24 * L, SPRITE_SWIRL_BULLET, 8,
+        SpawnBulletFan(x, y, AngleToPlayer(x, y) + 32, 800 + 24 * L, SPRITE_ARROW_BLUE, 8,
                        BULLET_PLAIN, 16, 64);
 }
 
@@ -170,7 +159,7 @@ static void SatelliteVolley(int x, int y, int h, int speed) {
     constexpr int HEX_DY[HEX_POINTS] = {0, -4, -4, 0, 4, 4};
     for (int j = 0; j < RISERS; j++) {
         int q = RISERS - j;
-        int sprite = j == 0 ? SPRITE_RISING_LEAD_BULLET : SPRITE_RISING_BULLET;
+        int sprite = j == 0 ? SPRITE_LARGE_ORB_AMBER : SPRITE_ORB_VIOLET;
         int b = SpawnEnemyBullet(x, y + 2 * q, h, speed, sprite, 4, BULLET_HEIGHT_RAMP);
         if (b <= 0) continue;
         int height = 2 * q + BULLET_PLAYER_HEIGHT;
@@ -179,7 +168,7 @@ static void SatelliteVolley(int x, int y, int h, int speed) {
         Attr(b, BULLET_ATTR_HEIGHT_SPEED) = 10 * q;
     }
     for (int i = 0; i < HEX_POINTS; i++)
-        SpawnEnemyBullet(x + HEX_DX[i], y + HEX_DY[i], h, speed, SPRITE_ROUND_BULLET, 4,
+        SpawnEnemyBullet(x + HEX_DX[i], y + HEX_DY[i], h, speed, SPRITE_SMALL_ORB_AMBER, 4,
                          BULLET_PLAIN);
     PlaySoundEffect(SE_28);
 }

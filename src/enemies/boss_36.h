@@ -3,6 +3,7 @@
 #pragma once
 
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 
 // Kinds 36 and 38.
 constexpr int BOSS36_ATTR_STATE = ENEMY_ATTR_WORK19;  // BOSS36_
@@ -16,10 +17,9 @@ constexpr int SATELLITE_ATTR_TURN = ENEMY_ATTR_WORK21;         // -1 or +1
 // ParentSlot names the boss it circles.
 
 // What the bullet freeze gives every enemy bullet: a quarter unit per frame towards the lower
-// left, with this picture.
+// left, drawn as an amber orb.
 constexpr int FROZEN_BULLET_VEL_X = -64;
 constexpr int FROZEN_BULLET_VEL_Y = 64;
-constexpr int FROZEN_BULLET_SPRITE = 1624;
 
 void UpdateEnemyKind36(int slot);
 void UpdateEnemyKind38(int slot);

@@ -10,6 +10,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
@@ -18,25 +19,7 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 
-static constexpr int KIND_TIME_FILL_SPAWNER = 29;
-static constexpr int KIND_OBSTACLE = 41;
-
-// Rows of the bullet grid, four cells per colour, and single pictures after them.
-static constexpr int SPRITE_GRID_ROW2 = 1568;
-static constexpr int SPRITE_GRID_ROW3 = 1584;
-static constexpr int COLOUR_STEP = 4;
-static constexpr int SPRITE_WAVE_BULLET = 1564;
-static constexpr int SPRITE_LATE_BURST = 1592;
-static constexpr int SPRITE_LEVEL_RING = 1604;  // a standing ring's points level with the ship
-static constexpr int SPRITE_LOB = 1608;
-static constexpr int SPRITE_BIG_RING = 1616;  // also the standing ring's upper points
-static constexpr int SPRITE_ARM_INNER = 1620;
-static constexpr int SPRITE_ARM_OUTER = 1624;
-static constexpr int SPRITE_LOW_RING = 1628;  // the standing ring's lower points
-
-static constexpr int SPRITE_FLASH_SPARK = 43;
 static constexpr int FLASH_SCALE = 150;
-static constexpr int SPRITE_SMOKE = 1692;
 
 static constexpr int HEADING_UPPER_RIGHT = 895;
 
@@ -118,7 +101,7 @@ static void AimedVolleys(Mover& m, int t) {
     int d = 16 - L / 2;
     if ((t / d) / 8 < 1) Attr(slot, SQUADRON_ATTR_AIM) = AngleToPlayer(m.x, m.y);
     if (t % d == 0 && (t / d) % 8 < 4) {
-        int sprite = SPRITE_GRID_ROW2 + COLOUR_STEP * Attr(slot, SQUADRON_ATTR_COLOUR);
+        int sprite = SPRITE_NEEDLE_VIOLET + BULLET_COLOUR_STEP * Attr(slot, SQUADRON_ATTR_COLOUR);
         SpawnBulletFan(m.x, m.y, Attr(slot, SQUADRON_ATTR_AIM), 16 * L + 320, sprite, 4,
                        BULLET_PLAIN, 2 * (L / 7) + 3, 128 - 3 * L);
         PlaySoundEffect(SE_28);
@@ -136,7 +119,7 @@ static void Rings(Mover& m, int t) {
     else
         SetVelocity(m, LEAVE_SPEED, LEAVE_SPEED);
     if (a < QUIET_FROM && t % 32 == 0) {
-        int sprite = SPRITE_GRID_ROW3 + COLOUR_STEP * Attr(m.slot, SQUADRON_ATTR_PHASE);
+        int sprite = SPRITE_EGG_AMBER + BULLET_COLOUR_STEP * Attr(m.slot, SQUADRON_ATTR_PHASE);
         for (int i = 0; i < 4; i++)
             SpawnBulletFan(m.x, m.y, 7 * (t / 8 + i), 16 * L + 640, sprite, 4, BULLET_PLAIN, 8,
                            128);
@@ -172,15 +155,15 @@ static void SpiralArms(const Mover& m) {
     constexpr int RING_RADIUS = 80;
     int a = m.a, L = m.level;
     if (a % 16 > 5) {
-        ArmFan(m, 1, 3, 4, 16 * L + 480, SPRITE_ARM_OUTER);
-        ArmFan(m, -1, 3, 4, 16 * L + 480, SPRITE_ARM_OUTER);
-        ArmFan(m, 1, 2, 3, 16 * L + 640, SPRITE_ARM_INNER);
-        ArmFan(m, -1, 2, 3, 16 * L + 640, SPRITE_ARM_INNER);
+        ArmFan(m, 1, 3, 4, 16 * L + 480, SPRITE_ORB_AMBER);
+        ArmFan(m, -1, 3, 4, 16 * L + 480, SPRITE_ORB_AMBER);
+        ArmFan(m, 1, 2, 3, 16 * L + 640, SPRITE_ORB_BLUE);
+        ArmFan(m, -1, 2, 3, 16 * L + 640, SPRITE_ORB_BLUE);
     }
     if (a % 24 == 0) {
         struct RingSet {
             int circleTurn, headingTurn, speed, sprite;
-        } sets[] = {{7, 4, 480, SPRITE_ARM_OUTER}, {9, 3, 640, SPRITE_ARM_INNER}};
+        } sets[] = {{7, 4, 480, SPRITE_ORB_AMBER}, {9, 3, 640, SPRITE_ORB_BLUE}};
         for (const RingSet& r : sets) {
             int dx, dy;
             PolarToXY(r.circleTurn * a, RING_RADIUS, RING_RADIUS, dx, dy);
@@ -261,7 +244,7 @@ void UpdateEnemyKind47(int slot) {
             RaiseTo(slot, BOSS47_ATTR_SIDE_SLIDE, SLIDE_OUT);
             if (p > 31 && a % 16 == 0) {
                 int n = L > 7 ? 8 : 4;
-                SpawnBulletFan(m.x - 32, m.y + 32, 7 * a, 16 * L + 640, SPRITE_GRID_ROW3, 8,
+                SpawnBulletFan(m.x - 32, m.y + 32, 7 * a, 16 * L + 640, SPRITE_EGG_AMBER, 8,
                                BULLET_BURST_STREAMS, n, ANGLE_STEPS / n);
                 PlaySoundEffect(SE_28);
             }
@@ -269,18 +252,18 @@ void UpdateEnemyKind47(int slot) {
             LowerTo(slot, BOSS47_ATTR_SIDE_SLIDE, 0);
             if (a % 64 == 32) {
                 SpawnBulletFan(m.x + 64, m.y + 64, HEADING_UPPER_RIGHT, 16 * L + 640,
-                               SPRITE_GRID_ROW2, 8, BULLET_AIMED_STREAMS, 2, 512);
+                               SPRITE_NEEDLE_VIOLET, 8, BULLET_AIMED_STREAMS, 2, 512);
                 PlaySoundEffect(SE_ENEMY_SHOT);
             }
         }
     }
     if (L > 13 && a % 48 == 0) {
-        SpawnBulletFan(m.x, m.y, 13 * a, 16 * L + 480, SPRITE_BIG_RING, 16, BULLET_PLAIN, 32, 32);
+        SpawnBulletFan(m.x, m.y, 13 * a, 16 * L + 480, SPRITE_ORB_RED, 16, BULLET_PLAIN, 32, 32);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     // A fight drawn out this long gets a second bursting fan turning the other way.
     if (a >= LATE_FROM && a % 16 == 0) {
-        SpawnBulletFan(m.x - 32, m.y + 32, -7 * a, 16 * L + 800, SPRITE_LATE_BURST, 8,
+        SpawnBulletFan(m.x - 32, m.y + 32, -7 * a, 16 * L + 800, SPRITE_EGG_CYAN, 8,
                        BULLET_BURST_STREAMS, 8, 128);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
@@ -321,14 +304,14 @@ void UpdateEnemyKind48(int slot) {
             Attr(o, ENEMY_ATTR_HEIGHT) = OBSTACLE_HEIGHT;  // drops in from there to its landing
         }
     }
-    SpawnBulletFan(m.x, m.y, 3 * a, 16 * L + 640, SPRITE_WAVE_BULLET, 32, BULLET_PLAIN, 6, 171);
+    SpawnBulletFan(m.x, m.y, 3 * a, 16 * L + 640, SPRITE_ARROW_AMBER, 32, BULLET_PLAIN, 6, 171);
     if (L > 7)
-        SpawnBulletFan(m.x, m.y, -4 * a, 16 * L + 640, SPRITE_WAVE_BULLET, 32, BULLET_PLAIN, 6,
+        SpawnBulletFan(m.x, m.y, -4 * a, 16 * L + 640, SPRITE_ARROW_AMBER, 32, BULLET_PLAIN, 6,
                        171);
     if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
     if (a % 32 == 13) {
         int n = 8 * (L / 7) + 16;
-        SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * L + 640, SPRITE_ARM_INNER, 32,
+        SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * L + 640, SPRITE_ORB_BLUE, 32,
                        BULLET_PLAIN, n, ANGLE_STEPS / n);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
@@ -347,11 +330,12 @@ static void LobbedStreams(const Mover& m, int p) {
     int h = a * (2 * (L / 7) + 1);
     if (p > 64) h = -h;
     for (int i = 0; i < LOBS; i++) {
-        int b = SpawnEnemyBullet(m.x + GUN_DX, m.y, 128 * i + h, speed, SPRITE_LOB, 8, BULLET_HOP);
+        int b = SpawnEnemyBullet(m.x + GUN_DX, m.y, 128 * i + h, speed, SPRITE_SMALL_ORB_VIOLET, 8,
+                                 BULLET_HOP);
         if (b <= 0) continue;
         Attr(b, BULLET_ATTR_HEIGHT) = LOB_HEIGHT;
         Attr(b, BULLET_ATTR_HEIGHT_SPEED) = LOB_RISE;
-        SpawnSpark(Attr(b, ATTR_X), Attr(b, ATTR_Y), LOB_HEIGHT, 0, 0, SPRITE_FLASH_SPARK,
+        SpawnSpark(Attr(b, ATTR_X), Attr(b, ATTR_Y), LOB_HEIGHT, 0, 0, SPRITE_SPARK_AMBER,
                    FLASH_SCALE);
     }
     if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
@@ -371,9 +355,9 @@ static void StandingRing(const Mover& m) {
         int q = static_cast<int>(std::cos(angle) * RING_RADIUS);
         int w = static_cast<int>(std::sin(angle) * RING_RADIUS);
         int z = w + BULLET_PLAYER_HEIGHT;
-        int sprite = z == BULLET_PLAYER_HEIGHT  ? SPRITE_LEVEL_RING
-                     : z < BULLET_PLAYER_HEIGHT ? SPRITE_LOW_RING
-                                                : SPRITE_BIG_RING;
+        int sprite = z == BULLET_PLAYER_HEIGHT  ? SPRITE_SMALL_ORB_AMBER
+                     : z < BULLET_PLAYER_HEIGHT ? SPRITE_ORB_VIOLET
+                                                : SPRITE_ORB_RED;
         int b = 0;
         for (int j = 0; j < (tripled ? 3 : 1); j++) {
             int heading = tripled ? h + 24 * j - 24 : h;
@@ -386,7 +370,7 @@ static void StandingRing(const Mover& m) {
         }
         if (b > 0)
             SpawnSpark(Attr(b, ATTR_X), Attr(b, ATTR_Y), Attr(b, BULLET_ATTR_HEIGHT), 0, 0,
-                       SPRITE_FLASH_SPARK, FLASH_SCALE);
+                       SPRITE_SPARK_AMBER, FLASH_SCALE);
     }
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
@@ -422,7 +406,7 @@ void UpdateEnemyKind49(int slot) {
         if (LobFrame(p)) LobbedStreams(m, p);
         if (a % (48 - L) == 0) StandingRing(m);
         if (a % 32 == 0) {
-            SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y) + 16, 16 * L + 800, SPRITE_ARM_INNER,
+            SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y) + 16, 16 * L + 800, SPRITE_ORB_BLUE,
                            16, BULLET_PLAIN, 32, 32);
             PlaySoundEffect(SE_28);
         }
@@ -451,8 +435,8 @@ void UpdateEnemyKind50(int slot) {
     int h = GetRandom(ANGLE_STEPS);
     int dx, dy;
     PolarToXY(h, r, r, dx, dy);
-    SpawnDebrisBurst(x + dx, y + dy, BLAST_HEIGHT, BLAST_PIECES, BLAST_SPEED, SPRITE_SMOKE);
-    SpawnSparkBurst(x + dx, y + dy, BLAST_HEIGHT, BLAST_PIECES, BLAST_SPEED, SPRITE_FLASH_SPARK);
+    SpawnDebrisBurst(x + dx, y + dy, BLAST_HEIGHT, BLAST_PIECES, BLAST_SPEED, SPRITE_DEBRIS);
+    SpawnSparkBurst(x + dx, y + dy, BLAST_HEIGHT, BLAST_PIECES, BLAST_SPEED, SPRITE_SPARK_AMBER);
     if (a % 24 == 4) PlaySoundEffect(SE_EXPLOSION_LARGE);
     if (a % 16 == 3) PlaySoundEffect(SE_EXPLOSION_SMALL);
     if (a % 12 == 7) PlaySoundEffect(SE_27);

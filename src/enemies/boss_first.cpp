@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -16,16 +17,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 
-static constexpr int KIND_BASIC = 0;
-static constexpr int KIND_TURRET = 5;
-static constexpr int KIND_ARM = 7;
-static constexpr int KIND_ORBITER = 9;
-static constexpr int KIND_LAST_WRECK = 59;
-
-static constexpr int SPRITE_ARM_SHOT = 1584;
-static constexpr int SPRITE_SALVO_SHOT = 1600;
-static constexpr int SPRITE_LOWER_GUN_RING = 1604;  // the lower gun's aimed rings
-static constexpr int SPRITE_GUN_SHOT = 1608;        // both guns' fans, the upper gun's rings
 static constexpr int ORBITER_SHOT_ROW = 7;
 static constexpr int ORBITER_COLOUR = 3;
 
@@ -110,13 +101,13 @@ static void Swing(Boss& b) {
 static void FireGunFans(const Boss& b, int gx, int gy, int heading0, int headingStep) {
     int L = b.level;
     if (L < 13) {
-        SpawnBulletFan(gx, gy, HEADING_LOWER_LEFT, 16 * L + 640, SPRITE_GUN_SHOT, 8, BULLET_PLAIN,
-                       4, 48);
+        SpawnBulletFan(gx, gy, HEADING_LOWER_LEFT, 16 * L + 640, SPRITE_SMALL_ORB_VIOLET, 8,
+                       BULLET_PLAIN, 4, 48);
     } else {
         int code = L > 18 ? BULLET_SPLIT_TWO : BULLET_PLAIN;
         for (int i = 0; i < 5; i++)
             SpawnBulletFan(gx, gy, heading0 + headingStep * i, 16 * L + 32 * i + 640,
-                           SPRITE_GUN_SHOT, 8, code, 4, 48);
+                           SPRITE_SMALL_ORB_VIOLET, 8, code, 4, 48);
     }
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
@@ -189,20 +180,20 @@ static void RunWithArms(Boss& b) {
         int q = SlotAttrOrZero(Attr(slot, BOSS6_ATTR_FIRST_ARM), ATTR_AGE) % 192;
         if (q == 136 || q == 168) {
             Attr(slot, BOSS6_ATTR_UPPER_RECOIL) = GUN_RECOIL;
-            FireAimedRing(b, b.x + UPPER_GUN_DX, b.y + UPPER_GUN_DY, SPRITE_GUN_SHOT);
+            FireAimedRing(b, b.x + UPPER_GUN_DX, b.y + UPPER_GUN_DY, SPRITE_SMALL_ORB_VIOLET);
         }
         if (q == 152 || q == 184) {
             Attr(slot, BOSS6_ATTR_LOWER_RECOIL) = GUN_RECOIL;
-            FireAimedRing(b, b.x + LOWER_GUN_DX, b.y + LOWER_GUN_DY, SPRITE_LOWER_GUN_RING);
+            FireAimedRing(b, b.x + LOWER_GUN_DX, b.y + LOWER_GUN_DY, SPRITE_SMALL_ORB_AMBER);
         }
         return;
     }
     if (b.a % 192 > 96 - 2 * b.level && b.a % 24 == 0) {
         int h = HEADING_LOWER_LEFT + 4 * b.vx;  // leans with the swing
         Attr(slot, BOSS6_ATTR_UPPER_RECOIL) = GUN_RECOIL;
-        FireRingOf12(b, b.x + UPPER_GUN_DX, b.y + UPPER_GUN_DY, h, SPRITE_GUN_SHOT);
+        FireRingOf12(b, b.x + UPPER_GUN_DX, b.y + UPPER_GUN_DY, h, SPRITE_SMALL_ORB_VIOLET);
         Attr(slot, BOSS6_ATTR_LOWER_RECOIL) = GUN_RECOIL;
-        FireRingOf12(b, b.x + LOWER_GUN_DX, b.y + LOWER_GUN_DY, h, SPRITE_LOWER_GUN_RING);
+        FireRingOf12(b, b.x + LOWER_GUN_DX, b.y + LOWER_GUN_DY, h, SPRITE_SMALL_ORB_AMBER);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (b.a % (32 - b.level) == 0) {
@@ -269,7 +260,7 @@ void UpdateEnemyKind07(int slot) {
     }
     if (q > 63 && q < 128 && b.a % 8 == 0) {
         Attr(slot, ARM_ATTR_RECOIL) = ARM_RECOIL;
-        SpawnBulletFan(b.x, b.y, Attr(slot, ARM_ATTR_AIM), 32 * b.level + 12 * q, SPRITE_ARM_SHOT,
+        SpawnBulletFan(b.x, b.y, Attr(slot, ARM_ATTR_AIM), 32 * b.level + 12 * q, SPRITE_EGG_AMBER,
                        4, BULLET_PLAIN, 6, 96 - q / 2);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
@@ -309,19 +300,19 @@ static void FireThroughThinShield(const Boss& b, int orbiters) {
     int w = static_cast<int>(std::sin(a * PI_SINGLE * 13 / 512) * 64);
     bool evenCycle = (a / 128) % 2 == 0;
     if (p < 96 && a % 3 == 0) {
-        SpawnBulletFan(b.x, b.y, evenCycle ? -w : w, 12 * L + 800, SPRITE_LOWER_GUN_RING, 4,
+        SpawnBulletFan(b.x, b.y, evenCycle ? -w : w, 12 * L + 800, SPRITE_SMALL_ORB_AMBER, 4,
                        BULLET_CODE_UNKNOWN, 8, 128);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (p > 68 && L > 17 && a % 5 == 0) {
-        SpawnBulletFan(b.x, b.y, evenCycle ? w : -w, 12 * L + 800, SPRITE_GUN_SHOT, 4,
+        SpawnBulletFan(b.x, b.y, evenCycle ? w : -w, 12 * L + 800, SPRITE_SMALL_ORB_VIOLET, 4,
                        BULLET_CODE_UNKNOWN, 8, 128);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (orbiters == 0 && p % (48 - L) == 0) {
         int turn = Attr(slot, BOSS8_ATTR_SALVO_TURN);
         for (int i = 0; i < 5; i++)
-            SpawnBulletFan(b.x, b.y, 48 * turn + 8 * i, 12 * L + 800, SPRITE_SALVO_SHOT, 4,
+            SpawnBulletFan(b.x, b.y, 48 * turn + 8 * i, 12 * L + 800, SPRITE_SMALL_ORB_BLUE, 4,
                            BULLET_CODE_UNKNOWN, 8, 128);
         Attr(slot, BOSS8_ATTR_SALVO_TURN) = turn + 1;
         PlaySoundEffect(SE_ENEMY_SHOT);
@@ -398,7 +389,7 @@ void UpdateEnemyKind09(int slot) {
 // The last wreck drifts to the middle of the field and throws sparks of its own. Runs after the
 // common step, so only while the slot still holds it.
 static void SparkLastWreck(int slot, int x, int y, int a) {
-    constexpr int SPARKS = 8, SPARK_RING = 32, SPARK_SPEED = 1600, SPRITE_SPARK = 51;
+    constexpr int SPARKS = 8, SPARK_RING = 32, SPARK_SPEED = 1600;
     constexpr int SPARK_SCALE = 150, SPARK_HEIGHT = 16;
     constexpr int LAST_WRECK_POST_X = 400, LAST_WRECK_POST_Y = 480;
     int sx = Attr(slot, ATTR_X), sy = Attr(slot, ATTR_Y);
@@ -409,7 +400,7 @@ static void SparkLastWreck(int slot, int x, int y, int a) {
         int h = GetRandom(ANGLE_STEPS);
         int dx, dy;
         PolarToXY(h, SPARK_RING, SPARK_RING, dx, dy);
-        SpawnSpark(x + dx, y + dy, SPARK_HEIGHT, h, SPARK_SPEED, SPRITE_SPARK, SPARK_SCALE);
+        SpawnSpark(x + dx, y + dy, SPARK_HEIGHT, h, SPARK_SPEED, SPRITE_SPARK_BLUE, SPARK_SCALE);
     }
     if ((a < 41 && a % 20 == 2) || (a > 40 && a % 8 == 0)) PlaySoundEffect(SE_27);
 }
@@ -418,7 +409,7 @@ static void SparkLastWreck(int slot, int x, int y, int a) {
 // common step pays its score and items and ends the area.
 void UpdateBossWreck(int slot) {
     constexpr int MUSIC_FADES_AT = 60, SMOKE_RADIUS = 128, SMOKE_HEIGHT = 16, SMOKE_PIECES = 16;
-    constexpr int SMOKE_SPEED = 800, SPRITE_SMOKE = 1692, SPRITE_SMOKE_SPARK = 43;
+    constexpr int SMOKE_SPEED = 800;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     int a = Attr(slot, ATTR_AGE);
     Attr(slot, ATTR_AGE) = a + 1;
@@ -434,8 +425,8 @@ void UpdateBossWreck(int slot) {
     int heading = GetRandom(ANGLE_STEPS);
     int dx, dy;
     PolarToXY(heading, radius, radius, dx, dy);
-    SpawnDebrisBurst(x + dx, y + dy, SMOKE_HEIGHT, SMOKE_PIECES, SMOKE_SPEED, SPRITE_SMOKE);
-    SpawnSparkBurst(x + dx, y + dy, SMOKE_HEIGHT, SMOKE_PIECES, SMOKE_SPEED, SPRITE_SMOKE_SPARK);
+    SpawnDebrisBurst(x + dx, y + dy, SMOKE_HEIGHT, SMOKE_PIECES, SMOKE_SPEED, SPRITE_DEBRIS);
+    SpawnSparkBurst(x + dx, y + dy, SMOKE_HEIGHT, SMOKE_PIECES, SMOKE_SPEED, SPRITE_SPARK_AMBER);
     UpdateEnemyCommon(slot);
     if (a % 24 == 0) PlaySoundEffect(SE_EXPLOSION_SMALL);
     if (ObjectAttr(slot, ATTR_KIND) == KIND_ENEMY + KIND_LAST_WRECK) SparkLastWreck(slot, x, y, a);

@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
@@ -17,12 +18,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 
-static constexpr int KIND_BASIC = 0;
-static constexpr int KIND_WALL = 4;
-static constexpr int KIND_FLOATING_WALL = 11;
-static constexpr int KIND_WORM = 12;
-static constexpr int KIND_TIME_FILL = 29;
-
 static constexpr int HEADING_LOWER_LEFT = 383;
 static constexpr int HEADING_LOWER_RIGHT = 127;
 static constexpr int HEADING_UPPER_LEFT = 639;
@@ -30,8 +25,6 @@ static constexpr int HEADING_UPPER_LEFT = 639;
 // The walls come in from the upper-right edge at diamond axes (16, -48) and (240, -48).
 static constexpr int WALL_LEFT_X = AxesToFieldX(16, -48), WALL_LEFT_Y = AxesToFieldY(16, -48);
 static constexpr int WALL_RIGHT_X = AxesToFieldX(240, -48), WALL_RIGHT_Y = AxesToFieldY(240, -48);
-
-static constexpr int SPRITE_DEBRIS = 1692;
 
 static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 
@@ -100,7 +93,7 @@ static void SpawnWallPair(int kind) {
 
 // The time-fill spawner waits until this enemy is gone and then fills the rest of its time.
 static void StartTimeFill(int slot, int pairKind, int lifetime) {
-    int t = SpawnEnemy(0, 0, KIND_TIME_FILL);
+    int t = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
     if (t == -1) return;
     Attr(t, FILL_ATTR_PAIR_KIND) = pairKind;
     Attr(t, FILL_ATTR_WATCHED) = slot;
@@ -125,7 +118,7 @@ struct Guns {
 // From the second 128 frames of a cycle on: bouncing fans from both guns, re-aimed at random
 // around the lower-left every 48 frames.
 static void SweepWithGuns(const Step& e, int q, Guns& g) {
-    constexpr int SPRITE_SWEEP = 1588, RECOIL = 4;
+    constexpr int RECOIL = 4;
     int L = e.level;
     if (q % 48 == 28) {
         int spread = 4 * L + 32;
@@ -134,10 +127,10 @@ static void SweepWithGuns(const Step& e, int q, Guns& g) {
     }
     if (e.a % 3 == 0 && q % 48 < 28) {
         int s = g.slide;
-        SpawnBulletFan(e.x - s - 36, e.y - s - 16 - s / 2, g.heading, 32 * L + 800, SPRITE_SWEEP, 0,
-                       BULLET_BOUNCE_SIDES, 7, 96 - 2 * L);
-        SpawnBulletFan(e.x + s - 4, e.y + s + 16 - s / 2, g.heading, 32 * L + 800, SPRITE_SWEEP, 0,
-                       BULLET_BOUNCE_SIDES, 7, 96 - 2 * L);
+        SpawnBulletFan(e.x - s - 36, e.y - s - 16 - s / 2, g.heading, 32 * L + 800,
+                       SPRITE_EGG_VIOLET, 0, BULLET_BOUNCE_SIDES, 7, 96 - 2 * L);
+        SpawnBulletFan(e.x + s - 4, e.y + s + 16 - s / 2, g.heading, 32 * L + 800,
+                       SPRITE_EGG_VIOLET, 0, BULLET_BOUNCE_SIDES, 7, 96 - 2 * L);
         PlaySoundEffect(SE_ENEMY_SHOT);
         g.recoil = RECOIL;
     }
@@ -146,7 +139,7 @@ static void SweepWithGuns(const Step& e, int q, Guns& g) {
 // The first 48 frames of every cycle after the first: the guns come in, then rings of 32 hopping
 // bullets follow every third frame.
 static void RetractAndHop(const Step& e, int q, Guns& g) {
-    constexpr int SPRITE_HOP = 1604, HOP_HEIGHT = 24, HOP_SPEED = 4;
+    constexpr int HOP_HEIGHT = 24, HOP_SPEED = 4;
     int L = e.level;
     if (q == 0) PlaySoundEffect(SE_14);
     if (e.a % 3 != 0 || q >= 48) return;
@@ -155,7 +148,8 @@ static void RetractAndHop(const Step& e, int q, Guns& g) {
         return;
     }
     for (int i = 0; i < 32; i++)
-        MakeHop(SpawnEnemyBullet(e.x, e.y, 32 * i + e.a, 32 * L + 640, SPRITE_HOP, 12, BULLET_HOP),
+        MakeHop(SpawnEnemyBullet(e.x, e.y, 32 * i + e.a, 32 * L + 640, SPRITE_SMALL_ORB_AMBER, 12,
+                                 BULLET_HOP),
                 HOP_HEIGHT, HOP_SPEED);
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
@@ -234,7 +228,7 @@ static void DragWorm(Step& e) {
 }
 
 static void RunHead(const Step& e) {
-    constexpr int GUN_OPEN = 16, SPRITE_TWIN = 1608, SPRITE_AIMED = 1604, SPRITE_STREAM = 1648;
+    constexpr int GUN_OPEN = 16;
     constexpr int MINION_COLOUR = 1;
     int slot = e.slot, L = e.level;
     int q = e.a % 512, p = e.a % 128;
@@ -247,14 +241,14 @@ static void RunHead(const Step& e) {
         // Fans from both guns that widen as p grows.
         if (q > 95 && p > 39 && p < 96 && p % 2 == 0) {
             SpawnBulletFan(e.x - 48, e.y - 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440,
-                           SPRITE_TWIN, 8, BULLET_PLAIN, 4, p + 3);
+                           SPRITE_SMALL_ORB_VIOLET, 8, BULLET_PLAIN, 4, p + 3);
             SpawnBulletFan(e.x + 48, e.y + 48, HEADING_LOWER_LEFT, 24 * L + 2 * p + 440,
-                           SPRITE_TWIN, 8, BULLET_PLAIN, 4, p + 3);
+                           SPRITE_SMALL_ORB_VIOLET, 8, BULLET_PLAIN, 4, p + 3);
             if (p % 4 == 0) PlaySoundEffect(SE_ENEMY_SHOT);
         }
         if (e.a > 60 && e.a % (37 - L) == 3) {
             int n = 2 * (L / 5) + 3;
-            FireAimedFan(e, 16 * L + 640, SPRITE_AIMED, 8, n, 480 / (n - 1));
+            FireAimedFan(e, 16 * L + 640, SPRITE_SMALL_ORB_AMBER, 8, n, 480 / (n - 1));
         }
     } else {
         // Kind-0 minions, alternately at either side.
@@ -271,9 +265,9 @@ static void RunHead(const Step& e) {
         if (q > 447) {
             int sweep = 5 * (q - 464) + 3 * L;
             SpawnBulletStream(e.x - 48, e.y - 48, HEADING_UPPER_LEFT - sweep, 32 * L + 800,
-                              SPRITE_STREAM, 8, BULLET_PLAIN, 8);
+                              SPRITE_STAR_VIOLET, 8, BULLET_PLAIN, 8);
             SpawnBulletStream(e.x + 48, e.y + 48, HEADING_LOWER_RIGHT + sweep, 32 * L + 800,
-                              SPRITE_STREAM, 8, BULLET_PLAIN, 8);
+                              SPRITE_STAR_VIOLET, 8, BULLET_PLAIN, 8);
             // Every eighth frame only, so the streams do not drone.
             if (q % 8 == 0) PlaySoundEffect(SE_14);
         }
@@ -287,7 +281,7 @@ static bool IsHeadOrBody(int segment) { return segment < WORM_FIRST_SEGMENT; }
 
 // Held at a fixed life while the head lives; then it leads, dragging the worm down the field.
 static void RunBody(Step& e) {
-    constexpr int SPRITE_WAVE = 1636, SPRITE_RING = 1624, DRAG_STOPS_X = 360;
+    constexpr int DRAG_STOPS_X = 360;
     int slot = e.slot, L = e.level;
     if (CountListedWormParts(IsHead) > 0) {
         Attr(slot, ENEMY_ATTR_LIFE) = WORM_BODY_HELD_LIFE;
@@ -304,21 +298,21 @@ static void RunBody(Step& e) {
     if (t <= 90) return;
     if (e.a % 3 == 0) {
         int h = HEADING_LOWER_LEFT + SinOffset(e.a, 128 - 3 * L, 96);
-        SpawnBulletFan(e.x, e.y, h, 16 * L + 640, SPRITE_WAVE, 16, BULLET_PLAIN, 8, 128);
+        SpawnBulletFan(e.x, e.y, h, 16 * L + 640, SPRITE_LARGE_ORB_RED, 16, BULLET_PLAIN, 8, 128);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
-    if (L > 10 && e.a % (56 - L) == 2) FireAimedFan(e, 16 * L + 640, SPRITE_RING, 16, 32, 32);
+    if (L > 10 && e.a % (56 - L) == 2) FireAimedFan(e, 16 * L + 640, SPRITE_ORB_AMBER, 16, 32, 32);
 }
 
 // Each period opens with L / 4 + 1 shots three frames apart.
 static void FireSegmentShot(const Step& e) {
-    constexpr int SPRITE_SEGMENT_SHOT = 1576, RECOIL = 20;
+    constexpr int RECOIL = 20;
     int L = e.level;
     int period = L > 8 ? 48 : 64;
     int r = e.a % period;
     if (r >= 3 * (L / 4 + 1) || r % 3 != 0) return;
     SpawnEnemyBulletFlash(e.x + 32, e.y + 32, HEADING_LOWER_RIGHT + SinOffset(e.a, 36, 40),
-                          16 * L + 480, SPRITE_SEGMENT_SHOT, 8, BULLET_PLAIN);
+                          16 * L + 480, SPRITE_NEEDLE_RED, 8, BULLET_PLAIN);
     Attr(e.slot, WORM_ATTR_GUN_UPPER) = RECOIL;
 }
 
@@ -381,8 +375,8 @@ static void RunSegment(Step& e, int segment) {
 // 48 frames after it appears the tail binds the worm into one life and carries its next form;
 // then it sways and fires rings of hopping bullets.
 static void RunTail(Step& e) {
-    constexpr int BINDS_AFTER = 47, SWAYS_AFTER = 90, NEXT_FORM = 13;
-    constexpr int SPRITE_HOP = 1604, HOP_HEIGHT = 48, HOP_SPEED = 6;
+    constexpr int BINDS_AFTER = 47, SWAYS_AFTER = 90;
+    constexpr int HOP_HEIGHT = 48, HOP_SPEED = 6;
     int slot = e.slot, L = e.level;
     if (e.a > BINDS_AFTER && Attr(slot, WORM_ATTR_BOUND) == 0) {
         e.vx = -3;
@@ -390,7 +384,7 @@ static void RunTail(Step& e) {
         PlaySoundEffect(SE_CHECKPOINT);
         Attr(slot, WORM_ATTR_BOUND) = 1;
         Attr(slot, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_BOSS_GAUGE | ENEMY_FLAG_LINKED_DAMAGE;
-        Attr(slot, ENEMY_ATTR_NEXT_FORM) = NEXT_FORM;
+        Attr(slot, ENEMY_ATTR_NEXT_FORM) = KIND_BOSS13;
         int life = Attr(slot, ENEMY_ATTR_LIFE);
         ForEachListedWormPart([life](int s) {
             Attr(s, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_LINKED_DAMAGE;
@@ -406,7 +400,7 @@ static void RunTail(Step& e) {
     for (int i = 0; i < 24; i++)
         MakeHop(SpawnEnemyBulletFlash(e.x, e.y, h + SinOffset(i, 12, 16),
                                       16 * L + 640 + CosOffset(i, 12, 120),
-                                      SPRITE_HOP + 4 * (i % 2), 0, BULLET_HOP),
+                                      SPRITE_SMALL_ORB_AMBER + 4 * (i % 2), 0, BULLET_HOP),
                 HOP_HEIGHT, HOP_SPEED);
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
@@ -469,13 +463,11 @@ static void Dash(Step& e, int v, int& phase, int& t, int nextPhase) {
 }
 
 static void FireWorm13Fan(const Step& e) {
-    constexpr int SPRITE_RING = 1624;
-    FireAimedFan(e, 16 * e.level + 640, SPRITE_RING, 16, 32, 32);
+    FireAimedFan(e, 16 * e.level + 640, SPRITE_ORB_AMBER, 16, 32, 32);
 }
 
 // At rest after a dash: aimed fans, two wavering parallel lines and walls.
 static void RunDashed(Step& e, int& phase, int& t) {
-    constexpr int SPRITE_LINE = 1612;
     constexpr int WALL_X = 556, WALL_Y = 320;
     int L = e.level;
     t += 1;
@@ -485,9 +477,9 @@ static void RunDashed(Step& e, int& phase, int& t) {
             int w = static_cast<int>(std::sin(e.a * PI_SINGLE / 39) * (L + 8));
             int d = 32 - L / 2;
             SpawnEnemyBulletFlash(e.x + w - d, e.y + w - d, HEADING_LOWER_LEFT, 32 * L + 800,
-                                  SPRITE_LINE, 8, BULLET_PLAIN);
+                                  SPRITE_SMALL_ORB_CYAN, 8, BULLET_PLAIN);
             SpawnEnemyBulletFlash(e.x + w + d, e.y + w + d, HEADING_LOWER_LEFT, 32 * L + 800,
-                                  SPRITE_LINE, 8, BULLET_PLAIN);
+                                  SPRITE_SMALL_ORB_CYAN, 8, BULLET_PLAIN);
         }
     }
     if (t < 299 && e.a % 4 == 0) SpawnEnemy(WALL_X, WALL_Y, KIND_WALL);

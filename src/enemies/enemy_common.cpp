@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/enemy_sprites.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -22,7 +23,6 @@
 static constexpr int DEBRIS_HEIGHT = 16;
 static constexpr int DEBRIS_PIECES = 16;
 static constexpr int DEBRIS_SPEED = 800;
-static constexpr int SPRITE_DEBRIS = 1692;
 // The death sound is the large one for anything sturdier than this.
 static constexpr int LARGE_EXPLOSION_ABOVE_LIFE = 8;
 // The landing sound is the heavy one for a kind whose row is sturdier than this and solid.
@@ -38,10 +38,8 @@ static constexpr int REACTION_SPEED = 640;
 static constexpr int REACTION_FAN_SPEED_STEP = 80;
 static constexpr int REACTION_FAN_STEP = 48;
 static constexpr int REACTION_ADVANCE = 8;
-static constexpr int SPRITE_REACTION_BULLET = 1680;
 
 // The proximity bonus's rising picture.
-static constexpr int SPRITE_PROXIMITY_BONUS = 95;
 static constexpr int BONUS_SPRITE_Y_OFFSET = 256;
 static constexpr int BONUS_SPRITE_HEIGHT_OFFSET = 160;
 static constexpr int BONUS_SPRITE_SCALE = 100;
@@ -57,7 +55,6 @@ static constexpr int ITEM_SPARK_HEIGHT = 16;
 static constexpr int ITEM_SPARKS_PER_RING_ITEM = 4;
 static constexpr int ITEM_SPARKS_SINGLE = 16;
 static constexpr int ITEM_SPARK_SPEED = 800;
-static constexpr int SPRITE_ITEM_SPARK = 43;
 
 // Beyond an edge an enemy fades by 4 per unit of overshoot and is gone past this.
 static constexpr int EDGE_REMOVE_ABOVE = 63;
@@ -181,7 +178,7 @@ static void DropItems(const EnemyStep& e, bool rewarded) {
     int kind = GameStateAttr(GS_NEXT_SUSHI_KIND);  // one kind for every item of this death
     if (count == 1) {
         SpawnSparkBurst(e.x, e.y, ITEM_SPARK_HEIGHT, ITEM_SPARKS_SINGLE, ITEM_SPARK_SPEED,
-                        SPRITE_ITEM_SPARK);
+                        SPRITE_SPARK_AMBER);
         if (rewarded) SpawnItem(e.x, e.y, kind);
         return;
     }
@@ -202,7 +199,7 @@ static void DropItems(const EnemyStep& e, bool rewarded) {
             int dx, dy;
             PolarToXY(i * ANGLE_STEPS / inRing, radius, radius, dx, dy);
             SpawnSparkBurst(e.x + dx, e.y + dy, ITEM_SPARK_HEIGHT, ITEM_SPARKS_PER_RING_ITEM,
-                            ITEM_SPARK_SPEED, SPRITE_ITEM_SPARK);
+                            ITEM_SPARK_SPEED, SPRITE_SPARK_AMBER);
             if (rewarded) SpawnItem(e.x + dx, e.y + dy, kind);
         }
         radius += RING_RADIUS_STEP;

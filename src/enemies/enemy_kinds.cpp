@@ -1,6 +1,7 @@
 // Creating enemies from the kind table, their contact damage to the player, and their removal.
 #include "enemies/enemy_kinds.h"
 
+#include "enemies/enemy_sprite_ids.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -9,7 +10,6 @@
 #include "world/player_shots.h"
 
 // The player-hit sparks: the strip 51..58, at the ship's level.
-static constexpr int CONTACT_SPARK_SPRITE = 51;
 static constexpr int CONTACT_SPARK_HEIGHT = 16;
 static constexpr int CONTACT_SPARKS = 16;
 static constexpr int CONTACT_SPARK_SPEED = 600;
@@ -57,7 +57,7 @@ void CheckEnemyContact(int slot) {
 
     // The sparks come first: their draws precede anything DamagePlayer sets off.
     SpawnSparkBurst(px, py + 1, CONTACT_SPARK_HEIGHT, CONTACT_SPARKS, CONTACT_SPARK_SPEED,
-                    CONTACT_SPARK_SPRITE);
+                    SPRITE_SPARK_BLUE);
     DamagePlayer(row.ContactDamage);
 }
 

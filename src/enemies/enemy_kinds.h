@@ -6,6 +6,40 @@
 
 #include "data/enemy_kind_table.h"
 
+// The enemy kinds that the behaviours spawn, count or watch by name: rows of the kind table, so a
+// kind word is KIND_ENEMY plus one of these.
+constexpr int KIND_BASIC = 0;           // the basic small enemy
+constexpr int KIND_WALL = 4;            // a wall that soaks up enemy bullets
+constexpr int KIND_TURRET = 5;          // the ground turret, shielding boss 6 and ending areas
+constexpr int KIND_ARM = 7;             // boss 6's arms
+constexpr int KIND_ORBITER = 9;         // boss 8's shield
+constexpr int KIND_FLOATING_WALL = 11;  // a wall that floats high and soaks up enemy bullets
+constexpr int KIND_WORM = 12;           // every part of the worm, head to tail
+constexpr int KIND_BOSS13 = 13;         // the worm's second form
+constexpr int KIND_BOSS19 = 19;         // boss 19's body
+constexpr int KIND_PART20 = 20;         // boss 19's two parts
+constexpr int KIND_PART21 = 21;
+constexpr int KIND_GAUGE_TRACKER = 22;  // boss 19's invisible gauge keeper
+constexpr int KIND_BOSS23 = 23;
+constexpr int KIND_POD = 24;      // boss 23's dashing pods
+constexpr int KIND_BARRIER = 26;  // a landed barrier that soaks up enemy bullets
+constexpr int KIND_TIME_FILL_SPAWNER = 29;
+constexpr int KIND_CARRIER = 32;  // carries boss 31's remains off
+constexpr int KIND_DRONE = 33;    // boss 31's drones
+constexpr int KIND_BOSS36 = 36;
+constexpr int KIND_SATELLITE = 37;  // boss 38's satellites
+constexpr int KIND_BOSS38 = 38;
+constexpr int KIND_OBSTACLE = 41;  // an obstacle that soaks up enemy bullets
+constexpr int KIND_GROUP = 42;     // a member of the group of three
+constexpr int KIND_FALLING_SCENERY = 46;
+constexpr int KIND_CATCHER = 53;  // the last boss's bullet catchers
+constexpr int KIND_BOSS55 = 55;
+constexpr int KIND_BOSS57 = 57;
+constexpr int KIND_BOSS58 = 58;
+constexpr int KIND_LAST_WRECK = 59;  // the last boss's wreck
+constexpr int KIND_ARM_TURRET = 60;  // the turrets on boss 55's arm
+constexpr int KIND_MINION = 61;      // boss 57's minions
+
 // EnemyObject attributes beyond the shared ones (Kind, X, Y, VelX, VelY, Sprite, Age, ListIndex).
 // VelX and VelY are whole field units per frame for enemies.
 constexpr int ENEMY_ATTR_LIFE = 7;            // below 1 the enemy dies in its common step

@@ -8,6 +8,7 @@
 #include "base/kit.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
@@ -16,52 +17,9 @@ static constexpr int UNSCALED = 100;
 static constexpr int ALPHA = SPRITE_FLAG_ALPHA;
 static constexpr int ADD = SPRITE_FLAG_ADD;
 
-// Shadows named by the compositions themselves: unlike the enemy's own shadow they stay while
-// the enemy fades beyond an edge.
-static constexpr int SHADOW_SMALL = 68;
-static constexpr int SHADOW_MEDIUM = 2092;
-static constexpr int SHADOW_LARGE = 2102;
-
-// Glows.
-static constexpr int SPRITE_FIXED_GLOW = 77;  // six frames of four updates each
-static constexpr int FIXED_GLOW_FRAMES = 6;
-static constexpr int SPRITE_ADD_GLOW = 96;
-static constexpr int SPRITE_LARGE_GLOW = 3184;  // 256 x 128
-
-// Enemy pieces. The small enemies and orbiters run in rows of eight animation frames.
-static constexpr int SPRITE_SMALL_FRAMES = 2048;
-static constexpr int SPRITE_ORBIT_FRAMES = 2056;
-static constexpr int ANIMATION_FRAMES = 8;
-static constexpr int SPRITE_ARM = 2094;  // + 1: the arm opened
-static constexpr int SPRITE_GUN_PIECE = 2097;
-static constexpr int SPRITE_BOSS_BODY = 2099;
-static constexpr int SPRITE_TWIN_GUNS = 2100;
-static constexpr int SPRITE_TOP_PIECE = 2103;
-static constexpr int SPRITE_ORBITER = 2108;
-static constexpr int SPRITE_SIDE_PIECE = 2115;
-static constexpr int SPRITE_SEGMENT = 2116;  // + 1: the segment with its gun out
-static constexpr int SPRITE_TAIL = 2118;
-static constexpr int SPRITE_CLAW_ARM = 2125;  // + 11: the claw arm open
-static constexpr int CLAW_OPEN_OFFSET = 11;
-static constexpr int SPRITE_JOINT = 2126;
-static constexpr int SPRITE_PART_UPPER = 2127;
-static constexpr int SPRITE_PART_LOWER = 2128;
-static constexpr int SPRITE_PART_FRONT = 2129;
-static constexpr int SPRITE_PART_CORE = 2130;
-static constexpr int SPRITE_POD_TURRET = 2131;
-static constexpr int SPRITE_ROUND_BODY = 2132;
-static constexpr int SPRITE_CLAW_TIP = 2135;
-static constexpr int SPRITE_RADAR_TOP = 2144;
-static constexpr int SPRITE_FORTRESS = 2145;
-static constexpr int SPRITE_CARRIER = 2146;
-static constexpr int SPRITE_CARRIER_ARM = 2147;
-static constexpr int SPRITE_SIDE_POD_LEFT = 2149;
-static constexpr int SPRITE_SIDE_POD_RIGHT = 2150;  // + 1..3: the carried load
-static constexpr int SPRITE_WALKER = 2154;
-static constexpr int SPRITE_CROWN_BASE = 2170;
-static constexpr int SPRITE_CROWN_UPPER = 2171;
-static constexpr int SPRITE_CROWN_SIDE = 2172;
-static constexpr int SPRITE_FINAL_ORB = 2209;
+static constexpr int FIXED_GLOW_FRAMES = 6;    // of SPRITE_FIXED_GLOW
+static constexpr int ANIMATION_FRAMES = 8;     // of the small enemies and orbiters
+static constexpr int CLAW_OPEN_OFFSET = 11;    // from SPRITE_CLAW_ARM to the open claw
 static constexpr int FACING_LEFT_OFFSET = 10;  // the last boss's sprites facing left
 
 // Kind 60's turrets beyond the eighth are never shown.

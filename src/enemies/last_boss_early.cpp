@@ -9,20 +9,12 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static constexpr int KIND_CATCHER = 53;
-
-static constexpr int SPRITE_SPLIT_FAN = 1548;
-static constexpr int SPRITE_TWIN_SHOT = 1588;
-static constexpr int SPRITE_AIMED_FAN = 1600;
-static constexpr int SPRITE_BURST_FAN = 1608;
-static constexpr int SPRITE_RING = 1616;
-static constexpr int SPRITE_RING_REVERSED = 1620;  // kind 52's rings on their reversed beats
 
 // The twin weapons point down the field from the front corner and up it from the back one.
 static constexpr int TWIN_FRONT_HEADING = 64;
@@ -94,9 +86,9 @@ static void SetDash(EarlyForm& f, int speed) {
 static void FireSweeps(const EarlyForm& f) {
     int u = SinOffset(f.a, 48, 128);
     SpawnBulletFan(f.x + TWIN_OFFSET, f.y + TWIN_OFFSET, TWIN_FRONT_HEADING + u, TWIN_SPEED,
-                   SPRITE_TWIN_SHOT, 3, BULLET_PLAIN, 4, 96);
+                   SPRITE_EGG_VIOLET, 3, BULLET_PLAIN, 4, 96);
     SpawnBulletFan(f.x - TWIN_OFFSET, f.y - TWIN_OFFSET, TWIN_BACK_HEADING - u, TWIN_SPEED,
-                   SPRITE_TWIN_SHOT, 3, BULLET_PLAIN, 4, 96);
+                   SPRITE_EGG_VIOLET, 3, BULLET_PLAIN, 4, 96);
 }
 
 // Dashes set after the move, so they carry it from the next frame on; between the dashes the
@@ -109,14 +101,14 @@ static void RunFullFight(EarlyForm& f) {
     if (a % 32 < L / 7 + 2) {
         int h = (a / 32) % 2 == 1 ? -7 * a : 7 * a;
         int n = L > 7 ? 6 : 4;
-        SpawnBulletFan(f.x, f.y, h, 16 * L + 640, SPRITE_BURST_FAN, 4, BULLET_BURST_STREAMS, n,
-                       ANGLE_STEPS / n);
+        SpawnBulletFan(f.x, f.y, h, 16 * L + 640, SPRITE_SMALL_ORB_VIOLET, 4, BULLET_BURST_STREAMS,
+                       n, ANGLE_STEPS / n);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     } else if (L > 7 && a % 16 == 0) {
         int m = L > 13 ? 32 : 16;
         for (int i = 0; i < 4; i++)
-            SpawnBulletFan(f.x, f.y, 13 * a + 4 * i, 16 * L + 640, SPRITE_RING, 16, BULLET_PLAIN, m,
-                           ANGLE_STEPS / m);
+            SpawnBulletFan(f.x, f.y, 13 * a + 4 * i, 16 * L + 640, SPRITE_ORB_RED, 16, BULLET_PLAIN,
+                           m, ANGLE_STEPS / m);
         PlaySoundEffect(SE_28);
     }
 }
@@ -160,7 +152,7 @@ static void FireTurningRings(const EarlyForm& f) {
     if (a % 16 != 0) return;
     int n = 4 + 4 * (L > 2) + 8 * (L > 7) + 16 * (L > 13);
     int h = (a / 16) % 2 == 1 ? -13 * a : 13 * a;
-    int sprite = h < 0 ? SPRITE_RING_REVERSED : SPRITE_RING;
+    int sprite = h < 0 ? SPRITE_ORB_BLUE : SPRITE_ORB_RED;
     for (int i = 0; i < 4; i++)
         SpawnBulletFan(f.x, f.y, h + 4 * i, 16 * L + 640, sprite, 16, BULLET_PLAIN, n,
                        ANGLE_STEPS / n);
@@ -200,7 +192,7 @@ static void BreatheAndFire(EarlyForm& f) {
         Attr(slot, BOSS54_ATTR_STREAM_SPREAD) += 1;
         if (a % 4 == 0) {
             SpawnBulletFan(f.x, f.y, AngleToPlayer(f.x, f.y), 32 * L + 32 * (q - 320) + 640,
-                           SPRITE_AIMED_FAN, 4, BULLET_PLAIN, 6, 4);
+                           SPRITE_SMALL_ORB_BLUE, 4, BULLET_PLAIN, 6, 4);
             PlaySoundEffect(SE_28);
         }
     } else if (q >= 128 && q < 192) {
@@ -210,7 +202,7 @@ static void BreatheAndFire(EarlyForm& f) {
     if (f.vx == 0 && f.vy == 0 && a % 16 < 2 * (L / 7) + 4) {
         int h = (a / 16) % 2 == 1 ? -3 * a : 3 * a;
         int n = 4 + 4 * (L > 7) + 8 * (L > 10);
-        SpawnBulletFan(f.x, f.y, h, 32 * L + 800, SPRITE_SPLIT_FAN, 8, BULLET_SPLIT_TWO, n,
+        SpawnBulletFan(f.x, f.y, h, 32 * L + 800, SPRITE_GRAIN_VIOLET, 8, BULLET_SPLIT_TWO, n,
                        ANGLE_STEPS / n);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
@@ -220,9 +212,9 @@ static void BreatheAndFire(EarlyForm& f) {
 static void FireTwinStreams(const EarlyForm& f, int spread) {
     int u = SinOffset(f.a, 48, f.level + 48);
     SpawnBulletFan(f.x - TWIN_OFFSET, f.y - TWIN_OFFSET, HEADING_UPPER_RIGHT - spread + u,
-                   TWIN_SPEED, SPRITE_TWIN_SHOT, 1, BULLET_PLAIN, 3, 16);
+                   TWIN_SPEED, SPRITE_EGG_VIOLET, 1, BULLET_PLAIN, 3, 16);
     SpawnBulletFan(f.x + TWIN_OFFSET, f.y + TWIN_OFFSET, HEADING_UPPER_RIGHT + spread + u,
-                   TWIN_SPEED, SPRITE_TWIN_SHOT, 1, BULLET_PLAIN, 3, 16);
+                   TWIN_SPEED, SPRITE_EGG_VIOLET, 1, BULLET_PLAIN, 3, 16);
 }
 
 // Dashes set before the move, so a dash carries it from the frame that sets it.
@@ -239,7 +231,7 @@ void UpdateEnemyKind54(int slot) {
     BreatheAndFire(f);
     FireTwinStreams(f, spread);
     if (L > 13 && a % 16 == 0) {
-        SpawnBulletFan(f.x, f.y, 7 * a, 32 * L + 640, SPRITE_RING, 8, BULLET_PLAIN, 16, 64);
+        SpawnBulletFan(f.x, f.y, 7 * a, 32 * L + 640, SPRITE_ORB_RED, 8, BULLET_PLAIN, 16, 64);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     Move(f);

@@ -9,6 +9,7 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/enemy_sprites.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
@@ -17,20 +18,6 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 #include "world/player.h"
-
-static constexpr int KIND_BOSS57 = 57;
-static constexpr int KIND_BOSS58 = 58;
-static constexpr int KIND_MINION = 61;
-
-static constexpr int SPRITE_TWIN_SHOT = 1588;
-static constexpr int SPRITE_BURST_SHOT = 1576;
-static constexpr int SPRITE_HOP_SHOT = 1600;
-static constexpr int SPRITE_SWEEP_A_SHOT = 1604;
-static constexpr int SPRITE_SWEEP_B_SHOT = 1608;
-static constexpr int SPRITE_CENTRE_RING = 1632;  // + 4 per colour, turning every 32 frames
-static constexpr int SPRITE_MINION_SHOT = 1664;  // + 4 per colour group
-static constexpr int SPRITE_SPARK_SMALL = 43;
-static constexpr int SPRITE_SPARK_RING = 51;
 
 static constexpr int SPARK_HEIGHT = 16;
 static constexpr int SPARK_RISING = 767;  // up the screen
@@ -97,7 +84,7 @@ static void RunRing(const FinalForm& f) {
         int dx, dy;
         PolarToXY(heading, r, r, dx, dy);
         // From one unit short of the point, so that the jitter spreads them about it.
-        SparkNear(FIELD_CENTRE_X - 1 + dx, FIELD_CENTRE_Y - 1 + dy, SPRITE_SPARK_RING, RING_SCALE);
+        SparkNear(FIELD_CENTRE_X - 1 + dx, FIELD_CENTRE_Y - 1 + dy, SPRITE_SPARK_BLUE, RING_SCALE);
         if (r != FULL_RADIUS || a % 128 != 32 || i != ((a / 32) * 5) % RING_POINTS) continue;
         if (Attr(slot, BOSS57_ATTR_MINIONS_WANTED) <= Attr(slot, BOSS57_ATTR_MINIONS)) continue;
         int m = SpawnEnemy(FIELD_CENTRE_X + dx, FIELD_CENTRE_Y + dy, KIND_MINION);
@@ -133,7 +120,8 @@ void UpdateEnemyKind57(int slot) {
     if (Attr(slot, ENEMY_ATTR_HEIGHT) < RISEN_HEIGHT) Attr(slot, ENEMY_ATTR_HEIGHT) += 1;
     if (a % 4 == 0)
         SpawnBulletFanNoFlash(FIELD_CENTRE_X, FIELD_CENTRE_Y, 13 * a, 512,
-                              SPRITE_CENTRE_RING + 4 * ((a / 32) % 4), 112, BULLET_PLAIN, 32, 32);
+                              SPRITE_LARGE_ORB_CYAN + 4 * ((a / 32) % 4), 112, BULLET_PLAIN, 32,
+                              32);
     GameStateAttr(GS_SCROLL_SPEED) = 0;
     MoveAndStore(f);
     UpdateEnemyCommon(slot);
@@ -171,7 +159,7 @@ static int SteerTowards(int w, int target, int passes) {
 
 static void FireSlowAimedShot(int slot, int x, int y, int level) {
     SpawnEnemyBulletFlash(x, y, AngleToPlayer(x, y), 4 * level + 160,
-                          SPRITE_MINION_SHOT + 4 * Attr(slot, MINION_ATTR_COLOUR), 0, BULLET_PLAIN);
+                          SPRITE_RING_AMBER + 4 * Attr(slot, MINION_ATTR_COLOUR), 0, BULLET_PLAIN);
     PlaySoundEffect(SE_28);
 }
 
@@ -209,7 +197,7 @@ void UpdateEnemyKind61(int slot) {
     int facing = AngleToPlayer(x, y);
     int frame = (a / FACING_FRAME_TIME) % 4;
     if (frame == 3) frame = 1;
-    Attr(slot, ATTR_SPRITE) = MINION_SPRITE_BASE + 8 * frame + ((facing + 320) / 128) % 8;
+    Attr(slot, ATTR_SPRITE) = SPRITE_MINION_BASE + 8 * frame + ((facing + 320) / 128) % 8;
     Attr(slot, MINION_ATTR_HEADING) = w;
     Attr(slot, MINION_ATTR_RADIUS) = rd;
     Attr(slot, ATTR_X) = x;
@@ -266,7 +254,7 @@ static void RunEntry(FinalForm& f, Boss58State& s) {
         int h = GetRandom(ANGLE_STEPS);
         int dx, dy;
         PolarToXY(h, SPARK_RING, SPARK_RING, dx, dy);
-        SpawnSpark(f.x + dx, f.y + dy, SPARK_HEIGHT, h, SPARK_SPEED, SPRITE_SPARK_SMALL,
+        SpawnSpark(f.x + dx, f.y + dy, SPARK_HEIGHT, h, SPARK_SPEED, SPRITE_SPARK_AMBER,
                    SPARK_SCALE);
     }
 }
@@ -285,7 +273,7 @@ static void RunSweep(FinalForm& f, Boss58State& s, bool second) {
     int code = BULLET_PLAIN;
     if (!second && life < 20 * (L / 4) + 200) code = BULLET_SPLIT_TWO;
     if (second && life < 20 * (L / 4) + 160) code = BULLET_LATE_SPLIT;
-    int sprite = second ? SPRITE_SWEEP_B_SHOT : SPRITE_SWEEP_A_SHOT;
+    int sprite = second ? SPRITE_SMALL_ORB_VIOLET : SPRITE_SMALL_ORB_AMBER;
     for (int i = 0; i <= L / 3 + 2; i++) {
         int r = 12 * i + 32;
         int dx, dy;
@@ -323,7 +311,7 @@ static void RunHoppingRings(FinalForm& f, Boss58State& s) {
                 int dx, dy;
                 PolarToXY((ANGLE_STEPS / m) * i + 7 * j, radius, radius, dx, dy);
                 int b = SpawnEnemyBullet(f.x + dx - SIDE, f.y + dy + SIDE, h, 32 * L + 800,
-                                         SPRITE_HOP_SHOT, 0, BULLET_HOP);
+                                         SPRITE_SMALL_ORB_BLUE, 0, BULLET_HOP);
                 if (b > 0) Attr(b, BULLET_ATTR_HEIGHT_SPEED) = j + 2;
             }
         }
@@ -345,7 +333,7 @@ static void RunTwinBursts(FinalForm& f, Boss58State& s) {
         for (int k = -1; k <= 1; k += 2)
             SpawnEnemyBulletFlash(f.x + 4 * t - 64, f.y + 64 - 4 * t,
                                   Attr(slot, BOSS58_ATTR_AIM) + 256 * k, 2 * L * t + 64,
-                                  SPRITE_BURST_SHOT, 8, BULLET_BURST_STREAMS);
+                                  SPRITE_NEEDLE_RED, 8, BULLET_BURST_STREAMS);
         if (t % 2 == 0) PlaySoundEffect(SE_28);
     }
     if (t > LEAVES_AFTER) NextState(s);
@@ -399,16 +387,16 @@ static void SinkOrFireTwinFans(const FinalForm& f) {
         (a % (L / 7 + 16) == 0 && L > 4 && a >= BOUNCE_FROM) ? BULLET_BOUNCE_TOP : BULLET_PLAIN;
     int u = static_cast<int>(std::sin(a * PI_SINGLE / 48) * 96);
     SpawnBulletFan(f.x + TWIN_OFFSET, f.y + TWIN_OFFSET, TWIN_FRONT_HEADING + u, TWIN_SPEED,
-                   SPRITE_TWIN_SHOT, 3, code, 6, 64);
+                   SPRITE_EGG_VIOLET, 3, code, 6, 64);
     SpawnBulletFan(f.x - TWIN_OFFSET, f.y - TWIN_OFFSET, TWIN_BACK_HEADING - u, TWIN_SPEED,
-                   SPRITE_TWIN_SHOT, 3, code, 6, 64);
+                   SPRITE_EGG_VIOLET, 3, code, 6, 64);
 }
 
 // Sparks rising from the field's four corners.
 static void SparkCorners() {
     constexpr int CORNERS[4][2] = {{16, 624}, {256, 864}, {384, 256}, {632, 496}};
     constexpr int CORNER_SPARK_SCALE = 150;
-    for (const auto& c : CORNERS) SparkNear(c[0], c[1], SPRITE_SPARK_SMALL, CORNER_SPARK_SCALE);
+    for (const auto& c : CORNERS) SparkNear(c[0], c[1], SPRITE_SPARK_AMBER, CORNER_SPARK_SCALE);
 }
 
 // Leaves an afterimage of itself every other frame once it has shown itself.

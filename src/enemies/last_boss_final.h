@@ -17,7 +17,6 @@ constexpr int BOSS57_MAX_MINIONS = 12;
 constexpr int MINION_ATTR_COLOUR = ENEMY_ATTR_WORK16;   // its bullets' colour group, 0..3
 constexpr int MINION_ATTR_HEADING = ENEMY_ATTR_WORK19;  // on its orbit about the field's middle
 constexpr int MINION_ATTR_RADIUS = ENEMY_ATTR_WORK20;   // 240 at its spawn, 176 from frame 64
-constexpr int MINION_SPRITE_BASE = 2184;
 
 // Kind 58: its state, the frames it has spent in it, and the heading of the state's volleys.
 constexpr int BOSS58_ATTR_STATE = ENEMY_ATTR_WORK19;

@@ -9,23 +9,13 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "enemies/small_enemies.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static constexpr int KIND_BOSS55 = 55;
-static constexpr int KIND_TURRET = 60;
-
-static constexpr int SPRITE_ARM_RING = 1584;
-static constexpr int SPRITE_TURRET_RING = 1616;
-static constexpr int SPRITE_TIP_SHOT = 1624;
-static constexpr int SPRITE_AIMED_RING = 1664;
-static constexpr int SPRITE_TURNING_RING = 1668;
-static constexpr int SPRITE_SPLIT_RING = 1676;
-static constexpr int SPRITE_TIP_SPARK = 51;
 
 // The arm circles about the heading to the upper right, and is put out one step past it.
 static constexpr int HEADING_UPPER_RIGHT = 895;
@@ -83,7 +73,7 @@ static int ArmOffsetY(int h, int n) {
 // Once, on the first frame at its post. A turret that could not be made is never made later.
 static void PutOutArm(const ArmForm& f) {
     for (int i = 0; i < TURRETS_PER_ARM; i++) {
-        int t = SpawnEnemy(f.x, f.y, KIND_TURRET);
+        int t = SpawnEnemy(f.x, f.y, KIND_ARM_TURRET);
         if (t == -1) continue;
         Attr(t, ATTR_X) = f.x + ArmOffsetX(ARM_PUT_OUT_HEADING, i + 2);
         Attr(t, ATTR_Y) = f.y + ArmOffsetY(ARM_PUT_OUT_HEADING, i + 2);
@@ -108,7 +98,7 @@ void UpdateEnemyKind55(int slot) {
         if (Attr(slot, BOSS55_ATTR_ARM_MADE) < 1) PutOutArm(f);
         if (f.a % (64 - 2 * L) == 0) {
             int n = 16 + 8 * (L > 7) + 8 * (L > 13);
-            SpawnBulletFan(f.x, f.y, 13 * f.a, 12 * L + 480, SPRITE_SPLIT_RING, 8, BULLET_SPLIT_TWO,
+            SpawnBulletFan(f.x, f.y, 13 * f.a, 12 * L + 480, SPRITE_RING_RED, 8, BULLET_SPLIT_TWO,
                            n, ANGLE_STEPS / n);
             PlaySoundEffect(SE_28);
         }
@@ -141,11 +131,11 @@ static void RunTip(int slot, int parent, int h, int a, int level) {
     int y = py + static_cast<int>(std::sin(h * PI_SINGLE / 512) * R);
     int hb = AngleBetween(px, py, x, y);
     SpawnSpark(x, y, Attr(slot, ENEMY_ATTR_HEIGHT), hb, SPARK_SPEED - SPARK_SLOWING * R,
-               SPRITE_TIP_SPARK, SPARK_SCALE);
+               SPRITE_SPARK_BLUE, SPARK_SCALE);
     if (a % 4 == 0) {
         gMuzzleFlashPending = false;  // the tip fires without a flash
         SpawnEnemyBullet(x, y, hb + GetRandom(SCATTER) - SCATTER / 2, 16 * level + 640,
-                         SPRITE_TIP_SHOT, 0, BULLET_PLAIN);
+                         SPRITE_ORB_AMBER, 0, BULLET_PLAIN);
     }
     Attr(slot, ATTR_X) = x;
     Attr(slot, ATTR_Y) = y;
@@ -155,13 +145,13 @@ static void RunTip(int slot, int parent, int h, int a, int level) {
 static void RunArmTurret(int slot, int parent, int k, int h, int a, int level) {
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     if (k == 1 && level > 10 && a % 48 == 27) {
-        SpawnBulletFan(x, y, AngleToPlayer(x, y), 8 * level + 320, SPRITE_ARM_RING, 4, BULLET_PLAIN,
-                       32, 32);
+        SpawnBulletFan(x, y, AngleToPlayer(x, y), 8 * level + 320, SPRITE_EGG_AMBER, 4,
+                       BULLET_PLAIN, 32, 32);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     if (k == 2 && level > 7 && a % 32 == 13) {
-        SpawnBulletFan(x, y, AngleToPlayer(x, y), 16 * level + 640, SPRITE_TURRET_RING, 4,
-                       BULLET_PLAIN, 16, 64);
+        SpawnBulletFan(x, y, AngleToPlayer(x, y), 16 * level + 640, SPRITE_ORB_RED, 4, BULLET_PLAIN,
+                       16, 64);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     Attr(slot, ATTR_X) = Attr(parent, ATTR_X) + ArmOffsetX(h, k + 2);
@@ -207,7 +197,7 @@ static void FireSweepingStream(const ArmForm& f) {
         y = f.y - CORNER;
         w = -w;
     }
-    SpawnBulletFan(x, y, HEADING_UPPER_RIGHT + w, 2400, SPRITE_ARM_RING, 8, BULLET_PLAIN, 4, 12);
+    SpawnBulletFan(x, y, HEADING_UPPER_RIGHT + w, 2400, SPRITE_EGG_AMBER, 8, BULLET_PLAIN, 4, 12);
     if (f.a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
 }
 
@@ -236,11 +226,11 @@ void UpdateEnemyKind56(int slot) {
     int d = 24 - L / 2;
     if (a % d < L / 7 + 2) {
         int h = (a / d) % 2 == 1 ? -3 * a : 3 * a;
-        SpawnBulletFan(f.x, f.y, h, 32 * L + 800, SPRITE_TURNING_RING, 8, BULLET_PLAIN, 16, 64);
+        SpawnBulletFan(f.x, f.y, h, 32 * L + 800, SPRITE_RING_VIOLET, 8, BULLET_PLAIN, 16, 64);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     if (L > 10 && a % 16 == 0) {
-        SpawnBulletFan(f.x, f.y, AngleToPlayer(f.x, f.y), 16 * L + 480, SPRITE_AIMED_RING, 8,
+        SpawnBulletFan(f.x, f.y, AngleToPlayer(f.x, f.y), 16 * L + 480, SPRITE_RING_AMBER, 8,
                        BULLET_PLAIN, 16, 64);
         PlaySoundEffect(SE_28);
     }

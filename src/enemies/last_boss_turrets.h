@@ -3,6 +3,7 @@
 #pragma once
 
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 
 // Kind 55: where it stands to fight, and whether its arm has been put out (0 until then, 1 after).
 constexpr int BOSS55_POST_X = 400, BOSS55_POST_Y = 480;
@@ -13,7 +14,6 @@ constexpr int TURRET_ATTR_NUMBER = ENEMY_ATTR_WORK16;
 constexpr int TURRETS_PER_ARM = 10;
 constexpr int TURRET_TIP = 9;  // never drawn, but it sprays and hurts on contact
 constexpr int TURRET_SPACING = 40;
-constexpr int SPRITE_TURRET_BASE = 2174;  // + turret number
 
 void UpdateEnemyKind55(int slot);
 void UpdateEnemyKind60(int slot);

@@ -8,33 +8,14 @@
 #include "base/sound.h"
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_sprite_ids.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
 
-// Enemy kinds this file names.
-static constexpr int KIND_TURRET = 5;  // kind 5, the area-end turrets
-static constexpr int KIND_FALLING_SCENERY = 46;
-static constexpr int KIND_GROUP = 42;
-static constexpr int KIND_TIME_FILL_SPAWNER = 29;
-static constexpr int KIND_OBSTACLE = 41;  // what kind 42's spawner sends in pairs
-
-// Bullet pictures (rows of the bullet grid and the larger bullets after it).
-static constexpr int SPRITE_BULLET_ROW0 = 1536;
-static constexpr int SPRITE_BULLET_ROW1 = 1552;
-static constexpr int SPRITE_SMALL_FAN = 1588;
-static constexpr int SPRITE_TURRET_SHOT = 1596;
-static constexpr int SPRITE_KIND2_SHOT = 1608;
-static constexpr int SPRITE_BURST = 1616;
-static constexpr int SPRITE_KIND2_RING = 1620;
-static constexpr int SPRITE_HOPPING = 1624;
-static constexpr int SPRITE_WIDE_FAN = 1648;
-static constexpr int COLOUR_STEP = 4;  // cells per colour group in a bullet row
-
 // The proximity bonus's rising picture.
-static constexpr int SPRITE_PROXIMITY_BONUS = 95;
 static constexpr int BONUS_SPRITE_Y_OFFSET = 256;
 static constexpr int BONUS_SPRITE_HEIGHT_OFFSET = 160;
 static constexpr int BONUS_SPRITE_SCALE = 100;
@@ -151,7 +132,7 @@ static bool Kind0InsideRing(const Kind0& k) { return InsideRing(k.m.x, k.m.y, k.
 // From phase level 18 a wide aimed fan of eight joins patterns 2, 3 and 5.
 static void FireWideFan(const Kind0& k, int count) {
     const Mover& m = k.m;
-    SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * m.level + 640, SPRITE_WIDE_FAN, 4,
+    SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * m.level + 640, SPRITE_STAR_VIOLET, 4,
                    BULLET_PLAIN, count, 128);
     PlaySoundEffect(SE_ENEMY_VOLLEY);
 }
@@ -184,7 +165,7 @@ static void RunTurning(Kind0& k, bool withFans) {
         } else {
             for (int i = 0; i < 3; i++)
                 SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 32 * m.level + 32 * i + 560,
-                               SPRITE_SMALL_FAN, 8, BULLET_PLAIN, 6, 96);
+                               SPRITE_EGG_VIOLET, 8, BULLET_PLAIN, 6, 96);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
     }
@@ -202,7 +183,7 @@ static void RunBurst(Kind0& k, bool drifting) {
             PayProximityBonusAt(m.slot, m.x, m.y);
         } else {
             int heading = Attr(m.slot, KIND0_ATTR_AIM);
-            int sprite = SPRITE_BURST + COLOUR_STEP * k.colour;
+            int sprite = SPRITE_ORB_RED + BULLET_COLOUR_STEP * k.colour;
             if (m.level > 20)
                 SpawnBulletFan(m.x, m.y, heading, 16 * m.level + 800, sprite, 8, BULLET_PLAIN, 3,
                                128);
@@ -227,8 +208,8 @@ static void RunHoppingRings(Kind0& k) {
     }
     if (m.a % 4 == 0 && m.a > 39 && m.a < HELD_UNTIL) {
         for (int i = 0; i < RING_BULLETS; i++) {
-            int b = SpawnEnemyBullet(m.x, m.y, 16 * i + 13 * m.a, 4 * m.level + 320, SPRITE_HOPPING,
-                                     8, BULLET_HOP);
+            int b = SpawnEnemyBullet(m.x, m.y, 16 * i + 13 * m.a, 4 * m.level + 320,
+                                     SPRITE_ORB_AMBER, 8, BULLET_HOP);
             if (b > 0) {
                 ObjectAttr(b, BULLET_ATTR_HEIGHT) = HOP_START_HEIGHT;
                 ObjectAttr(b, BULLET_ATTR_HEIGHT_SPEED) = HOP_SPEED;
@@ -287,7 +268,7 @@ static void FireTurretBurst(const Mover& m) {
     if (m.a < LATE_FROM || m.a % 3 != 0 || m.a % 32 >= 16) return;
     int w = static_cast<int>(std::sin(m.a * PI_SINGLE * (m.level / 3 + 3) / 512) * 32);
     SpawnEnemyBulletFlash(m.x + w, m.y + w, HEADING_LOWER_LEFT, 24 * (m.level + m.a % 32) + 640,
-                          SPRITE_TURRET_SHOT, 8, BULLET_PLAIN);
+                          SPRITE_EGG_RED, 8, BULLET_PLAIN);
     PlaySoundEffect(SE_ENEMY_VOLLEY);
 }
 
@@ -336,13 +317,13 @@ void UpdateEnemyKind02(int slot) {
     m.x += m.vx;
     m.y += m.vy;
     if (m.level > 13 && (p == 32 || p == 100)) {
-        SpawnBulletFan(m.x, m.y, HEADING_LOWER_LEFT, 16 * m.level + 640, SPRITE_KIND2_RING, 16,
+        SpawnBulletFan(m.x, m.y, HEADING_LOWER_LEFT, 16 * m.level + 640, SPRITE_ORB_BLUE, 16,
                        BULLET_PLAIN, 48, 21);
         PlaySoundEffect(SE_ENEMY_SHOT);
     }
     if (p == 48 || p == 50 || p == 52 || p == 80 || p == 82 || p == 84) {
-        SpawnBulletFan(m.x, m.y, Attr(slot, KIND2_ATTR_AIM), 16 * m.level + 640, SPRITE_KIND2_SHOT,
-                       16, BULLET_PLAIN, p / 64 + 4, 48);
+        SpawnBulletFan(m.x, m.y, Attr(slot, KIND2_ATTR_AIM), 16 * m.level + 640,
+                       SPRITE_SMALL_ORB_VIOLET, 16, BULLET_PLAIN, p / 64 + 4, 48);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (m.a > LEAVES_AFTER) {
@@ -394,20 +375,21 @@ static void FireAlone(Group& g) {
         if (m.a % 8 == 0) {
             for (int i = 0; i <= L / 3; i++)
                 SpawnBulletFan(m.x, m.y, g.spin, 16 * L + 32 * i + 640,
-                               SPRITE_BULLET_ROW0 + COLOUR_STEP * g.member, 4, BULLET_PLAIN, 12,
-                               85);
+                               SPRITE_GRAIN_RED + BULLET_COLOUR_STEP * g.member, 4, BULLET_PLAIN,
+                               12, 85);
             PlaySoundEffect(SE_ENEMY_VOLLEY);
         }
         if (m.a % 16 == 0) {
             for (int d = -32; d <= 32; d += 64)
                 SpawnBulletStream(m.x + d, m.y + d, AngleToPlayer(m.x + d, m.y + d), 24 * L + 720,
-                                  SPRITE_BULLET_ROW1 + COLOUR_STEP * g.member, 0, BULLET_PLAIN, 5);
+                                  SPRITE_ARROW_CYAN + BULLET_COLOUR_STEP * g.member, 0,
+                                  BULLET_PLAIN, 5);
             PlaySoundEffect(SE_ENEMY_SHOT);
         }
     }
     if (L > 12 && m.a % 8 == 0)
-        SpawnBulletFan(m.x, m.y, 7 * m.a, 16 * L + 480, SPRITE_BURST + COLOUR_STEP * g.member, 8,
-                       BULLET_PLAIN, 32, 32);
+        SpawnBulletFan(m.x, m.y, 7 * m.a, 16 * L + 480,
+                       SPRITE_ORB_RED + BULLET_COLOUR_STEP * g.member, 8, BULLET_PLAIN, 32, 32);
 }
 
 static void FireAsPair(Group& g) {
@@ -416,12 +398,13 @@ static void FireAsPair(Group& g) {
     if (m.a % 6 == 0) {
         for (int i = 0; i <= L / 7; i++)
             SpawnBulletFan(m.x, m.y, g.spin, 32 * L + 32 * i + 800,
-                           SPRITE_BULLET_ROW0 + COLOUR_STEP * g.member, 4, BULLET_PLAIN, 6, 171);
+                           SPRITE_GRAIN_RED + BULLET_COLOUR_STEP * g.member, 4, BULLET_PLAIN, 6,
+                           171);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (L > 12 && m.a % 16 == 0)
         SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * L + 480,
-                       SPRITE_BURST + COLOUR_STEP * g.member, 8, BULLET_PLAIN, 32, 32);
+                       SPRITE_ORB_RED + BULLET_COLOUR_STEP * g.member, 8, BULLET_PLAIN, 32, 32);
 }
 
 static void FireAsThree(Group& g) {
@@ -430,12 +413,13 @@ static void FireAsThree(Group& g) {
     if (m.a % 8 == 0) {
         for (int i = 0; i <= L / 5; i++)
             SpawnBulletFan(m.x, m.y, g.spin, 16 * L + 32 * i + 640,
-                           SPRITE_BULLET_ROW0 + COLOUR_STEP * g.member, 4, BULLET_PLAIN, 4, 256);
+                           SPRITE_GRAIN_RED + BULLET_COLOUR_STEP * g.member, 4, BULLET_PLAIN, 4,
+                           256);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
     if (L > 12 && m.a % 16 == 0)
         SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * L + 480,
-                       SPRITE_BURST + COLOUR_STEP * g.member, 8, BULLET_PLAIN, 16, 64);
+                       SPRITE_ORB_RED + BULLET_COLOUR_STEP * g.member, 8, BULLET_PLAIN, 16, 64);
 }
 
 void UpdateEnemyKind42(int slot) {

@@ -8,10 +8,6 @@
 #include "world/game_state.h"
 #include "world/objects.h"
 
-static constexpr int KIND_BASIC = 0;
-static constexpr int KIND_BLOCK = 4;
-static constexpr int KIND_GROUP = 42;
-
 // Everything they send enters from just beyond the upper-right edge.
 static constexpr int ENTRY_V = -48;
 
@@ -68,7 +64,7 @@ void UpdateTimeFillSpawner(int slot) {
 static void LayRow(int k, int g, int half) {
     constexpr int ROW_STEP = 32, FIELD_U = 256;
     for (int u = 16 + 16 * (k % 2); u < FIELD_U; u += ROW_STEP)
-        if (u < g - half || u > g + half) SpawnEnemyOnAxes(u, ENTRY_V, KIND_BLOCK);
+        if (u < g - half || u > g + half) SpawnEnemyOnAxes(u, ENTRY_V, KIND_WALL);
 }
 
 // The gap narrows with the phase level: its half-width is 2 (32 - L), at least 0, plus 16 per

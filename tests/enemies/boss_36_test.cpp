@@ -213,7 +213,7 @@ TEST_F(Boss36Test, TheFreezeSlowsEveryEnemyBulletInTheTableAndNothingElse) {
     for (int b : {listed, unlisted}) {
         EXPECT_EQ(A(b, ATTR_VEL_X), FROZEN_BULLET_VEL_X);
         EXPECT_EQ(A(b, ATTR_VEL_Y), FROZEN_BULLET_VEL_Y);
-        EXPECT_EQ(A(b, ATTR_SPRITE), FROZEN_BULLET_SPRITE);
+        EXPECT_EQ(A(b, ATTR_SPRITE), SPRITE_ORB_AMBER);
     }
     EXPECT_EQ(A(listed, BULLET_ATTR_ANGLE), 100);
     EXPECT_EQ(A(listed, BULLET_ATTR_SPEED), 900);
