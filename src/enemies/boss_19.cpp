@@ -9,7 +9,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -23,8 +23,6 @@ static constexpr int PART21_DX = -80, PART21_DY = -32;
 static constexpr int OPENING_FULL =
     16;  // the body's opening runs from -16 (part 21) to 16 (part 20)
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
 static bool HoldsEnemy(int slot, int enemyKind) {
     return SlotHoldsKind(slot, KIND_ENEMY + enemyKind);
 }
@@ -33,14 +31,7 @@ static int StepTowards(int v, int target) { return v < target ? v + 1 : (v > tar
 
 // --- Body, kind 19 -------------------------------------------------------------------------------
 
-struct Body {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static void SpawnPartsAndTracker(const Body& b) {
+static void SpawnPartsAndTracker(const EnemyStep& b) {
     int slot = b.slot;
     int tracker = SpawnEnemy(0, 0, KIND_GAUGE_TRACKER);
     if (tracker != -1) Attr(tracker, TRACKER_ATTR_BODY) = slot;
@@ -56,7 +47,7 @@ static void SpawnPartsAndTracker(const Body& b) {
     if (tracker != -1) Attr(tracker, TRACKER_ATTR_PART21) = part21;
 }
 
-static void RunEntry(const Body& b) {
+static void RunEntry(const EnemyStep& b) {
     if (b.a == 40) PlaySoundEffect(SE_EXPLOSION_SMALL);
     if (b.a == 48) PlaySoundEffect(SE_14);
     if (b.a == 64) {
@@ -82,7 +73,7 @@ static void HandDamageToParts(int slot) {
     Attr(slot, ENEMY_ATTR_LIFE) = BOSS19_HELD_LIFE;
 }
 
-static void FireVolley(const Body& b, int heading) {
+static void FireVolley(const EnemyStep& b, int heading) {
     int L = b.level;
     for (int i = 0; i <= L / 7 + 1; i++)
         SpawnBulletFan(b.x, b.y, heading + 6 * i, 440 + 32 * L + 16 * i, SPRITE_ORB_RED, 16,
@@ -101,7 +92,7 @@ static void StartPartRun(int part, int kind) {
 }
 
 // Over 256 frames it opens towards part 20 and starts its run, closes, then opens towards part 21.
-static void RunOpeningCycle(const Body& b) {
+static void RunOpeningCycle(const EnemyStep& b) {
     int slot = b.slot;
     int m = b.a % 256;
     if (m == 96) StartPartRun(Attr(slot, BOSS19_ATTR_PART20), KIND_PART20);
@@ -121,7 +112,7 @@ static void RunOpeningCycle(const Body& b) {
     if (m == 0 || m == 96 || m == 144 || m == 192) PlaySoundEffect(SE_14);
 }
 
-static void FightWithBothParts(Body& b) {
+static void FightWithBothParts(EnemyStep& b) {
     constexpr int REST_FRAMES = 63;
     int slot = b.slot;
     GameStateAttr(GS_SCROLL_SPEED) = 1;
@@ -142,7 +133,7 @@ static void FightWithBothParts(Body& b) {
 }
 
 // With one part left it sways continuously towards the player's side and opens towards that part.
-static void FightWithOnePart(Body& b) {
+static void FightWithOnePart(EnemyStep& b) {
     int slot = b.slot;
     if (b.a % 8 == 0) {
         if (PlayerToTheLeft(AngleToPlayer(b.x, b.y))) {
@@ -172,7 +163,7 @@ static void FightWithOnePart(Body& b) {
 }
 
 // 32 bursts of debris and sparks at random points around the body.
-static void LargeExplosion(const Body& b) {
+static void LargeExplosion(const EnemyStep& b) {
     for (int i = 0; i < 32; i++) {
         int r = 32 + GetRandom(128);
         int h = GetRandom(ANGLE_STEPS);
@@ -216,7 +207,7 @@ static bool WaitSixtyFrames(int slot) {
 
 // One action of the destruction sequence; the result is the next state. Some states act on even
 // frames only.
-static int RunDestructionState(Body& b, int state) {
+static int RunDestructionState(EnemyStep& b, int state) {
     constexpr int POST_X = 400, POST_Y = 480, NEXT_FORM_DX = -40, NEXT_FORM_DY = 16;
     constexpr int NEXT_FORM_AFTER = 119;
     int slot = b.slot;
@@ -280,7 +271,7 @@ static int RunDestructionState(Body& b, int state) {
     }
 }
 
-static void RunDestruction(Body& b) {
+static void RunDestruction(EnemyStep& b) {
     constexpr int POST_X = 400, POST_Y = 480;
     int slot = b.slot;
     if (Attr(slot, BOSS19_ATTR_STATE) < 3) StepTowardsPoint(b.x, b.y, POST_X, POST_Y, 4);
@@ -318,10 +309,9 @@ static void Unfold(int slot, int a) {
 }
 
 // It stays on the right half of the field, and on the left edge of it until the destruction.
-static void MoveWithinBounds(Body& b) {
+static void MoveWithinBounds(EnemyStep& b) {
     constexpr int RIGHT_LIMIT = 560, LEFT_LIMIT = 400;
-    b.x += b.vx;
-    b.y += b.vy;
+    MoveByVelocity(b);
     if (b.x > RIGHT_LIMIT) {
         int over = b.x - RIGHT_LIMIT;
         b.x -= over;
@@ -337,23 +327,12 @@ static void MoveWithinBounds(Body& b) {
 void UpdateEnemyKind19(int slot) {
     constexpr int WALLS_EVERY = 60, WALLS_AT = 30;
     constexpr int WALL_X = 448, WALL_Y = 208;
-    Body b;
-    b.slot = slot;
-    b.x = Attr(slot, ATTR_X);
-    b.y = Attr(slot, ATTR_Y);
-    b.vx = Attr(slot, ATTR_VEL_X);
-    b.vy = Attr(slot, ATTR_VEL_Y);
-    b.a = Attr(slot, ATTR_AGE);
-    b.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = b.a + 1;
+    EnemyStep b = BeginStep(slot);
     // Before the parts exist both slots read 0, which never holds an enemy: both count as missing.
     int missing = (HoldsEnemy(Attr(slot, BOSS19_ATTR_PART20), KIND_PART20) ? 0 : 1) +
                   (HoldsEnemy(Attr(slot, BOSS19_ATTR_PART21), KIND_PART21) ? 0 : 1);
     // With one part left it sways without braking.
-    if (b.a % 8 == 0 && missing != 1) {
-        b.vx = StepTowardsZero(b.vx);
-        b.vy = StepTowardsZero(b.vy);
-    }
+    if (missing != 1) BrakeOnEighthFrame(b);
     Unfold(slot, b.a);
     if (b.a < BOSS19_ENTRY_ENDS_AT) {
         RunEntry(b);
@@ -369,11 +348,7 @@ void UpdateEnemyKind19(int slot) {
             RunDestruction(b);
     }
     MoveWithinBounds(b);
-    Attr(slot, ATTR_X) = b.x;
-    Attr(slot, ATTR_Y) = b.y;
-    Attr(slot, ATTR_VEL_X) = b.vx;
-    Attr(slot, ATTR_VEL_Y) = b.vy;
-    UpdateEnemyCommon(slot);
+    StoreAndFinish(b);
 }
 
 // --- Parts, kinds 20 and 21 ----------------------------------------------------------------------

@@ -9,51 +9,13 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Step {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static Step BeginStep(int slot) {
-    Step e;
-    e.slot = slot;
-    e.x = Attr(slot, ATTR_X);
-    e.y = Attr(slot, ATTR_Y);
-    e.vx = Attr(slot, ATTR_VEL_X);
-    e.vy = Attr(slot, ATTR_VEL_Y);
-    e.a = Attr(slot, ATTR_AGE);
-    e.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = e.a + 1;
-    return e;
-}
-
-static void BrakeOnEighthFrame(Step& e) {
-    if (e.a % 8 != 0) return;
-    e.vx = StepTowardsZero(e.vx);
-    e.vy = StepTowardsZero(e.vy);
-}
-
-static void MoveStoreAndFinish(Step& e) {
-    e.x += e.vx;
-    e.y += e.vy;
-    Attr(e.slot, ATTR_X) = e.x;
-    Attr(e.slot, ATTR_Y) = e.y;
-    Attr(e.slot, ATTR_VEL_X) = e.vx;
-    Attr(e.slot, ATTR_VEL_Y) = e.vy;
-    UpdateEnemyCommon(e.slot);
-}
 
 static void LowerTo(int slot, int height) {
     if (Attr(slot, ENEMY_ATTR_HEIGHT) > height) Attr(slot, ENEMY_ATTR_HEIGHT) -= 1;
@@ -75,7 +37,7 @@ static void SpawnPods() {
 }
 
 // Becomes a target on the 61st frame of the fight and fires bouncing rings from the 65th.
-static void Fight(const Step& e) {
+static void Fight(const EnemyStep& e) {
     int slot = e.slot, L = e.level;
     int w = Attr(slot, BOSS23_ATTR_FIGHT_TIME);
     if (w <= 63) {
@@ -101,7 +63,7 @@ static void Fight(const Step& e) {
 void UpdateEnemyKind23(int slot) {
     constexpr int ARRIVES_FOR = 96, PODS_AT = 80, ARRIVAL_X = 480, ARRIVAL_Y = 400;
     constexpr int ARRIVAL_HEIGHT = 64, POST_X = 360, POST_Y = 520, POST_HEIGHT = 32;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     BrakeOnEighthFrame(e);
     int state = Attr(slot, BOSS23_ATTR_STATE);
     switch (state) {
@@ -136,7 +98,7 @@ void UpdateEnemyKind23(int slot) {
 // --- Pods, kind 24 -------------------------------------------------------------------------------
 
 // Every 384 frames the pod dashes along the next of the four diagonals.
-static void Dash(Step& e) {
+static void Dash(EnemyStep& e) {
     constexpr int VEL[4][2] = {{6, 6}, {-8, 8}, {-6, -6}, {8, -8}};
     int d = Attr(e.slot, POD_ATTR_DASHES);
     e.vx = VEL[d % 4][0];
@@ -149,7 +111,7 @@ static void Dash(Step& e) {
 // on the move (above level 10) aimed fans.
 void UpdateEnemyKind24(int slot) {
     constexpr int FIRST_DASH_AT = 64, SETTLED_AT = 128, CYCLE = 384;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     int L = e.level;
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 1;
     BrakeOnEighthFrame(e);
@@ -187,7 +149,7 @@ void UpdateEnemyKind24(int slot) {
 // frames. No brake: its velocity is the script's.
 void UpdateEnemyKind27(int slot) {
     constexpr int QUIET_UNTIL = 48;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     int L = e.level;
     if (L > 20) Attr(slot, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_CANCELS_BULLETS;
     if (e.a == 0) Attr(slot, ATTR_SPRITE) += Attr(slot, KIND27_ATTR_SPRITE_OFFSET);
@@ -207,7 +169,7 @@ static constexpr int BOSS28_RISES_FOR = 32;
 static constexpr int BOSS28_LEAVES_AFTER = 1200;
 
 // Four sparks circling out and back in while it appears.
-static void SparkEntry(const Step& e) {
+static void SparkEntry(const EnemyStep& e) {
     constexpr int SPARK_HEIGHT = 16;
     int r = 2 * e.a + 50;
     if (e.a > 50) r -= 3 * (e.a - 50);
@@ -218,25 +180,17 @@ static void SparkEntry(const Step& e) {
     }
 }
 
-static void Rise(const Step& e) {
+static void Rise(const EnemyStep& e) {
     constexpr int FILL_LIFETIME = 1120;
     int slot = e.slot;
-    if (e.a == 0) {
-        int t = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
-        if (t != -1) {
-            Attr(t, FILL_ATTR_PAIR_KIND) = KIND_BARRIER;
-            Attr(t, FILL_ATTR_WATCHED) = slot;
-            Attr(t, FILL_ATTR_WATCHED_KIND) = Attr(slot, ATTR_KIND);
-            Attr(t, FILL_ATTR_LIFETIME) = FILL_LIFETIME;
-        }
-    }
+    if (e.a == 0) StartTimeFill(slot, KIND_BARRIER, FILL_LIFETIME);
     if (e.a == 8) PlaySoundEffect(SE_BREAK);
     Attr(slot, ENEMY_ATTR_HEIGHT) += 1;
 }
 
 // Four crosses of fans on a square around it, turning one way in even 32-frame spans and the other
 // way in odd ones.
-static void FireCrosses(const Step& e, int m) {
+static void FireCrosses(const EnemyStep& e, int m) {
     constexpr int CROSS_RADIUS = 128;
     int L = e.level;
     int span = e.a / 32;
@@ -249,7 +203,7 @@ static void FireCrosses(const Step& e, int m) {
     }
 }
 
-static void Battle(const Step& e) {
+static void Battle(const EnemyStep& e) {
     constexpr int LOW_LIFE = 400, HIGH_LIFE = 1100, BURSTS_AFTER = 600, WARNS_AT = 1120;
     int slot = e.slot, L = e.level, a = e.a;
     int m = a % 32;
@@ -282,7 +236,7 @@ static void Battle(const Step& e) {
 // takes over its time if it is shot down early.
 void UpdateEnemyKind28(int slot) {
     constexpr int SPARKS_FOR = 100;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     if (e.a < SPARKS_FOR) SparkEntry(e);
     if (e.a < BOSS28_RISES_FOR) {
         Rise(e);

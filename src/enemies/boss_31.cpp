@@ -11,7 +11,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -20,31 +20,15 @@
 #include "world/player.h"
 #include "world/player_shots.h"
 
-static constexpr int HEADING_LOWER_LEFT = 383;
-
 // Boss 34 and the remains stand here, in the middle of the field.
 static constexpr int POST_X = 400, POST_Y = 480;
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
 static int PhaseLevel() { return GameStateAttr(GS_PHASE_LEVEL); }
-
-// trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) {
-    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
-}
 
 // --- Boss 31 -------------------------------------------------------------------------------------
 
-struct Boss31 {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
 // Over a 128-frame period it leans one way for half the time and back for the other half.
-static void Sway(Boss31& b) {
+static void Sway(EnemyStep& b) {
     constexpr int SWAY_LIMIT = 3;
     if (b.a % 4 != 0) return;
     int q = b.a % 128;
@@ -61,7 +45,7 @@ static void Sway(Boss31& b) {
 
 // Four or five drones across the top of the field, dropping in one every 16 frames in a random
 // order of places. The 32 draws of the shuffle come first, whatever slots are free.
-static void LaunchDroneWave(const Boss31& b) {
+static void LaunchDroneWave(const EnemyStep& b) {
     constexpr int MAX_DRONES = 5, SWAPS = 16, DRONE_V = 48, PLACE_STEP = 64, DRONE_INTERVAL = 16;
     int n = 4 + (b.a / 256) % 2;
     int order[MAX_DRONES];
@@ -87,7 +71,7 @@ static void LaunchDroneWave(const Boss31& b) {
 
 // The second half of each 384-frame cycle: turning fans, then a fast aimed spread on top whose
 // step narrows from 128 to 65.
-static void FireCycle(const Boss31& b, int r) {
+static void FireCycle(const EnemyStep& b, int r) {
     int a = b.a, L = b.level;
     if (r > 191) {
         int m = a % 32;
@@ -108,7 +92,7 @@ static void FireCycle(const Boss31& b, int r) {
     }
 }
 
-static void Fight(Boss31& b) {
+static void Fight(EnemyStep& b) {
     constexpr int WAVE_AT = 16;
     int r = b.a % 384;
     Sway(b);
@@ -120,19 +104,8 @@ static void Fight(Boss31& b) {
 // from that hit.
 void UpdateEnemyKind31(int slot) {
     constexpr int SLOW_SCROLL_FROM = 32;
-    Boss31 b;
-    b.slot = slot;
-    b.x = Attr(slot, ATTR_X);
-    b.y = Attr(slot, ATTR_Y);
-    b.vx = Attr(slot, ATTR_VEL_X);
-    b.vy = Attr(slot, ATTR_VEL_Y);
-    b.a = Attr(slot, ATTR_AGE);
-    b.level = PhaseLevel();
-    Attr(slot, ATTR_AGE) = b.a + 1;
-    if (b.a % 8 == 0) {
-        b.vx = StepTowardsZero(b.vx);
-        b.vy = StepTowardsZero(b.vy);
-    }
+    EnemyStep b = BeginStep(slot);
+    BrakeOnEighthFrame(b);
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 1;
     int state = Attr(slot, BOSS31_ATTR_STATE);
     if (state == BOSS31_WAITING) {
@@ -145,14 +118,8 @@ void UpdateEnemyKind31(int slot) {
     } else if (state == BOSS31_FIGHTING) {
         Fight(b);
     }
-    b.x += b.vx;
-    b.y += b.vy;
     Attr(slot, BOSS31_ATTR_STATE) = state;
-    Attr(slot, ATTR_X) = b.x;
-    Attr(slot, ATTR_Y) = b.y;
-    Attr(slot, ATTR_VEL_X) = b.vx;
-    Attr(slot, ATTR_VEL_Y) = b.vy;
-    UpdateEnemyCommon(slot);
+    MoveStoreAndFinish(b);
 }
 
 // --- Drone, kind 33 ------------------------------------------------------------------------------

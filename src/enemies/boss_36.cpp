@@ -9,7 +9,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -19,14 +19,7 @@
 static constexpr int POST_X = 400, POST_Y = 480;
 static constexpr int ARRIVAL_STEP = 4;
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
 static int PhaseLevel() { return GameStateAttr(GS_PHASE_LEVEL); }
-
-// trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) {
-    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
-}
 
 // --- Boss 36 -------------------------------------------------------------------------------------
 

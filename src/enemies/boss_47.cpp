@@ -11,7 +11,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -21,52 +21,9 @@
 
 static constexpr int FLASH_SCALE = 150;
 
-static constexpr int HEADING_UPPER_RIGHT = 895;
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Mover {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static Mover BeginStep(int slot) {
-    Mover m;
-    m.slot = slot;
-    m.x = Attr(slot, ATTR_X);
-    m.y = Attr(slot, ATTR_Y);
-    m.vx = Attr(slot, ATTR_VEL_X);
-    m.vy = Attr(slot, ATTR_VEL_Y);
-    m.a = Attr(slot, ATTR_AGE);
-    m.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = m.a + 1;
-    return m;
-}
-
-static void Brake(Mover& m) {
-    if (m.a % 8 != 0) return;
-    m.vx = StepTowardsZero(m.vx);
-    m.vy = StepTowardsZero(m.vy);
-}
-
-static void Move(Mover& m) {
-    m.x += m.vx;
-    m.y += m.vy;
-}
-
-static void SetVelocity(Mover& m, int vx, int vy) {
+static void SetVelocity(EnemyStep& m, int vx, int vy) {
     m.vx = vx;
     m.vy = vy;
-}
-
-static void StoreAndFinish(const Mover& m) {
-    Attr(m.slot, ATTR_X) = m.x;
-    Attr(m.slot, ATTR_Y) = m.y;
-    Attr(m.slot, ATTR_VEL_X) = m.vx;
-    Attr(m.slot, ATTR_VEL_Y) = m.vy;
-    UpdateEnemyCommon(m.slot);
 }
 
 // Rises by 2 a frame until it stands at the height its sprites are drawn for.
@@ -86,7 +43,7 @@ static void LowerTo(int slot, int attr, int limit) {
 // --- Kinds 43 to 45 ------------------------------------------------------------------------------
 
 // One frame in three it creeps one step towards the lower left.
-static void Creep(Mover& m) {
+static void Creep(EnemyStep& m) {
     if (m.a % 3 == 0)
         SetVelocity(m, -1, 1);
     else
@@ -95,7 +52,7 @@ static void Creep(Mover& m) {
 
 // Four volleys d frames apart, then a pause of four periods; it aims only over its first eight
 // periods of t, and later volleys keep the last heading taken.
-static void AimedVolleys(Mover& m, int t) {
+static void AimedVolleys(EnemyStep& m, int t) {
     int L = m.level, slot = m.slot;
     Creep(m);
     int d = 16 - L / 2;
@@ -109,7 +66,7 @@ static void AimedVolleys(Mover& m, int t) {
 }
 
 // Four rings of eight every 32 frames of t, then it stops and at last leaves over the lower right.
-static void Rings(Mover& m, int t) {
+static void Rings(EnemyStep& m, int t) {
     constexpr int STOPS_AT = 400, LEAVES_AT = 1201, QUIET_FROM = 440, LEAVE_SPEED = 2;
     int a = m.a, L = m.level;
     if (a < STOPS_AT)
@@ -127,20 +84,9 @@ static void Rings(Mover& m, int t) {
     }
 }
 
-// Hands the field to a time-fill spawner that waits for this enemy to go, sending obstacles.
-static void StartTimeFill(int slot) {
-    constexpr int SPAWNER_LIFETIME = 920;
-    int g = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
-    if (g == -1) return;
-    Attr(g, FILL_ATTR_PAIR_KIND) = KIND_OBSTACLE;
-    Attr(g, FILL_ATTR_WATCHED) = slot;
-    Attr(g, FILL_ATTR_WATCHED_KIND) = Attr(slot, ATTR_KIND);
-    Attr(g, FILL_ATTR_LIFETIME) = SPAWNER_LIFETIME;
-}
-
 // A fan of three from a point on a circle of 120 about the enemy; side -1 is the mirrored arm,
 // turning the other way on the opposite point.
-static void ArmFan(const Mover& m, int side, int circleTurn, int headingTurn, int speed,
+static void ArmFan(const EnemyStep& m, int side, int circleTurn, int headingTurn, int speed,
                    int sprite) {
     constexpr int ARM_RADIUS = 120;
     int dx, dy;
@@ -151,7 +97,7 @@ static void ArmFan(const Mover& m, int side, int circleTurn, int headingTurn, in
 
 // Four spinning arms on 10 frames of every 16, rings from points on a circle of 80 every 24
 // frames, from a = 144 on.
-static void SpiralArms(const Mover& m) {
+static void SpiralArms(const EnemyStep& m) {
     constexpr int RING_RADIUS = 80;
     int a = m.a, L = m.level;
     if (a % 16 > 5) {
@@ -179,14 +125,15 @@ static void SpiralArms(const Mover& m) {
     if (a % 4 == 0) PlaySoundEffect(SE_ENEMY_VOLLEY);
 }
 
-static void MidBoss(Mover& m) {
-    constexpr int LEAVES_AT = 921, SPAWNER_AT = 40, ARMS_FROM = 144, LEAVE_SPEED = 2;
+static void MidBoss(EnemyStep& m) {
+    constexpr int LEAVES_AT = 921, SPAWNER_AT = 40, SPAWNER_LIFETIME = 920, ARMS_FROM = 144;
+    constexpr int LEAVE_SPEED = 2;
     if (m.a >= LEAVES_AT)
         SetVelocity(m, LEAVE_SPEED, LEAVE_SPEED);
     else
         SetVelocity(m, 0, 0);
     if (m.a < ARMS_FROM) {
-        if (m.a == SPAWNER_AT) StartTimeFill(m.slot);
+        if (m.a == SPAWNER_AT) StartTimeFill(m.slot, KIND_OBSTACLE, SPAWNER_LIFETIME);
         return;
     }
     SpiralArms(m);
@@ -196,10 +143,10 @@ static void MidBoss(Mover& m) {
 // Every volley starts from where it stood before this frame's move.
 void UpdateEnemyKind43To45(int slot) {
     constexpr int ENTRY_UNTIL = 32;
-    Mover m = BeginStep(slot);
+    EnemyStep m = BeginStep(slot);
     int t = m.a + 8 * Attr(slot, SQUADRON_ATTR_PHASE);
     if (m.a < ENTRY_UNTIL) {
-        Brake(m);
+        BrakeOnEighthFrame(m);
     } else {
         switch (Attr(slot, SQUADRON_ATTR_PATTERN)) {
             case SQUADRON_PATTERN_AIMED_VOLLEYS:
@@ -215,7 +162,7 @@ void UpdateEnemyKind43To45(int slot) {
                 break;
         }
     }
-    Move(m);
+    MoveByVelocity(m);
     StoreAndFinish(m);
 }
 
@@ -226,9 +173,9 @@ void UpdateEnemyKind43To45(int slot) {
 // aimed pairs for the other half.
 void UpdateEnemyKind47(int slot) {
     constexpr int FIGHT_FROM = 64, SLIDE_OUT = 32, LATE_FROM = 3600;
-    Mover m = BeginStep(slot);
+    EnemyStep m = BeginStep(slot);
     int a = m.a, L = m.level;
-    Brake(m);
+    BrakeOnEighthFrame(m);
     Rise(slot);
     if (a == FIGHT_FROM) {
         Attr(slot, ENEMY_ATTR_LIFE) = BOSS47_FIGHT_LIFE;
@@ -237,7 +184,7 @@ void UpdateEnemyKind47(int slot) {
         PlaySoundEffect(SE_CHECKPOINT);
     }
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 2;
-    Move(m);
+    MoveByVelocity(m);
     if (a >= FIGHT_FROM) {
         int p = a % 256;
         if (p < 128) {
@@ -273,7 +220,7 @@ void UpdateEnemyKind47(int slot) {
 // --- Boss 48 -------------------------------------------------------------------------------------
 
 // Sways along the diagonal over 512 frames: out, back, back and out again.
-static void SwayAlongDiagonal(Mover& m) {
+static void SwayAlongDiagonal(EnemyStep& m) {
     int p = m.a % 512;
     if (p < 64 || (p >= 384 && p < 448))
         SetVelocity(m, 1, 1);
@@ -286,7 +233,7 @@ static void SwayAlongDiagonal(Mover& m) {
 // Two six-way fans every frame, an aimed ring every 32 frames, and an obstacle dropped every 48.
 void UpdateEnemyKind48(int slot) {
     constexpr int OBSTACLE_AT = 24, OBSTACLE_HEIGHT = 32, SCROLL = -2;
-    Mover m = BeginStep(slot);
+    EnemyStep m = BeginStep(slot);
     int a = m.a, L = m.level;
     Rise(slot);
     if (a == 0) {
@@ -295,7 +242,7 @@ void UpdateEnemyKind48(int slot) {
     }
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 1;
     SwayAlongDiagonal(m);
-    Move(m);
+    MoveByVelocity(m);
     Attr(slot, BOSS47_ATTR_SIDE_SLIDE) += a % 48 < 24 ? 1 : -1;
     if (a % 48 == OBSTACLE_AT) {
         int o = SpawnEnemy(m.x - 32, m.y + 32, KIND_OBSTACLE);
@@ -322,7 +269,7 @@ void UpdateEnemyKind48(int slot) {
 
 // Eight bullets lobbed high from the side gun in a turning star, each with its own flash at the
 // height it starts from; the flash request of the spawners is cleared so none shows at the floor.
-static void LobbedStreams(const Mover& m, int p) {
+static void LobbedStreams(const EnemyStep& m, int p) {
     constexpr int LOBS = 8, LOB_HEIGHT = 176, LOB_RISE = 6, GUN_DX = -32;
     int a = m.a, L = m.level;
     gMuzzleFlashPending = false;
@@ -344,7 +291,7 @@ static void LobbedStreams(const Mover& m, int p) {
 // A ring of 32 standing upright along the field diagonal, aimed from the side gun: each point is
 // offset by q on both axes and by w in height, and climbs or sinks by w/256 a frame as it flies.
 // From level 8, once its life runs low, every point fires three.
-static void StandingRing(const Mover& m) {
+static void StandingRing(const EnemyStep& m) {
     constexpr int POINTS = 32, RING_RADIUS = 32, GUN_DX = -32, RING_DY = 32;
     int L = m.level;
     int h = AngleToPlayer(m.x + GUN_DX, m.y);
@@ -385,16 +332,16 @@ static bool LobFrame(int p) {
 void UpdateEnemyKind49(int slot) {
     constexpr int UNFOLD_FROM = 16, FIGHT_FROM = 64, UNFOLDED_AT = 56;
     constexpr int POST_X = 480, POST_Y = 400, POST_STEP = 4, SLIDE_OUT = 40, SCROLL = -3;
-    Mover m = BeginStep(slot);
+    EnemyStep m = BeginStep(slot);
     int a = m.a, L = m.level;
-    Brake(m);
+    BrakeOnEighthFrame(m);
     Rise(slot);
     if (a == 0) {
         GameStateAttr(GS_SCROLL_SPEED) = SCROLL;
         PlaySoundEffect(SE_CHECKPOINT);
     }
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 0;
-    Move(m);
+    MoveByVelocity(m);
     if (a >= UNFOLD_FROM && a < FIGHT_FROM) {
         StepTowardsPoint(m.x, m.y, POST_X, POST_Y, POST_STEP);
         if (a == UNFOLD_FROM) PlaySoundEffect(SE_14);

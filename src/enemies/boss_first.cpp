@@ -10,7 +10,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -23,52 +23,8 @@ static constexpr int ORBITER_COLOUR = 3;
 // Not one of the bullet codes: boss 8's waves fly straight, but carry this code as given.
 static constexpr int BULLET_CODE_UNKNOWN = 24;
 
-static constexpr int HEADING_LOWER_LEFT = 383;
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Boss {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static Boss BeginStep(int slot) {
-    Boss b;
-    b.slot = slot;
-    b.x = Attr(slot, ATTR_X);
-    b.y = Attr(slot, ATTR_Y);
-    b.vx = Attr(slot, ATTR_VEL_X);
-    b.vy = Attr(slot, ATTR_VEL_Y);
-    b.a = Attr(slot, ATTR_AGE);
-    b.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = b.a + 1;
-    return b;
-}
-
-static void Brake(Boss& b) {
-    b.vx = StepTowardsZero(b.vx);
-    b.vy = StepTowardsZero(b.vy);
-}
-
-static void Store(const Boss& b) {
-    Attr(b.slot, ATTR_X) = b.x;
-    Attr(b.slot, ATTR_Y) = b.y;
-    Attr(b.slot, ATTR_VEL_X) = b.vx;
-    Attr(b.slot, ATTR_VEL_Y) = b.vy;
-}
-
 static void CountDown(int slot, int attr) {
     if (Attr(slot, attr) > 0) Attr(slot, attr) -= 1;
-}
-
-// trunc(sin(i x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int i, int k, int r) {
-    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
-}
-static int CosOffset(int i, int k, int r) {
-    return static_cast<int>(std::cos(i * PI_SINGLE / k) * r);
 }
 
 template <typename F>
@@ -88,17 +44,16 @@ static constexpr int GUN_RECOIL = 16;
 
 // Over one 128-frame cycle it swings 80 units to either side of where it started, along the
 // diagonal.
-static void Swing(Boss& b) {
+static void Swing(EnemyStep& b) {
     int p = b.a % 128;
-    if (b.a % 8 == 0) Brake(b);
+    BrakeOnEighthFrame(b);
     if (p == 0 || p == 96) b.vx = b.vy = -4;
     if (p == 32 || p == 64) b.vx = b.vy = 4;
-    b.x += b.vx;
-    b.y += b.vy;
+    MoveByVelocity(b);
 }
 
 // One fan below phase level 13, five from there on; from 19 the five split in two.
-static void FireGunFans(const Boss& b, int gx, int gy, int heading0, int headingStep) {
+static void FireGunFans(const EnemyStep& b, int gx, int gy, int heading0, int headingStep) {
     int L = b.level;
     if (L < 13) {
         SpawnBulletFan(gx, gy, HEADING_LOWER_LEFT, 16 * L + 640, SPRITE_SMALL_ORB_VIOLET, 8,
@@ -112,7 +67,7 @@ static void FireGunFans(const Boss& b, int gx, int gy, int heading0, int heading
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
 
-static void RunBehindTurrets(Boss& b, int& phase, int turrets) {
+static void RunBehindTurrets(EnemyStep& b, int& phase, int turrets) {
     if (turrets == 0) {
         phase = BOSS6_PHASE_ARMS_OFF;
         GameStateAttr(GS_SCROLL_SPEED) += 1;
@@ -130,7 +85,7 @@ static void RunBehindTurrets(Boss& b, int& phase, int turrets) {
     }
 }
 
-static void RunArmsOff(Boss& b, int& phase) {
+static void RunArmsOff(EnemyStep& b, int& phase) {
     constexpr int POST_X = 480, POST_Y = 424, ARM_SPEED = 5;
     b.vx = b.vy = 0;
     StepTowardsPoint(b.x, b.y, POST_X, POST_Y, 2);
@@ -157,7 +112,7 @@ static void RunArmsOff(Boss& b, int& phase) {
 }
 
 // A ring of 16 aimed from the gun, bent by sine in heading and by cosine in speed.
-static void FireAimedRing(const Boss& b, int gx, int gy, int sprite) {
+static void FireAimedRing(const EnemyStep& b, int gx, int gy, int sprite) {
     int h = AngleToPlayer(gx, gy);
     for (int i = 0; i < 16; i++)
         SpawnEnemyBulletFlash(gx, gy, h + SinOffset(i, 8, 32),
@@ -165,13 +120,13 @@ static void FireAimedRing(const Boss& b, int gx, int gy, int sprite) {
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
 
-static void FireRingOf12(const Boss& b, int gx, int gy, int h, int sprite) {
+static void FireRingOf12(const EnemyStep& b, int gx, int gy, int h, int sprite) {
     for (int i = 0; i < 12; i++)
         SpawnEnemyBulletFlash(gx, gy, h + SinOffset(i, 6, 16),
                               20 * b.level + 800 + CosOffset(i, 6, 120), sprite, 0, BULLET_PLAIN);
 }
 
-static void RunWithArms(Boss& b) {
+static void RunWithArms(EnemyStep& b) {
     constexpr int MINION_X = 80, MINION_Y = -80, MINION_HEIGHT = 16;
     Swing(b);
     int slot = b.slot;
@@ -212,7 +167,7 @@ static void RunWithArms(Boss& b) {
 // Waits behind its turrets until they are gone, then throws off its arms and fights beside them.
 void UpdateEnemyKind06(int slot) {
     constexpr int FIGHT_STARTS_AT = 60;
-    Boss b = BeginStep(slot);
+    EnemyStep b = BeginStep(slot);
     int phase = Attr(slot, BOSS6_ATTR_PHASE);
     int turrets = CountListedEnemies(KIND_TURRET);
     if (b.a == FIGHT_STARTS_AT) {
@@ -237,9 +192,8 @@ void UpdateEnemyKind06(int slot) {
         default:
             break;
     }
-    Store(b);
     Attr(slot, BOSS6_ATTR_PHASE) = phase;
-    UpdateEnemyCommon(slot);
+    StoreAndFinish(b);
 }
 
 // --- Arm, kind 7 ---------------------------------------------------------------------------------
@@ -248,11 +202,10 @@ void UpdateEnemyKind06(int slot) {
 // and narrower than the one before.
 void UpdateEnemyKind07(int slot) {
     constexpr int ARM_RECOIL = 20;
-    Boss b = BeginStep(slot);
+    EnemyStep b = BeginStep(slot);
     int q = b.a % 192;
-    if (b.a % 8 == 0) Brake(b);
-    b.x += b.vx;
-    b.y += b.vy;
+    BrakeOnEighthFrame(b);
+    MoveByVelocity(b);
     CountDown(slot, ARM_ATTR_RECOIL);
     if (q == 32) {
         PlaySoundEffect(SE_14);
@@ -264,15 +217,14 @@ void UpdateEnemyKind07(int slot) {
                        4, BULLET_PLAIN, 6, 96 - q / 2);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
-    Store(b);
-    UpdateEnemyCommon(slot);
+    StoreAndFinish(b);
 }
 
 // --- Boss 8 --------------------------------------------------------------------------------------
 
 static constexpr int BOSS8_POST_X = 400, BOSS8_POST_Y = 480;
 
-static void Arrive(Boss& b, int& phase) {
+static void Arrive(EnemyStep& b, int& phase) {
     StepTowardsPoint(b.x, b.y, BOSS8_POST_X, BOSS8_POST_Y, 4);
     if (b.x != BOSS8_POST_X || b.y != BOSS8_POST_Y) return;
     phase = 1;
@@ -294,7 +246,7 @@ static void Arrive(Boss& b, int& phase) {
 
 // Fires harder as the shield thins: waving fans, then from level 18 a second wave the other way,
 // and once every orbiter is gone a turning salvo of five fans.
-static void FireThroughThinShield(const Boss& b, int orbiters) {
+static void FireThroughThinShield(const EnemyStep& b, int orbiters) {
     int L = b.level, a = b.a, slot = b.slot;
     int p = a % 128;
     int w = static_cast<int>(std::sin(a * PI_SINGLE * 13 / 512) * 64);
@@ -319,7 +271,7 @@ static void FireThroughThinShield(const Boss& b, int orbiters) {
     }
 }
 
-static void RunShielded(const Boss& b) {
+static void RunShielded(const EnemyStep& b) {
     int orbiters = CountListedEnemies(KIND_ORBITER);
     if (orbiters < b.level / 4 + 3) FireThroughThinShield(b, orbiters);
     // Each frame the boss was hit costs every orbiter one life and the boss none.
@@ -336,20 +288,18 @@ static void RunShielded(const Boss& b) {
 // One phase per frame: the frame it arrives it only spawns its orbiters.
 void UpdateEnemyKind08(int slot) {
     constexpr int SETTLED_HEIGHT = 32;
-    Boss b = BeginStep(slot);
+    EnemyStep b = BeginStep(slot);
     int phase = Attr(slot, BOSS8_ATTR_PHASE);
     if (b.a == 0) PlaySoundEffect(SE_BREAK);
-    if (b.a % 8 == 0) Brake(b);
-    b.x += b.vx;
-    b.y += b.vy;
+    BrakeOnEighthFrame(b);
+    MoveByVelocity(b);
     if (Attr(slot, ENEMY_ATTR_HEIGHT) > SETTLED_HEIGHT) Attr(slot, ENEMY_ATTR_HEIGHT) -= 1;
     if (phase == 0)
         Arrive(b, phase);
     else if (phase == 1)
         RunShielded(b);
     Attr(slot, BOSS8_ATTR_PHASE) = phase;
-    Store(b);
-    UpdateEnemyCommon(slot);
+    StoreAndFinish(b);
 }
 
 // --- Orbiter, kind 9 -----------------------------------------------------------------------------
@@ -358,7 +308,7 @@ void UpdateEnemyKind08(int slot) {
 // when there are more than six.
 void UpdateEnemyKind09(int slot) {
     constexpr int UNFOLD_SPEED = 3, INNER_RADIUS = 80, OUTER_RADIUS = 128;
-    Boss b = BeginStep(slot);
+    EnemyStep b = BeginStep(slot);
     int L = b.level;
     int i = Attr(slot, ORBITER_ATTR_INDEX);
     // Only its boss spawns it and always with the count; a count of 0 would divide by zero.

@@ -10,6 +10,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
+#include "enemies/enemy_step.h"
 #include "enemies/small_enemies.h"
 #include "enemies/spawners.h"
 #include "world/effects.h"
@@ -18,65 +19,12 @@
 #include "world/geometry.h"
 #include "world/objects.h"
 
-static constexpr int HEADING_LOWER_LEFT = 383;
-static constexpr int HEADING_LOWER_RIGHT = 127;
-static constexpr int HEADING_UPPER_LEFT = 639;
-
 // The walls come in from the upper-right edge at diamond axes (16, -48) and (240, -48).
 static constexpr int WALL_LEFT_X = AxesToFieldX(16, -48), WALL_LEFT_Y = AxesToFieldY(16, -48);
 static constexpr int WALL_RIGHT_X = AxesToFieldX(240, -48), WALL_RIGHT_Y = AxesToFieldY(240, -48);
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Step {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static Step BeginStep(int slot) {
-    Step e;
-    e.slot = slot;
-    e.x = Attr(slot, ATTR_X);
-    e.y = Attr(slot, ATTR_Y);
-    e.vx = Attr(slot, ATTR_VEL_X);
-    e.vy = Attr(slot, ATTR_VEL_Y);
-    e.a = Attr(slot, ATTR_AGE);
-    e.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = e.a + 1;
-    return e;
-}
-
-static void BrakeOnEighthFrame(Step& e) {
-    if (e.a % 8 != 0) return;
-    e.vx = StepTowardsZero(e.vx);
-    e.vy = StepTowardsZero(e.vy);
-}
-
-static void Move(Step& e) {
-    e.x += e.vx;
-    e.y += e.vy;
-}
-
-static void StoreAndFinish(const Step& e) {
-    Attr(e.slot, ATTR_X) = e.x;
-    Attr(e.slot, ATTR_Y) = e.y;
-    Attr(e.slot, ATTR_VEL_X) = e.vx;
-    Attr(e.slot, ATTR_VEL_Y) = e.vy;
-    UpdateEnemyCommon(e.slot);
-}
-
 static void CountDown(int slot, int attr) {
     if (Attr(slot, attr) > 0) Attr(slot, attr) -= 1;
-}
-
-// trunc(sin(i x PI_SINGLE / k) x r): replays depend on the truncation and the operand order.
-static int SinOffset(int i, int k, int r) {
-    return static_cast<int>(std::sin(i * PI_SINGLE / k) * r);
-}
-static int CosOffset(int i, int k, int r) {
-    return static_cast<int>(std::cos(i * PI_SINGLE / k) * r);
 }
 
 // Hopping bullets need their start height and upward speed once they exist.
@@ -91,17 +39,8 @@ static void SpawnWallPair(int kind) {
     SpawnEnemy(WALL_RIGHT_X, WALL_RIGHT_Y, kind);
 }
 
-// The time-fill spawner waits until this enemy is gone and then fills the rest of its time.
-static void StartTimeFill(int slot, int pairKind, int lifetime) {
-    int t = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
-    if (t == -1) return;
-    Attr(t, FILL_ATTR_PAIR_KIND) = pairKind;
-    Attr(t, FILL_ATTR_WATCHED) = slot;
-    Attr(t, FILL_ATTR_WATCHED_KIND) = Attr(slot, ATTR_KIND);
-    Attr(t, FILL_ATTR_LIFETIME) = lifetime;
-}
-
-static void FireAimedFan(const Step& e, int speed, int sprite, int advance, int count, int step) {
+static void FireAimedFan(const EnemyStep& e, int speed, int sprite, int advance, int count,
+                         int step) {
     SpawnBulletFan(e.x, e.y, AngleToPlayer(e.x, e.y), speed, sprite, advance, BULLET_PLAIN, count,
                    step);
     PlaySoundEffect(SE_ENEMY_SHOT);
@@ -117,7 +56,7 @@ struct Guns {
 
 // From the second 128 frames of a cycle on: bouncing fans from both guns, re-aimed at random
 // around the lower-left every 48 frames.
-static void SweepWithGuns(const Step& e, int q, Guns& g) {
+static void SweepWithGuns(const EnemyStep& e, int q, Guns& g) {
     constexpr int RECOIL = 4;
     int L = e.level;
     if (q % 48 == 28) {
@@ -138,7 +77,7 @@ static void SweepWithGuns(const Step& e, int q, Guns& g) {
 
 // The first 48 frames of every cycle after the first: the guns come in, then rings of 32 hopping
 // bullets follow every third frame.
-static void RetractAndHop(const Step& e, int q, Guns& g) {
+static void RetractAndHop(const EnemyStep& e, int q, Guns& g) {
     constexpr int HOP_HEIGHT = 24, HOP_SPEED = 4;
     int L = e.level;
     if (q == 0) PlaySoundEffect(SE_14);
@@ -154,7 +93,7 @@ static void RetractAndHop(const Step& e, int q, Guns& g) {
     PlaySoundEffect(SE_ENEMY_SHOT);
 }
 
-static void PullInAndLeave(Step& e, Guns& g) {
+static void PullInAndLeave(EnemyStep& e, Guns& g) {
     if (e.a == BOSS16_FIGHT_ENDS_AT) PlaySoundEffect(SE_14);
     if (e.a % 4 == 0 && g.slide > 0) g.slide -= 1;
     if (e.a < BOSS16_LEAVES_AT) return;
@@ -168,7 +107,7 @@ static void PullInAndLeave(Step& e, Guns& g) {
 // pulls them in and leaves; its time-fill spawner covers the rest of its time if it falls early.
 void UpdateEnemyKind16(int slot) {
     constexpr int FILL_PAIR_KIND = KIND_WALL;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     int q = e.a % 512;
     Guns g{Attr(slot, BOSS16_ATTR_SLIDE), Attr(slot, BOSS16_ATTR_SWEEP),
            Attr(slot, BOSS16_ATTR_RECOIL)};
@@ -182,7 +121,7 @@ void UpdateEnemyKind16(int slot) {
         g.slide += 1;
         if (e.a == 48) PlaySoundEffect(SE_14);
     }
-    Move(e);
+    MoveByVelocity(e);
     if (e.a % 120 == 60) SpawnWallPair(KIND_WALL);
     if (e.a < BOSS16_FIGHT_ENDS_AT) {
         if (q > 127)
@@ -218,7 +157,7 @@ static int CountListedWormParts(bool (*counts)(int segment)) {
 
 // The leader pulls the whole worm one step towards the lower-left. Its own stored position moves
 // too, but its local one is what gets stored at the end of its step.
-static void DragWorm(Step& e) {
+static void DragWorm(EnemyStep& e) {
     e.x -= 2;
     e.y += 2;
     ForEachListedWormPart([](int s) {
@@ -227,7 +166,7 @@ static void DragWorm(Step& e) {
     });
 }
 
-static void RunHead(const Step& e) {
+static void RunHead(const EnemyStep& e) {
     constexpr int GUN_OPEN = 16;
     constexpr int MINION_COLOUR = 1;
     int slot = e.slot, L = e.level;
@@ -280,7 +219,7 @@ static bool IsHead(int segment) { return segment == WORM_HEAD; }
 static bool IsHeadOrBody(int segment) { return segment < WORM_FIRST_SEGMENT; }
 
 // Held at a fixed life while the head lives; then it leads, dragging the worm down the field.
-static void RunBody(Step& e) {
+static void RunBody(EnemyStep& e) {
     constexpr int DRAG_STOPS_X = 360;
     int slot = e.slot, L = e.level;
     if (CountListedWormParts(IsHead) > 0) {
@@ -305,7 +244,7 @@ static void RunBody(Step& e) {
 }
 
 // Each period opens with L / 4 + 1 shots three frames apart.
-static void FireSegmentShot(const Step& e) {
+static void FireSegmentShot(const EnemyStep& e) {
     constexpr int RECOIL = 20;
     int L = e.level;
     int period = L > 8 ? 48 : 64;
@@ -325,7 +264,7 @@ static void StartRunOf(int segment) {
 
 // Once head and body are gone it drags the worm to the left side, then starts the runs of the
 // segments down the worm, its own first.
-static void RunFirstSegment(Step& e) {
+static void RunFirstSegment(EnemyStep& e) {
     constexpr int DRAG_STOPS_X = 160;
     int slot = e.slot;
     if (CountListedWormParts(IsHeadOrBody) > 0) return;
@@ -354,7 +293,7 @@ static void RunFirstSegment(Step& e) {
 
 // Waits for its predecessor to start it, passes the run on 7 frames later, runs up the field and
 // fires.
-static void RunSegment(Step& e, int segment) {
+static void RunSegment(EnemyStep& e, int segment) {
     constexpr int PASS_ON_AT = 8;
     int run = Attr(e.slot, WORM_ATTR_RUN);
     if (run == 0) return;
@@ -374,7 +313,7 @@ static void RunSegment(Step& e, int segment) {
 
 // 48 frames after it appears the tail binds the worm into one life and carries its next form;
 // then it sways and fires rings of hopping bullets.
-static void RunTail(Step& e) {
+static void RunTail(EnemyStep& e) {
     constexpr int BINDS_AFTER = 47, SWAYS_AFTER = 90;
     constexpr int HOP_HEIGHT = 48, HOP_SPEED = 6;
     int slot = e.slot, L = e.level;
@@ -409,7 +348,7 @@ static void RunTail(Step& e) {
 // from the body to the last segment, spawns its successor once on its way down the field.
 void UpdateEnemyKind12(int slot) {
     constexpr int SUCCESSOR_BELOW_X = 480;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     int segment = Attr(slot, WORM_ATTR_SEGMENT);
     BrakeOnEighthFrame(e);
     if (GameStateAttr(GS_SCROLL_SPEED) != 0 && e.a % 4 == 0) {
@@ -418,7 +357,7 @@ void UpdateEnemyKind12(int slot) {
         SpawnDebris(e.x + d - 32, e.y + d + 32, 4, HEADING_LOWER_LEFT + turn, 1200, SPRITE_DEBRIS,
                     200);
     }
-    Move(e);
+    MoveByVelocity(e);
     CountDown(slot, WORM_ATTR_GUN_UPPER);
     CountDown(slot, WORM_ATTR_GUN_LOWER);
     switch (segment) {
@@ -455,19 +394,19 @@ void UpdateEnemyKind12(int slot) {
 static constexpr int BOSS13_POST_X = 400, BOSS13_POST_Y = 480;
 static constexpr int DASH_SPEED = 5;
 
-static void Dash(Step& e, int v, int& phase, int& t, int nextPhase) {
+static void Dash(EnemyStep& e, int v, int& phase, int& t, int nextPhase) {
     e.vx = e.vy = v;
     phase = nextPhase;
     t = 0;
     PlaySoundEffect(SE_03);
 }
 
-static void FireWorm13Fan(const Step& e) {
+static void FireWorm13Fan(const EnemyStep& e) {
     FireAimedFan(e, 16 * e.level + 640, SPRITE_ORB_AMBER, 16, 32, 32);
 }
 
 // At rest after a dash: aimed fans, two wavering parallel lines and walls.
-static void RunDashed(Step& e, int& phase, int& t) {
+static void RunDashed(EnemyStep& e, int& phase, int& t) {
     constexpr int WALL_X = 556, WALL_Y = 320;
     int L = e.level;
     t += 1;
@@ -492,12 +431,12 @@ static void RunDashed(Step& e, int& phase, int& t) {
 // and a stand of lines and walls there. One phase per frame: a change shows on the next one.
 void UpdateEnemyKind13(int slot) {
     constexpr int SETTLED_HEIGHT = 32;
-    Step e = BeginStep(slot);
+    EnemyStep e = BeginStep(slot);
     int phase = Attr(slot, BOSS13_ATTR_PHASE);
     int t = Attr(slot, BOSS13_ATTR_PHASE_TIME);
     if (e.a == 0) PlaySoundEffect(SE_BREAK);
     BrakeOnEighthFrame(e);
-    Move(e);
+    MoveByVelocity(e);
     if (Attr(slot, ENEMY_ATTR_HEIGHT) > SETTLED_HEIGHT) Attr(slot, ENEMY_ATTR_HEIGHT) -= 1;
     if (phase == BOSS13_PHASE_ARRIVING) {
         GameStateAttr(GS_SCROLL_SPEED) = -4;

@@ -11,6 +11,7 @@
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
 #include "enemies/enemy_sprites.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -63,7 +64,7 @@ static constexpr int FULL_BLEND = 255;
 
 // What the step copies at its start. Later steps use these, not the attributes, unless they
 // name an attribute: a death reads the flags as they stood but NextForm as it stands.
-struct EnemyStep {
+struct CommonStep {
     int slot;
     int x, y;
     int age;
@@ -72,15 +73,12 @@ struct EnemyStep {
     const EnemyKindRow* row;
 };
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-static bool InsideProximityRing(int x, int y) {
-    int r = ProximityRadius();
-    return DistanceSqToPlayer(x, y) < r * r;
+bool InsideProximityRing(int x, int y, int radius) {
+    return DistanceSqToPlayer(x, y) < radius * radius;
 }
 
 // The rising picture sits on the enemy's own height, whatever the point it is paid at.
-static void PayProximityBonus(int slot, int x, int y) {
+void PayProximityBonus(int slot, int x, int y) {
     AwardProximityScore(x, y);
     SpawnFadingSprite(x, y + BONUS_SPRITE_Y_OFFSET,
                       Attr(slot, ENEMY_ATTR_HEIGHT) + BONUS_SPRITE_HEIGHT_OFFSET,
@@ -92,7 +90,7 @@ static void PayProximityBonus(int slot, int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // Every frame
 
-static void DropIn(const EnemyStep& e) {
+static void DropIn(const CommonStep& e) {
     int slot = e.slot;
     if (Attr(slot, ENEMY_ATTR_LANDED) >= 1) return;
     Attr(slot, ENEMY_ATTR_HEIGHT) -= Attr(slot, ENEMY_ATTR_DROP_SPEED);
@@ -105,7 +103,7 @@ static void DropIn(const EnemyStep& e) {
 }
 
 // One point per frame towards the life left, so a heavy hit drains the gauge visibly.
-static void PublishBossGauge(const EnemyStep& e) {
+static void PublishBossGauge(const CommonStep& e) {
     if (!(e.flags & ENEMY_FLAG_BOSS_GAUGE)) return;
     GameStateAttr(GS_BOSS_LABEL) = e.row->GaugeLabel;
     int maxLife = Attr(e.slot, ENEMY_ATTR_MAX_LIFE);
@@ -123,7 +121,7 @@ static void PublishBossGauge(const EnemyStep& e) {
 // Death
 
 // Happens to every death, rewarded or not.
-static void Explode(const EnemyStep& e) {
+static void Explode(const CommonStep& e) {
     SpawnDebrisBurst(e.x, e.y, DEBRIS_HEIGHT, DEBRIS_PIECES, DEBRIS_SPEED, SPRITE_DEBRIS);
     bool large = Attr(e.slot, ENEMY_ATTR_MAX_LIFE) > LARGE_EXPLOSION_ABOVE_LIFE;
     PlaySoundEffect(large ? SE_EXPLOSION_LARGE : SE_EXPLOSION_SMALL);
@@ -137,9 +135,9 @@ static void Explode(const EnemyStep& e) {
 
 // The revenge fire, aimed from the dying enemy at the player. A small reaction close to the
 // player turns into the proximity bonus instead; a full ring comes whatever the distance.
-static void FireDeathReaction(const EnemyStep& e) {
+static void FireDeathReaction(const CommonStep& e) {
     int n = e.row->DeathReaction;
-    bool inside = InsideProximityRing(e.x, e.y);
+    bool inside = InsideProximityRing(e.x, e.y, ProximityRadius());
     int heading = AngleToPlayer(e.x, e.y);
     if (n < REACTION_FEW_BULLETS) {
         if (inside) {
@@ -163,7 +161,7 @@ static void FireDeathReaction(const EnemyStep& e) {
     }
 }
 
-static void PayRewards(const EnemyStep& e) {
+static void PayRewards(const CommonStep& e) {
     GameStateAttr(GS_SCORE) += e.row->ScoreValue;
     if (e.flags & ENEMY_FLAG_LEVEL_UP) ChangePhaseLevel(1);
     // Read after the level step: a level-up kind can raise the level into its own reaction.
@@ -173,7 +171,7 @@ static void PayRewards(const EnemyStep& e) {
 
 // Rings around the wreck, each 4 items wider and 12 units further out than the one inside.
 // The sparks show even when the death pays nothing; the items come only with a reward.
-static void DropItems(const EnemyStep& e, bool rewarded) {
+static void DropItems(const CommonStep& e, bool rewarded) {
     int count = e.row->ItemCount;
     int kind = GameStateAttr(GS_NEXT_SUSHI_KIND);  // one kind for every item of this death
     if (count == 1) {
@@ -207,7 +205,7 @@ static void DropItems(const EnemyStep& e, bool rewarded) {
 }
 
 // The dying enemy is not drawn. Its next form takes its place before its slot is freed.
-static void Die(const EnemyStep& e) {
+static void Die(const CommonStep& e) {
     Explode(e);
     bool rewarded = Attr(e.slot, ENEMY_ATTR_UNREWARDED) < 1;
     if (rewarded) PayRewards(e);
@@ -222,7 +220,7 @@ static void Die(const EnemyStep& e) {
 
 // An enemy too far beyond an edge is removed here without reward or next form; any other is
 // composed with its fade, flash and the lowering and tilting at the lower edges.
-static void LiveOnField(const EnemyStep& e) {
+static void LiveOnField(const CommonStep& e) {
     int slot = e.slot;
     bool flashing = false;
     if (Attr(slot, ENEMY_ATTR_HIT_FLASH) > 0) {
@@ -264,7 +262,7 @@ static void LiveOnField(const EnemyStep& e) {
 }
 
 void UpdateEnemyCommon(int slot) {
-    EnemyStep e;
+    CommonStep e;
     e.slot = slot;
     e.x = Attr(slot, ATTR_X);
     e.y = Attr(slot, ATTR_Y);
@@ -290,7 +288,7 @@ void UpdateEnemyCommon(int slot) {
 bool FireAimedShotOrBonus(int slot, int speed, int spriteRow, int advance, int count) {
     int x = Attr(slot, ATTR_X);
     int y = Attr(slot, ATTR_Y);
-    if (InsideProximityRing(x, y)) {
+    if (InsideProximityRing(x, y, ProximityRadius())) {
         PayProximityBonus(slot, x, y);
         return false;
     }

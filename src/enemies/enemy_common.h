@@ -12,3 +12,9 @@ void UpdateEnemyCommon(int slot);
 // Work16; a stream of count bullets when count is 1 or more. Inside the proximity ring it pays
 // the proximity bonus instead and returns false.
 bool FireAimedShotOrBonus(int slot, int speed, int spriteRow, int advance, int count);
+
+// Whether (x, y) lies inside the proximity ring of the given radius about the player.
+bool InsideProximityRing(int x, int y, int radius);
+// The close-range reward that replaces a volley: paid at (x, y), pictured at the enemy's own
+// height whatever the point.
+void PayProximityBonus(int slot, int x, int y);

@@ -10,7 +10,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -21,52 +21,6 @@ static constexpr int TWIN_FRONT_HEADING = 64;
 static constexpr int TWIN_BACK_HEADING = 703;
 static constexpr int TWIN_OFFSET = 16;
 static constexpr int TWIN_SPEED = 2400;
-static constexpr int HEADING_UPPER_RIGHT = 895;
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct EarlyForm {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-// Every form takes its copies, counts its age on at once and brakes on every eighth frame.
-static EarlyForm BeginStep(int slot) {
-    EarlyForm f;
-    f.slot = slot;
-    f.x = Attr(slot, ATTR_X);
-    f.y = Attr(slot, ATTR_Y);
-    f.vx = Attr(slot, ATTR_VEL_X);
-    f.vy = Attr(slot, ATTR_VEL_Y);
-    f.a = Attr(slot, ATTR_AGE);
-    f.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = f.a + 1;
-    if (f.a % 8 == 0) {
-        f.vx = StepTowardsZero(f.vx);
-        f.vy = StepTowardsZero(f.vy);
-    }
-    return f;
-}
-
-static void Move(EarlyForm& f) {
-    f.x += f.vx;
-    f.y += f.vy;
-}
-
-static void StoreAndFinish(const EarlyForm& f) {
-    Attr(f.slot, ATTR_X) = f.x;
-    Attr(f.slot, ATTR_Y) = f.y;
-    Attr(f.slot, ATTR_VEL_X) = f.vx;
-    Attr(f.slot, ATTR_VEL_Y) = f.vy;
-    UpdateEnemyCommon(f.slot);
-}
-
-// trunc(sin(a x PI_SINGLE / k) x r), the product in this order: replays depend on the truncation.
-static int SinOffset(int a, int k, int r) {
-    return static_cast<int>(std::sin(a * PI_SINGLE / k) * r);
-}
 
 // The boss display's count of forms still to come flickers between the old and the new count
 // for the first 180 frames of a form.
@@ -75,7 +29,7 @@ static void ShowFormsLeft(int a, int before, int now) {
 }
 
 // Dashes along the field diagonal and back.
-static void SetDash(EarlyForm& f, int speed) {
+static void SetDash(EnemyStep& f, int speed) {
     f.vx = speed;
     f.vy = speed;
     PlaySoundEffect(SE_03);
@@ -83,7 +37,7 @@ static void SetDash(EarlyForm& f, int speed) {
 
 // --- Kind 51 -------------------------------------------------------------------------------------
 
-static void FireSweeps(const EarlyForm& f) {
+static void FireSweeps(const EnemyStep& f) {
     int u = SinOffset(f.a, 48, 128);
     SpawnBulletFan(f.x + TWIN_OFFSET, f.y + TWIN_OFFSET, TWIN_FRONT_HEADING + u, TWIN_SPEED,
                    SPRITE_EGG_VIOLET, 3, BULLET_PLAIN, 4, 96);
@@ -93,7 +47,7 @@ static void FireSweeps(const EarlyForm& f) {
 
 // Dashes set after the move, so they carry it from the next frame on; between the dashes the
 // burst fans and, from level 8, rings of plain bullets.
-static void RunFullFight(EarlyForm& f) {
+static void RunFullFight(EnemyStep& f) {
     int L = f.level, a = f.a;
     int p = a % 256;
     if (p == 0 || p == 192) SetDash(f, 4);
@@ -116,10 +70,11 @@ static void RunFullFight(EarlyForm& f) {
 // Drifts in invulnerable and too small to hit, wakes up at 256 and from 512 dashes and fires.
 void UpdateEnemyKind51(int slot) {
     constexpr int FULL_FIGHT_FROM = 512;
-    EarlyForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
+    BrakeOnEighthFrame(f);
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 2;
     GameStateAttr(GS_BOSS_FORMS_LEFT) = 4;
-    Move(f);
+    MoveByVelocity(f);
     if (f.a >= BOSS51_WAKES_AT) FireSweeps(f);
     // The fifth area's limit normally runs on into the finale; a restart at the finale's
     // checkpoint clears it, and then the finale brings its own.
@@ -139,7 +94,7 @@ void UpdateEnemyKind51(int slot) {
 
 // Catchers are small enemies that soak up bullets; they come in beyond the upper-right edge at
 // a random point along it and drift down with the scroll.
-static void SendCatcher(const EarlyForm& f) {
+static void SendCatcher(const EnemyStep& f) {
     constexpr int CATCHER_V = -48, CATCHER_HEIGHT = 16;
     if (f.a % (16 - f.level / 2) != 0) return;
     int u = 16 + GetRandom(240);  // drawn even when the catcher cannot be made
@@ -147,7 +102,7 @@ static void SendCatcher(const EarlyForm& f) {
     if (k != -1) Attr(k, ENEMY_ATTR_HEIGHT) = CATCHER_HEIGHT;
 }
 
-static void FireTurningRings(const EarlyForm& f) {
+static void FireTurningRings(const EnemyStep& f) {
     int L = f.level, a = f.a;
     if (a % 16 != 0) return;
     int n = 4 + 4 * (L > 2) + 8 * (L > 7) + 16 * (L > 13);
@@ -162,7 +117,8 @@ static void FireTurningRings(const EarlyForm& f) {
 // Walks to its post without firing for 63 frames, then fires from there.
 void UpdateEnemyKind52(int slot) {
     constexpr int POST_X = 480, POST_Y = 400, WALK_SPEED = 2, FIRES_FROM = 63;
-    EarlyForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
+    BrakeOnEighthFrame(f);
     if (f.a == 0) PlaySoundEffect(SE_BREAK);
     GameStateAttr(GS_SCROLL_SPEED) = -5;
     ShowFormsLeft(f.a, 4, 3);
@@ -172,7 +128,7 @@ void UpdateEnemyKind52(int slot) {
         SendCatcher(f);
         FireTurningRings(f);
     }
-    Move(f);
+    MoveByVelocity(f);
     StoreAndFinish(f);
 }
 
@@ -180,7 +136,7 @@ void UpdateEnemyKind52(int slot) {
 
 // Opens its twin streams over the first 63 frames, then narrows them in one stretch of each
 // 384-frame cycle and opens them again in another, when it also throws quickening aimed fans.
-static void BreatheAndFire(EarlyForm& f) {
+static void BreatheAndFire(EnemyStep& f) {
     constexpr int OPENS_UNTIL = 63, OPENING_STEP = 7;
     int slot = f.slot, L = f.level, a = f.a;
     if (a < OPENS_UNTIL) {
@@ -209,7 +165,7 @@ static void BreatheAndFire(EarlyForm& f) {
 }
 
 // The streams use the spread as it stood before this frame's change.
-static void FireTwinStreams(const EarlyForm& f, int spread) {
+static void FireTwinStreams(const EnemyStep& f, int spread) {
     int u = SinOffset(f.a, 48, f.level + 48);
     SpawnBulletFan(f.x - TWIN_OFFSET, f.y - TWIN_OFFSET, HEADING_UPPER_RIGHT - spread + u,
                    TWIN_SPEED, SPRITE_EGG_VIOLET, 1, BULLET_PLAIN, 3, 16);
@@ -220,7 +176,8 @@ static void FireTwinStreams(const EarlyForm& f, int spread) {
 // Dashes set before the move, so a dash carries it from the frame that sets it.
 void UpdateEnemyKind54(int slot) {
     int spread = Attr(slot, BOSS54_ATTR_STREAM_SPREAD);
-    EarlyForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
+    BrakeOnEighthFrame(f);
     int L = f.level, a = f.a;
     if (a == 0) PlaySoundEffect(SE_BREAK);
     GameStateAttr(GS_SCROLL_SPEED) = -6;
@@ -234,6 +191,6 @@ void UpdateEnemyKind54(int slot) {
         SpawnBulletFan(f.x, f.y, 7 * a, 32 * L + 640, SPRITE_ORB_RED, 8, BULLET_PLAIN, 16, 64);
         PlaySoundEffect(SE_ENEMY_VOLLEY);
     }
-    Move(f);
+    MoveByVelocity(f);
     StoreAndFinish(f);
 }

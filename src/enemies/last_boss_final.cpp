@@ -11,7 +11,7 @@
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
 #include "enemies/enemy_sprites.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -23,41 +23,7 @@ static constexpr int SPARK_HEIGHT = 16;
 static constexpr int SPARK_RISING = 767;  // up the screen
 static constexpr int SPARK_SPEED = 1600;
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
 static int32_t& PlayerAttr(int attr) { return ObjectAttr(gPlayerSlot, attr); }
-
-struct FinalForm {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static FinalForm BeginStep(int slot) {
-    FinalForm f;
-    f.slot = slot;
-    f.x = Attr(slot, ATTR_X);
-    f.y = Attr(slot, ATTR_Y);
-    f.vx = Attr(slot, ATTR_VEL_X);
-    f.vy = Attr(slot, ATTR_VEL_Y);
-    f.a = Attr(slot, ATTR_AGE);
-    f.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = f.a + 1;
-    if (f.a % 8 == 0) {
-        f.vx = StepTowardsZero(f.vx);
-        f.vy = StepTowardsZero(f.vy);
-    }
-    return f;
-}
-
-static void MoveAndStore(FinalForm& f) {
-    f.x += f.vx;
-    f.y += f.vy;
-    Attr(f.slot, ATTR_X) = f.x;
-    Attr(f.slot, ATTR_Y) = f.y;
-    Attr(f.slot, ATTR_VEL_X) = f.vx;
-    Attr(f.slot, ATTR_VEL_Y) = f.vy;
-}
 
 static void RaiseSceneryFallSpeed() {
     int32_t& speed = PlayerAttr(PLAYER_ATTR_SCENERY_FALL_SPEED);
@@ -75,7 +41,7 @@ static void SparkNear(int x, int y, int sprite, int scale) {
 
 // A ring of twelve sparks about the field's middle, growing out to 240; from the point the
 // phase picks, every 128 frames a minion while fewer fly than it wants.
-static void RunRing(const FinalForm& f) {
+static void RunRing(const EnemyStep& f) {
     constexpr int RING_POINTS = 12, RING_STEP = 85, FULL_RADIUS = 240, RING_SCALE = 100;
     int slot = f.slot, a = f.a;
     int r = a < 80 ? 2 * a + 80 : FULL_RADIUS;
@@ -104,7 +70,8 @@ static void RunRing(const FinalForm& f) {
 void UpdateEnemyKind57(int slot) {
     constexpr int POST_X = 560, POST_Y = 320, WALK_SPEED = 4, RISEN_HEIGHT = 80;
     constexpr int WANT_LIFE = 1200, WANT_STEP = 120;
-    FinalForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
+    BrakeOnEighthFrame(f);
     int L = f.level, a = f.a;
     if (a == 12) PlaySoundEffect(SE_BREAK);
     StepTowardsPoint(f.x, f.y, POST_X, POST_Y, WALK_SPEED);
@@ -123,8 +90,7 @@ void UpdateEnemyKind57(int slot) {
                               SPRITE_LARGE_ORB_CYAN + 4 * ((a / 32) % 4), 112, BULLET_PLAIN, 32,
                               32);
     GameStateAttr(GS_SCROLL_SPEED) = 0;
-    MoveAndStore(f);
-    UpdateEnemyCommon(slot);
+    MoveStoreAndFinish(f);
 }
 
 // --- Kind 61, the minion -------------------------------------------------------------------------
@@ -245,7 +211,7 @@ static void NextState(Boss58State& s) {
 }
 
 // Walks to its post, and leaves the entry only once it stands there and has shown itself.
-static void RunEntry(FinalForm& f, Boss58State& s) {
+static void RunEntry(EnemyStep& f, Boss58State& s) {
     constexpr int WALK_SPEED = 4, ENTRY_AT_LEAST = 240, SPARKS = 8, SPARK_RING = 32;
     constexpr int SPARK_SCALE = 100;
     StepTowardsPoint(f.x, f.y, BOSS58_POST_X, BOSS58_POST_Y, WALK_SPEED);
@@ -261,7 +227,7 @@ static void RunEntry(FinalForm& f, Boss58State& s) {
 
 // A line of bullets swung through a quarter turn over 32 frames, all along the aim taken on the
 // first frame, each frame's line faster; below a life that rises with the level they split.
-static void RunSweep(FinalForm& f, Boss58State& s, bool second) {
+static void RunSweep(EnemyStep& f, Boss58State& s, bool second) {
     constexpr int SWEEP_FRAMES = 32;
     int slot = f.slot, L = f.level, t = s.t;
     if (t < 1) {
@@ -286,7 +252,7 @@ static void RunSweep(FinalForm& f, Boss58State& s, bool second) {
 }
 
 // Lasts until the brake has run the dash down to rest.
-static void RunDash(FinalForm& f, Boss58State& s, int speed) {
+static void RunDash(EnemyStep& f, Boss58State& s, int speed) {
     if (s.t < 1) {
         f.vx = speed;
         f.vy = speed;
@@ -298,7 +264,7 @@ static void RunDash(FinalForm& f, Boss58State& s, int speed) {
 
 // Three volleys of six concentric rings from beside the body, all along one aim; the outer
 // rings hop highest.
-static void RunHoppingRings(FinalForm& f, Boss58State& s) {
+static void RunHoppingRings(EnemyStep& f, Boss58State& s) {
     constexpr int SIDE = 32, RINGS = 6, OUTER_POINTS = 32, INNER_POINTS = 8, STATE_FRAMES = 64;
     int slot = f.slot, L = f.level, t = s.t;
     if (t < 1) Attr(slot, BOSS58_ATTR_AIM) = AngleToPlayer(f.x - SIDE, f.y + SIDE);
@@ -322,7 +288,7 @@ static void RunHoppingRings(FinalForm& f, Boss58State& s) {
 }
 
 // Two bursts crossing towards the body's front corner, quickening as they go.
-static void RunTwinBursts(FinalForm& f, Boss58State& s) {
+static void RunTwinBursts(EnemyStep& f, Boss58State& s) {
     constexpr int BURST_FRAMES = 20, LEAVES_AFTER = 49;
     int slot = f.slot, L = f.level, t = s.t;
     if (t < 1) {
@@ -342,7 +308,7 @@ static void RunTwinBursts(FinalForm& f, Boss58State& s) {
     s.t += 1;
 }
 
-static void RunState(FinalForm& f, Boss58State& s) {
+static void RunState(EnemyStep& f, Boss58State& s) {
     if (s.st < 0 || s.st > BOSS58_STATE_CYCLE_END) return;
     switch (STATE_ACTIONS[s.st]) {
         case Boss58Action::Entry:
@@ -374,7 +340,7 @@ static void RunState(FinalForm& f, Boss58State& s) {
 
 // Sinks to its fighting height before its twin fans start; from 240 on and above level 4 the
 // fans bounce off the top on a beat that slows with the level.
-static void SinkOrFireTwinFans(const FinalForm& f) {
+static void SinkOrFireTwinFans(const EnemyStep& f) {
     constexpr int FIGHT_HEIGHT = 32, TWIN_OFFSET = 16, TWIN_SPEED = 2400, BOUNCE_FROM = 240;
     // Down the field from the front corner, up it from the back one.
     constexpr int TWIN_FRONT_HEADING = 64, TWIN_BACK_HEADING = 703;
@@ -409,7 +375,8 @@ static void LeaveAfterimage(int slot, int x, int y, int a) {
 }
 
 void UpdateEnemyKind58(int slot) {
-    FinalForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
+    BrakeOnEighthFrame(f);
     int a = f.a;
     Boss58State s = {Attr(slot, BOSS58_ATTR_STATE), Attr(slot, BOSS58_ATTR_STATE_FRAME)};
     if (a == 0) PlaySoundEffect(SE_BREAK);
@@ -422,10 +389,9 @@ void UpdateEnemyKind58(int slot) {
     PlayerAttr(PLAYER_ATTR_SCENERY_DROP) += 1;
     GameStateAttr(GS_SCROLL_SPEED) = 0;
     if (a % 8 == 0) RaiseSceneryFallSpeed();
-    MoveAndStore(f);
     Attr(slot, BOSS58_ATTR_STATE) = s.st;
     Attr(slot, BOSS58_ATTR_STATE_FRAME) = s.t;
-    UpdateEnemyCommon(slot);
+    MoveStoreAndFinish(f);
     // Only while it lives on: the common step may have freed the slot.
     if (ObjectAttr(slot, ATTR_KIND) == KIND_ENEMY + KIND_BOSS58) LeaveAfterimage(slot, f.x, f.y, a);
 }

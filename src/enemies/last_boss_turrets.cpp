@@ -10,7 +10,7 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -18,46 +18,7 @@
 #include "world/objects.h"
 
 // The arm circles about the heading to the upper right, and is put out one step past it.
-static constexpr int HEADING_UPPER_RIGHT = 895;
 static constexpr int ARM_PUT_OUT_HEADING = 896;
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct ArmForm {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static ArmForm BeginStep(int slot) {
-    ArmForm f;
-    f.slot = slot;
-    f.x = Attr(slot, ATTR_X);
-    f.y = Attr(slot, ATTR_Y);
-    f.vx = Attr(slot, ATTR_VEL_X);
-    f.vy = Attr(slot, ATTR_VEL_Y);
-    f.a = Attr(slot, ATTR_AGE);
-    f.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = f.a + 1;
-    return f;
-}
-
-static void Brake(ArmForm& f) {
-    if (f.a % 8 != 0) return;
-    f.vx = StepTowardsZero(f.vx);
-    f.vy = StepTowardsZero(f.vy);
-}
-
-static void MoveStoreAndFinish(ArmForm& f) {
-    f.x += f.vx;
-    f.y += f.vy;
-    Attr(f.slot, ATTR_X) = f.x;
-    Attr(f.slot, ATTR_Y) = f.y;
-    Attr(f.slot, ATTR_VEL_X) = f.vx;
-    Attr(f.slot, ATTR_VEL_Y) = f.vy;
-    UpdateEnemyCommon(f.slot);
-}
 
 // trunc(cos(h) x n x 40) and trunc(sin(h) x n x 40) for the n-th place along the arm, the
 // products in this order: replays depend on the truncation.
@@ -71,7 +32,7 @@ static int ArmOffsetY(int h, int n) {
 // --- Kind 55 -------------------------------------------------------------------------------------
 
 // Once, on the first frame at its post. A turret that could not be made is never made later.
-static void PutOutArm(const ArmForm& f) {
+static void PutOutArm(const EnemyStep& f) {
     for (int i = 0; i < TURRETS_PER_ARM; i++) {
         int t = SpawnEnemy(f.x, f.y, KIND_ARM_TURRET);
         if (t == -1) continue;
@@ -87,9 +48,9 @@ static void PutOutArm(const ArmForm& f) {
 // Walks to the field's middle without firing; there it puts out its arm and fires split rings.
 void UpdateEnemyKind55(int slot) {
     constexpr int WALK_SPEED = 4;
-    ArmForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
     int L = f.level;
-    Brake(f);
+    BrakeOnEighthFrame(f);
     if (f.a == 0) PlaySoundEffect(SE_BREAK);
     GameStateAttr(GS_SCROLL_SPEED) = -7;
     GameStateAttr(GS_BOSS_FORMS_LEFT) = (f.a < 180 && f.a % 8 < 4) ? 3 : 2;
@@ -181,14 +142,14 @@ void UpdateEnemyKind60(int slot) {
 
 // --- Kind 56 -------------------------------------------------------------------------------------
 
-static void SetDash(ArmForm& f, int speed) {
+static void SetDash(EnemyStep& f, int speed) {
     f.vx = speed;
     f.vy = speed;
     PlaySoundEffect(SE_03);
 }
 
 // A stream swept across the field from one corner of the body, then from the other.
-static void FireSweepingStream(const ArmForm& f) {
+static void FireSweepingStream(const EnemyStep& f) {
     constexpr int CORNER = 16;
     int w = 8 * (f.a % 64) + (3 * f.level) / 2;
     int x = f.x + CORNER, y = f.y + CORNER;
@@ -205,9 +166,9 @@ static void FireSweepingStream(const ArmForm& f) {
 // diagonal.
 void UpdateEnemyKind56(int slot) {
     constexpr int DASHES_FROM = 256, DASH_SPEED = 3;
-    ArmForm f = BeginStep(slot);
+    EnemyStep f = BeginStep(slot);
     int L = f.level, a = f.a;
-    Brake(f);
+    BrakeOnEighthFrame(f);
     if (a == 0) {
         f.x = BOSS55_POST_X;
         f.y = BOSS55_POST_Y;

@@ -9,95 +9,18 @@
 #include "enemies/enemy_common.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
+#include "enemies/enemy_step.h"
+#include "enemies/spawners.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
 
-// The proximity bonus's rising picture.
-static constexpr int BONUS_SPRITE_Y_OFFSET = 256;
-static constexpr int BONUS_SPRITE_HEIGHT_OFFSET = 160;
-static constexpr int BONUS_SPRITE_SCALE = 100;
-static constexpr int BONUS_SPRITE_LIFE = 4;
-static constexpr int BONUS_SPRITE_SCALE_STEP = 8;
-
-// Heading 383: towards the lower-left edge, the way the scroll carries everything.
-static constexpr int HEADING_LOWER_LEFT = 383;
-
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-// --- Shared helpers ------------------------------------------------------------------------------
-
-int CountListedEnemies(int enemyKind) {
-    int n = 0;
-    for (int i = 0; i < gEnemyCount; i++) {
-        int s = gEnemyList[i];
-        if (s != 0 && ObjectAttr(s, ATTR_KIND) == KIND_ENEMY + enemyKind) n++;
-    }
-    return n;
-}
-
-bool SlotHoldsKind(int slot, int kindWord) {
-    return slot >= 0 && slot < OBJECT_SLOTS && ObjectAttr(slot, ATTR_KIND) == kindWord;
-}
-
-int32_t SlotAttrOrZero(int slot, int attr) {
-    return slot >= 0 && slot < OBJECT_SLOTS ? ObjectAttr(slot, attr) : 0;
-}
-
-// The close-range reward that replaces a volley: paid at (x, y), pictured at the enemy's height.
-static void PayProximityBonusAt(int slot, int x, int y) {
-    AwardProximityScore(x, y);
-    SpawnFadingSprite(x, y + BONUS_SPRITE_Y_OFFSET,
-                      Attr(slot, ENEMY_ATTR_HEIGHT) + BONUS_SPRITE_HEIGHT_OFFSET,
-                      BONUS_SPRITE_SCALE, 0, 0, SPRITE_PROXIMITY_BONUS, BONUS_SPRITE_LIFE,
-                      BONUS_SPRITE_SCALE_STEP);
-    PlaySoundEffect(SE_BONUS);
-}
-
-static bool InsideRing(int x, int y, int radius) {
-    return DistanceSqToPlayer(x, y) < radius * radius;
-}
-
-// What every behaviour here takes at the start of its step.
-struct Mover {
-    int slot;
-    int x, y, vx, vy;
-    int a;  // Age before this frame's increment
-    int level;
-};
-
-static Mover BeginStep(int slot) {
-    Mover m;
-    m.slot = slot;
-    m.x = Attr(slot, ATTR_X);
-    m.y = Attr(slot, ATTR_Y);
-    m.vx = Attr(slot, ATTR_VEL_X);
-    m.vy = Attr(slot, ATTR_VEL_Y);
-    m.a = Attr(slot, ATTR_AGE);
-    m.level = GameStateAttr(GS_PHASE_LEVEL);
-    Attr(slot, ATTR_AGE) = m.a + 1;
-    return m;
-}
-
-static void Brake(Mover& m) {
-    m.vx = StepTowardsZero(m.vx);
-    m.vy = StepTowardsZero(m.vy);
-}
-
-static void StoreAndFinish(const Mover& m) {
-    Attr(m.slot, ATTR_X) = m.x;
-    Attr(m.slot, ATTR_Y) = m.y;
-    Attr(m.slot, ATTR_VEL_X) = m.vx;
-    Attr(m.slot, ATTR_VEL_Y) = m.vy;
-    UpdateEnemyCommon(m.slot);
-}
-
 // --- Kind 0 --------------------------------------------------------------------------------------
 
 struct Kind0 {
-    Mover m;
+    EnemyStep m;
     int colour;
     int turn;
     int ring;  // proximity radius, read once per step
@@ -127,11 +50,11 @@ static void Turn(Kind0& k) {
     }
 }
 
-static bool Kind0InsideRing(const Kind0& k) { return InsideRing(k.m.x, k.m.y, k.ring); }
+static bool Kind0InsideRing(const Kind0& k) { return InsideProximityRing(k.m.x, k.m.y, k.ring); }
 
 // From phase level 18 a wide aimed fan of eight joins patterns 2, 3 and 5.
 static void FireWideFan(const Kind0& k, int count) {
-    const Mover& m = k.m;
+    const EnemyStep& m = k.m;
     SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 16 * m.level + 640, SPRITE_STAR_VIOLET, 4,
                    BULLET_PLAIN, count, 128);
     PlaySoundEffect(SE_ENEMY_VOLLEY);
@@ -143,7 +66,7 @@ static void RunStraight(Kind0& k) {
 
 static void RunHoming(Kind0& k) {
     constexpr int CENTRE_X = 320, CENTRE_Y = 560, MAX_SPEED = 5;
-    Mover& m = k.m;
+    EnemyStep& m = k.m;
     if (m.a % 8 == 4 && m.a < 90) {
         if (m.x < CENTRE_X && m.vx < MAX_SPEED) m.vx += 1;
         if (m.x > CENTRE_X && m.vx > -MAX_SPEED) m.vx -= 1;
@@ -156,12 +79,12 @@ static void RunHoming(Kind0& k) {
 }
 
 static void RunTurning(Kind0& k, bool withFans) {
-    Mover& m = k.m;
+    EnemyStep& m = k.m;
     if (m.a % 8 == 0 && ((m.a > 15 && m.a < 48) || (m.a > 79 && m.a < 128))) Turn(k);
     if (m.a == 80) FireAimedShotOrBonus(m.slot, 16 * m.level + 640, 0, 8, 5);
     if (withFans && m.a > 23 && m.a < 64 && m.a % 8 == 0) {
         if (Kind0InsideRing(k)) {
-            PayProximityBonusAt(m.slot, m.x, m.y);
+            PayProximityBonus(m.slot, m.x, m.y);
         } else {
             for (int i = 0; i < 3; i++)
                 SpawnBulletFan(m.x, m.y, AngleToPlayer(m.x, m.y), 32 * m.level + 32 * i + 560,
@@ -174,13 +97,13 @@ static void RunTurning(Kind0& k, bool withFans) {
 
 // Four shots down one heading taken a little before, so the player can side-step the burst.
 static void RunBurst(Kind0& k, bool drifting) {
-    Mover& m = k.m;
+    EnemyStep& m = k.m;
     if (drifting) DriftWithScroll(m.x, m.y);
     int p = m.a % 64;
     if (p == 16) Attr(m.slot, KIND0_ATTR_AIM) = AngleToPlayer(m.x, m.y);
     if (m.level > 3 && (p == 24 || p == 28 || p == 32 || p == 36)) {
         if (Kind0InsideRing(k)) {
-            PayProximityBonusAt(m.slot, m.x, m.y);
+            PayProximityBonus(m.slot, m.x, m.y);
         } else {
             int heading = Attr(m.slot, KIND0_ATTR_AIM);
             int sprite = SPRITE_ORB_RED + BULLET_COLOUR_STEP * k.colour;
@@ -199,10 +122,10 @@ static void RunBurst(Kind0& k, bool drifting) {
 static void RunHoppingRings(Kind0& k) {
     constexpr int RING_BULLETS = 64, HOP_START_HEIGHT = 48, HOP_SPEED = 6;
     constexpr int HELD_UNTIL = 52, HELD_LIFE = 8;
-    Mover& m = k.m;
+    EnemyStep& m = k.m;
     if (m.a % 8 == 0) {
         if (m.a < 80)
-            Brake(m);
+            BrakeOnEighthFrame(m);
         else
             Turn(k);
     }
@@ -253,9 +176,7 @@ void UpdateEnemyKind00(int slot) {
         default:
             break;
     }
-    k.m.x += k.m.vx;
-    k.m.y += k.m.vy;
-    StoreAndFinish(k.m);
+    MoveStoreAndFinish(k.m);
 }
 
 // --- The simple kinds
@@ -263,7 +184,7 @@ void UpdateEnemyKind00(int slot) {
 
 // From 2400 frames of life on a turret left standing fires bursts of five or six shots every 32
 // frames towards the lower-left edge, each faster than the one before, wobbling along the diagonal.
-static void FireTurretBurst(const Mover& m) {
+static void FireTurretBurst(const EnemyStep& m) {
     constexpr int LATE_FROM = 2400;
     if (m.a < LATE_FROM || m.a % 3 != 0 || m.a % 32 >= 16) return;
     int w = static_cast<int>(std::sin(m.a * PI_SINGLE * (m.level / 3 + 3) / 512) * 32);
@@ -274,7 +195,7 @@ static void FireTurretBurst(const Mover& m) {
 
 void UpdateEnemyDefault(int slot) {
     constexpr int GONE_BELOW_HEIGHT = -128;
-    Mover m = BeginStep(slot);  // x, y from before the drift: the turret fires from there
+    EnemyStep m = BeginStep(slot);  // x, y from before the drift: the turret fires from there
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     DriftWithScroll(x, y);
     Attr(slot, ATTR_X) = x;
@@ -299,11 +220,11 @@ void UpdateEnemyDefault(int slot) {
 // 116 and 124; after 384 frames it leaves towards the lower-left edge with the scroll.
 void UpdateEnemyKind02(int slot) {
     constexpr int LEAVES_AFTER = 383;
-    Mover m = BeginStep(slot);
+    EnemyStep m = BeginStep(slot);
     int p = m.a % 128;
     if (m.level > 20) Attr(slot, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_CANCELS_BULLETS;
     if (p == 8) Attr(slot, KIND2_ATTR_AIM) = AngleToPlayer(m.x, m.y);
-    if (p % 8 == 0 && p > 15 && p < 48) Brake(m);
+    if (p > 15 && p < 48) BrakeOnEighthFrame(m);
     if (p == 116 || p == 124) {
         int aim = Attr(slot, KIND2_ATTR_AIM);
         if (aim > 383 && aim < 896) {
@@ -314,8 +235,7 @@ void UpdateEnemyKind02(int slot) {
             m.vy += 1;
         }
     }
-    m.x += m.vx;
-    m.y += m.vy;
+    MoveByVelocity(m);
     if (m.level > 13 && (p == 32 || p == 100)) {
         SpawnBulletFan(m.x, m.y, HEADING_LOWER_LEFT, 16 * m.level + 640, SPRITE_ORB_BLUE, 16,
                        BULLET_PLAIN, 48, 21);
@@ -336,7 +256,7 @@ void UpdateEnemyKind02(int slot) {
 // --- Kind 42 -------------------------------------------------------------------------------------
 
 struct Group {
-    Mover m;
+    EnemyStep m;
     int member;
     int count;  // kind-42 enemies listed this frame, every group's
     int spin;
@@ -346,21 +266,13 @@ struct Group {
 // their slots, so that it waits for all three.
 static void SetUpGroup(const Group& g) {
     constexpr int SPAWNER_LIFETIME = 960, REGISTER_AT = 9;
-    const Mover& m = g.m;
-    if (g.member == 0 && m.a == 0) {
-        int s = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
-        if (s != -1) {
-            Attr(s, ENEMY_ATTR_WORK18) = KIND_OBSTACLE;
-            Attr(s, ENEMY_ATTR_WORK19) = m.slot;
-            Attr(s, ENEMY_ATTR_WORK20) = Attr(m.slot, ATTR_KIND);
-            Attr(s, ENEMY_ATTR_WORK21) = SPAWNER_LIFETIME;
-        }
-    }
+    const EnemyStep& m = g.m;
+    if (g.member == 0 && m.a == 0) StartTimeFill(m.slot, KIND_OBSTACLE, SPAWNER_LIFETIME);
     if ((g.member == 1 || g.member == 2) && m.a == REGISTER_AT) {
         for (int i = 0; i < gEnemyCount; i++) {
             int s = gEnemyList[i];
             if (s != 0 && ObjectAttr(s, ATTR_KIND) == KIND_ENEMY + KIND_TIME_FILL_SPAWNER)
-                Attr(s, ENEMY_ATTR_WORK21 + g.member) = m.slot;
+                Attr(s, g.member == 1 ? FILL_ATTR_WATCHED2 : FILL_ATTR_WATCHED3) = m.slot;
         }
     }
 }
@@ -368,7 +280,7 @@ static void SetUpGroup(const Group& g) {
 // The last member walks to a fixed point and spins there; fans of all sizes follow it.
 static void FireAlone(Group& g) {
     constexpr int POST_X = 480, POST_Y = 400;
-    Mover& m = g.m;
+    EnemyStep& m = g.m;
     int L = m.level;
     StepTowardsPoint(m.x, m.y, POST_X, POST_Y, 4);
     if (m.x == POST_X && m.y == POST_Y) {
@@ -393,7 +305,7 @@ static void FireAlone(Group& g) {
 }
 
 static void FireAsPair(Group& g) {
-    Mover& m = g.m;
+    EnemyStep& m = g.m;
     int L = m.level;
     if (m.a % 6 == 0) {
         for (int i = 0; i <= L / 7; i++)
@@ -408,7 +320,7 @@ static void FireAsPair(Group& g) {
 }
 
 static void FireAsThree(Group& g) {
-    Mover& m = g.m;
+    EnemyStep& m = g.m;
     int L = m.level;
     if (m.a % 8 == 0) {
         for (int i = 0; i <= L / 5; i++)
@@ -426,7 +338,7 @@ void UpdateEnemyKind42(int slot) {
     constexpr int QUIET_UNTIL = 12, LEAVES_FROM = 900;
     Group g;
     g.m = BeginStep(slot);
-    Mover& m = g.m;
+    EnemyStep& m = g.m;
     g.member = Attr(slot, KIND42_ATTR_MEMBER);
     int lastCount = Attr(slot, KIND42_ATTR_LAST_COUNT);
     if (m.level > 20) Attr(slot, ENEMY_ATTR_FLAGS) |= ENEMY_FLAG_CANCELS_BULLETS;
@@ -434,9 +346,8 @@ void UpdateEnemyKind42(int slot) {
     g.count = CountListedEnemies(KIND_GROUP);
     if (g.count != lastCount) Attr(slot, ENEMY_ATTR_LIFE) = KIND42_FULL_LIFE;
     int p = m.a % 128;
-    if (p % 8 == 0 && p > 15 && p < 48) Brake(m);
-    m.x += m.vx;
-    m.y += m.vy;
+    if (p > 15 && p < 48) BrakeOnEighthFrame(m);
+    MoveByVelocity(m);
     g.spin = g.member % 2 != 0 ? -13 * m.a : 13 * m.a;
     if (m.a < QUIET_UNTIL) {
         SetUpGroup(g);

@@ -1,6 +1,5 @@
 // The common enemies of the stage scripts: kind 0 with its seven patterns, the simple movers and
-// scenery that share one behaviour, kind 2 and the three-member group kind 42; with the small
-// helpers that the enemy behaviours share.
+// scenery that share one behaviour, kind 2 and the three-member group kind 42.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +35,3 @@ void UpdateEnemyDefault(int slot);
 void UpdateEnemyKind02(int slot);
 // Kind 42: a group of three that heals whenever one falls and fires by how many are left.
 void UpdateEnemyKind42(int slot);
-
-// --- Shared by the enemy behaviours ------------------------------------------------------------
-
-// One step towards 0: a negative value rises by 1, a positive one falls by 1.
-constexpr int StepTowardsZero(int v) { return v < 0 ? v + 1 : (v > 0 ? v - 1 : 0); }
-// Entries of this frame's enemy list whose slot now holds an enemy of the kind.
-int CountListedEnemies(int enemyKind);
-// Whether a slot number from a work value (which may be -1 after a failed spawn) is a real slot
-// that now holds the kind word.
-bool SlotHoldsKind(int slot, int kindWord);
-// An attribute of a slot named by a work value; 0 for a number that is no slot.
-int32_t SlotAttrOrZero(int slot, int attr);

@@ -4,14 +4,21 @@
 
 #include "base/kit.h"
 #include "enemies/enemy_kinds.h"
-#include "enemies/small_enemies.h"
+#include "enemies/enemy_step.h"
 #include "world/game_state.h"
 #include "world/objects.h"
 
 // Everything they send enters from just beyond the upper-right edge.
 static constexpr int ENTRY_V = -48;
 
-static int32_t& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
+void StartTimeFill(int watchedSlot, int pairKind, int lifetime) {
+    int t = SpawnEnemy(0, 0, KIND_TIME_FILL_SPAWNER);
+    if (t == -1) return;
+    Attr(t, FILL_ATTR_PAIR_KIND) = pairKind;
+    Attr(t, FILL_ATTR_WATCHED) = watchedSlot;
+    Attr(t, FILL_ATTR_WATCHED_KIND) = Attr(watchedSlot, ATTR_KIND);
+    Attr(t, FILL_ATTR_LIFETIME) = lifetime;
+}
 
 // Active once none of the watched slots holds the watched kind word. A group of kind 42 is
 // watched through three slots, anything else through one. The slots may be -1 from a failed

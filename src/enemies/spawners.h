@@ -21,6 +21,10 @@ constexpr int CORRIDOR_ATTR_WIDENING = ENEMY_ATTR_WORK16;  // half-width grows 1
 constexpr int CORRIDOR_ATTR_WIDENING_STEP = ENEMY_ATTR_WORK17;  // change of that per row
 constexpr int CORRIDOR_ATTR_LAST_ROW = ENEMY_ATTR_WORK18;       // rows made, less one
 
+// Brings a time-fill spawner that waits until the enemy in watchedSlot is gone and then fills the
+// rest of its lifetime (frames from now) with waves and pairs of pairKind. When the object table
+// is full there is none.
+void StartTimeFill(int watchedSlot, int pairKind, int lifetime);
 // Once the watched enemies are gone, waves of kind 0 and pairs of the given kind until its
 // lifetime is over.
 void UpdateTimeFillSpawner(int slot);
