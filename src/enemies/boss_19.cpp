@@ -405,8 +405,7 @@ static void FireRunStep(const PartKind& p, int slot, int a, int level, int& coun
 // While the other part lives it fires the runs the body starts, opened by the body; alone it opens
 // the body itself and fires inside its own window.
 static void UpdatePart(int slot, const PartKind& p) {
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     int L = GameStateAttr(GS_PHASE_LEVEL);
     int body = Attr(slot, ENEMY_ATTR_PARENT_SLOT);
     int left = Attr(slot, PART_ATTR_RUN_LEFT);

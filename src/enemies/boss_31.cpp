@@ -172,21 +172,13 @@ static void RunLaunchedDrone(int slot, int a, int e, int& vx, int& vy) {
 // Waits out its negative age without the common step, so it is neither drawn nor hit; then
 // fires on its own timetable and turns away at 192.
 void UpdateEnemyKind33(int slot) {
-    int e = PhaseLevel() + Attr(slot, DRONE_ATTR_WAVE);
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
-    if (a < 0) return;
-    int vx = Attr(slot, ATTR_VEL_X), vy = Attr(slot, ATTR_VEL_Y);
-    if (a % 8 == 0) {
-        vx = StepTowardsZero(vx);
-        vy = StepTowardsZero(vy);
-    }
-    if (Attr(slot, DRONE_ATTR_MODE) == DRONE_MODE_LAUNCHED) RunLaunchedDrone(slot, a, e, vx, vy);
-    Attr(slot, ATTR_X) += vx;
-    Attr(slot, ATTR_Y) += vy;
-    Attr(slot, ATTR_VEL_X) = vx;
-    Attr(slot, ATTR_VEL_Y) = vy;
-    UpdateEnemyCommon(slot);
+    EnemyStep d = BeginStep(slot);
+    if (d.a < 0) return;
+    int e = d.level + Attr(slot, DRONE_ATTR_WAVE);  // its wave fights as if the level were higher
+    BrakeOnEighthFrame(d);
+    if (Attr(slot, DRONE_ATTR_MODE) == DRONE_MODE_LAUNCHED)
+        RunLaunchedDrone(slot, d.a, e, d.vx, d.vy);
+    MoveStoreAndFinish(d);
 }
 
 // --- Boss 34 -------------------------------------------------------------------------------------
@@ -231,8 +223,7 @@ static void FireFromPost(int x, int y, int a, int L) {
 void UpdateEnemyKind34(int slot) {
     constexpr int SMOKE_HEIGHT = 32, SMOKE_HEADING = 640;
     GameStateAttr(GS_SCROLL_SPEED) = 1;
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     if (a == 0) PlaySoundEffect(SE_BREAK);
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     StepTowardsPoint(x, y, POST_X, POST_Y, 4);
@@ -250,8 +241,7 @@ void UpdateEnemyKind34(int slot) {
 void UpdateEnemyKind35(int slot) {
     constexpr int CARRIER_U = 240, CARRIER_V = 0, BLASTS_UNTIL = 16, CARRIER_STARTS_AT = 32;
     constexpr int SMOKE_HEIGHT = 16, SMOKE_HEADING = 736;
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     if (a == 0)
         Attr(slot, REMAINS_ATTR_CARRIER) = SpawnEnemyOnAxes(CARRIER_U, CARRIER_V, KIND_CARRIER);
     if (a < BLASTS_UNTIL && a % 4 == 0) {
@@ -283,8 +273,7 @@ void UpdateEnemyKind32(int slot) {
     constexpr int SIGNAL_HEADING = 767, SIGNAL_SPEED = 256, SPRITE_SIGNAL = 108;
     constexpr int SIGNAL_LIFE = 180, SIGNAL_SCALE_STEP = 2;
     constexpr int DROP_DX = -40, DROP_DY = 32, SCROLL_AFTER_DELIVERY = 2;
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     int state = Attr(slot, CARRIER_ATTR_STATE);
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     switch (state) {

@@ -66,8 +66,7 @@ static void Fight36(int x, int y, int a, int L) {
 // Walks from where the carrier set it down to the middle of the field and starts its cycle from
 // a == 0 on the frame after it arrives.
 void UpdateEnemyKind36(int slot) {
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 1;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     int state = Attr(slot, BOSS36_ATTR_STATE);
@@ -124,8 +123,7 @@ static void Fight38(int slot, int x, int y, int a, int L) {
 // arrival, so the first ring comes at the first a % 128 == 64.
 void UpdateEnemyKind38(int slot) {
     constexpr int ARRIVAL_SCROLL = 1;
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     GameStateAttr(GS_BOSS_GAUGE_LAYERS) = 0;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     int state = Attr(slot, BOSS36_ATTR_STATE);
@@ -174,8 +172,7 @@ void UpdateEnemyKind37(int slot) {
     int lv = Attr(slot, SATELLITE_ATTR_LEVEL);
     int d = Attr(slot, SATELLITE_ATTR_TURN);
     int k0 = Attr(slot, SATELLITE_ATTR_START_ANGLE);
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     int spin = lv / 5 + 3;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
     if (a % (14 - spin) == 0) SatelliteVolley(x, y, d * (k0 - (spin - 1) * a), 480 + 12 * lv);

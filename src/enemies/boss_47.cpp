@@ -368,9 +368,8 @@ void UpdateEnemyKind49(int slot) {
 void UpdateEnemyKind50(int slot) {
     constexpr int DIES_AT = 120, SCROLL = -4, BLAST_RADIUS = 128, BLAST_HEIGHT = 16;
     constexpr int BLAST_PIECES = 16, BLAST_SPEED = 800, SHAKE = 2;
-    int a = Attr(slot, ATTR_AGE);
-    int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
-    Attr(slot, ATTR_AGE) = a + 1;
+    EnemyStep b = BeginStep(slot);
+    int a = b.a, x = b.x, y = b.y;
     Attr(slot, ENEMY_ATTR_HEIGHT) -= 1;
     if (a == 0) {
         GameStateAttr(GS_SCROLL_SPEED) = SCROLL;

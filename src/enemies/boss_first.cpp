@@ -361,8 +361,7 @@ void UpdateBossWreck(int slot) {
     constexpr int MUSIC_FADES_AT = 60, SMOKE_RADIUS = 128, SMOKE_HEIGHT = 16, SMOKE_PIECES = 16;
     constexpr int SMOKE_SPEED = 800;
     int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
-    int a = Attr(slot, ATTR_AGE);
-    Attr(slot, ATTR_AGE) = a + 1;
+    int a = TakeAge(slot);
     if (a == MUSIC_FADES_AT) FadeOutCurrentMusic();
     if (a >= WRECK_DIES_AT) {
         Attr(slot, ENEMY_ATTR_LIFE) = 0;

@@ -30,7 +30,15 @@ struct EnemyStep {
     int level;  // the phase level, read once
 };
 
-// Takes the copies and stores Age + 1 at once, so a is 0 on the enemy's first update.
+// The enemy's Age before this frame, stored as Age + 1 at once, so it reads 0 on the enemy's first
+// update. Every behaviour counts its age on this way before anything else reads it.
+inline int TakeAge(int slot) {
+    int a = ObjectAttr(slot, ATTR_AGE);
+    ObjectAttr(slot, ATTR_AGE) = a + 1;
+    return a;
+}
+
+// Takes the copies and counts the age on.
 inline EnemyStep BeginStep(int slot) {
     EnemyStep e;
     e.slot = slot;
@@ -38,9 +46,8 @@ inline EnemyStep BeginStep(int slot) {
     e.y = ObjectAttr(slot, ATTR_Y);
     e.vx = ObjectAttr(slot, ATTR_VEL_X);
     e.vy = ObjectAttr(slot, ATTR_VEL_Y);
-    e.a = ObjectAttr(slot, ATTR_AGE);
     e.level = GameStateAttr(GS_PHASE_LEVEL);
-    ObjectAttr(slot, ATTR_AGE) = e.a + 1;
+    e.a = TakeAge(slot);
     return e;
 }
 

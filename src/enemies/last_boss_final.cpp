@@ -134,13 +134,11 @@ static void FireSlowAimedShot(int slot, int x, int y, int level) {
 // with its rewards.
 void UpdateEnemyKind61(int slot) {
     constexpr int CLOSING_FRAMES = 64, FACING_FRAME_TIME = 12, PARENT_FLASH = 8;
-    int x = Attr(slot, ATTR_X), y = Attr(slot, ATTR_Y);
-    int a = Attr(slot, ATTR_AGE);
-    int L = GameStateAttr(GS_PHASE_LEVEL);
+    EnemyStep m = BeginStep(slot);
+    int x = m.x, y = m.y, a = m.a, L = m.level;
     int w = Attr(slot, MINION_ATTR_HEADING);
     int rd = Attr(slot, MINION_ATTR_RADIUS);
     int parent = Attr(slot, ENEMY_ATTR_PARENT_SLOT);
-    Attr(slot, ATTR_AGE) = a + 1;
     if (a == 0) PlaySoundEffect(SE_27);
     if (!SlotHoldsKind(parent, KIND_ENEMY + KIND_BOSS57)) {
         Attr(slot, ENEMY_ATTR_LIFE) = 0;

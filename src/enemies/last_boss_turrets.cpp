@@ -122,11 +122,10 @@ static void RunArmTurret(int slot, int parent, int k, int h, int a, int level) {
 // Circles its boss at its own distance and rate, odd turrets the other way. It cannot be shot;
 // it dies with its boss, through the common step, on its first frame without it.
 void UpdateEnemyKind60(int slot) {
-    int a = Attr(slot, ATTR_AGE);
-    int level = GameStateAttr(GS_PHASE_LEVEL);
+    EnemyStep t = BeginStep(slot);
+    int a = t.a, level = t.level;
     int parent = Attr(slot, ENEMY_ATTR_PARENT_SLOT);
     int k = Attr(slot, TURRET_ATTR_NUMBER);
-    Attr(slot, ATTR_AGE) = a + 1;
     int h = (a * TurretRate(k, level)) / 2;
     if (k % 2 != 0) h = -h;
     h += HEADING_UPPER_RIGHT;
