@@ -31,7 +31,7 @@ struct EnemyStep {
 };
 
 // The enemy's Age before this frame, stored as Age + 1 at once, so it reads 0 on the enemy's first
-// update. Every behaviour counts its age on this way before anything else reads it.
+// update. Only the invisible spawners count theirs on later, after testing their lifetime.
 inline int TakeAge(int slot) {
     int a = ObjectAttr(slot, ATTR_AGE);
     ObjectAttr(slot, ATTR_AGE) = a + 1;
