@@ -230,4 +230,14 @@ protected:
     }
 };
 
+// For the last boss's forms, which fill the field: the ship far from the bosses and their arms,
+// so there is no contact and no volley turns into the close-range bonus.
+class FarShipTest : public EnemyTest {
+protected:
+    void StartGame(int level) override {
+        EnemyTest::StartGame(level);
+        PlacePlayer(200, 800);
+    }
+};
+
 }  // namespace enemy_test

@@ -28,14 +28,7 @@ using namespace enemy_test;
 constexpr int BOSS_X = 400, BOSS_Y = 480;
 constexpr int TWIN_SPRITE = 1588;
 
-class LastBossEarlyTest : public EnemyTest {
-protected:
-    // Far from every boss here, so no volley turns into the close-range bonus.
-    void StartGame(int level) override {
-        EnemyTest::StartGame(level);
-        PlacePlayer(200, 800);
-    }
-};
+class LastBossEarlyTest : public FarShipTest {};
 
 }  // namespace
 

@@ -37,12 +37,8 @@ std::vector<int> EffectsOf(int kind, int sprite) {
     return out;
 }
 
-class LastBossFinalTest : public EnemyTest {
+class LastBossFinalTest : public FarShipTest {
 protected:
-    void StartGame(int level) override {
-        EnemyTest::StartGame(level);
-        PlacePlayer(200, 800);
-    }
     void Step(void (*update)(int), int slot) override {
         ClearEffects();
         EnemyTest::Step(update, slot);

@@ -28,13 +28,8 @@ using namespace enemy_test;
 constexpr int POST_X = 400, POST_Y = 480;
 constexpr int STREAM_SPRITE = 1584;
 
-class LastBossTurretsTest : public EnemyTest {
+class LastBossTurretsTest : public FarShipTest {
 protected:
-    // Away from the bosses and the arm, so no contact and no close-range bonus.
-    void StartGame(int level) override {
-        EnemyTest::StartGame(level);
-        PlacePlayer(200, 800);
-    }
     int Turret(int boss, int k, int age, int x = 0, int y = 0) {
         int t = Spawn(60, x, y, age);
         A(t, TURRET_ATTR_NUMBER) = k;
