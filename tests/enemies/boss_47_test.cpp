@@ -152,15 +152,9 @@ TEST_F(Boss47Test, Kind45StartsItsTimeFillSpawnerAtFortyOnly) {
     for (const Case& c : cases) {
         StartGame(1);
         int s = Squadron(45, 2, 0, 0, c.age, MID_X, MID_Y);
-        std::vector<int> filled;
-        if (c.tableFull)
-            for (int t = FIRST_ALLOC_SLOT; t <= LAST_ALLOC_SLOT; t++)
-                if (A(t, ATTR_KIND) == 0) {
-                    A(t, ATTR_KIND) = KIND_ITEM;
-                    filled.push_back(t);
-                }
+        if (c.tableFull) FillObjectTableLeaving(0, KIND_ITEM);
         UpdateEnemyKind43To45(s);
-        for (int t : filled) A(t, ATTR_KIND) = 0;
+        if (c.tableFull) EmptyFillers(KIND_ITEM);
         std::vector<int> spawners = SlotsOfKind(29);
         ASSERT_EQ(spawners.size(), c.spawner ? 1u : 0u) << c.age;
         EXPECT_TRUE(Bullets().empty());
@@ -376,15 +370,9 @@ TEST_F(Boss47Test, Boss48DropsAnObstacleEvery48FramesWithItsSway) {
     for (const Case& c : cases) {
         StartGame(1);
         int boss = Spawn(48, BOSS_X, BOSS_Y, c.age);
-        std::vector<int> filled;
-        if (c.tableFull)
-            for (int t = FIRST_ALLOC_SLOT; t <= LAST_ALLOC_SLOT; t++)
-                if (A(t, ATTR_KIND) == 0) {
-                    A(t, ATTR_KIND) = KIND_ITEM;
-                    filled.push_back(t);
-                }
+        if (c.tableFull) FillObjectTableLeaving(0, KIND_ITEM);
         UpdateEnemyKind48(boss);
-        for (int t : filled) A(t, ATTR_KIND) = 0;
+        if (c.tableFull) EmptyFillers(KIND_ITEM);
         std::vector<int> obstacles = SlotsOfKind(41);
         ASSERT_EQ(obstacles.size(), c.obstacle ? 1u : 0u) << c.age;
         if (!c.obstacle) continue;

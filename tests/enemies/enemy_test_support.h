@@ -130,21 +130,23 @@ inline int ItemCount() {
     return n;
 }
 
-// Fills every free allocatable slot but the last freeSlots with a kind no update touches.
-inline void FillObjectTableLeaving(int freeSlots = 0) {
+// Fills every free allocatable slot but the last freeSlots with a filler kind, by default one no
+// update touches.
+constexpr int FILLER_KIND = 0x10;
+inline void FillObjectTableLeaving(int freeSlots = 0, int filler = FILLER_KIND) {
     for (int s = LAST_ALLOC_SLOT; s >= FIRST_ALLOC_SLOT; s--) {
         if (A(s, ATTR_KIND) != 0) continue;
         if (freeSlots > 0) {
             freeSlots--;
             continue;
         }
-        A(s, ATTR_KIND) = 0x10;
+        A(s, ATTR_KIND) = filler;
     }
 }
 
-inline void EmptyFillers() {
+inline void EmptyFillers(int filler = FILLER_KIND) {
     for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0x10) A(s, ATTR_KIND) = 0;
+        if (A(s, ATTR_KIND) == filler) A(s, ATTR_KIND) = 0;
 }
 
 // --- The kit's log
