@@ -32,8 +32,7 @@ inline void PlacePlayer(int x, int y) {
     A(gPlayerSlot, ATTR_Y) = y;
 }
 
-// --- Bullets
-// --------------------------------------------------------------------------------------
+// --- Bullets -------------------------------------------------------------------------------------
 
 struct Bullet {
     int angle, speed, sprite, behaviour;
@@ -112,8 +111,7 @@ inline std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bu
     return a;
 }
 
-// --- Slots
-// ----------------------------------------------------------------------------------------
+// --- Slots ---------------------------------------------------------------------------------------
 
 inline std::vector<int> SlotsOfWord(int kindWord) {
     std::vector<int> out;
@@ -149,8 +147,7 @@ inline void EmptyFillers(int filler = FILLER_KIND) {
         if (A(s, ATTR_KIND) == filler) A(s, ATTR_KIND) = 0;
 }
 
-// --- The kit's log
-// ----------------------------------------------------------------------------------
+// --- The kit's log -------------------------------------------------------------------------------
 
 using Draws = std::vector<std::vector<long long>>;  // GetRandom (bound, result)
 
@@ -183,8 +180,7 @@ inline bool Has(const std::vector<int>& v, int x) {
     return false;
 }
 
-// --- The fixture
-// ------------------------------------------------------------------------------------
+// --- The fixture ---------------------------------------------------------------------------------
 
 // A game playing on difficulty 0 at phase level 1, the ship at its start point and nothing else
 // on the field, the generator seeded and the kit's calls logged from here on.
