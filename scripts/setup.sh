@@ -4,7 +4,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev
   libvorbis-dev libogg-dev libfreetype-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
-  libbenchmark-dev clang libcairo2-dev fonts-dejavu-core xvfb xauth"
+  libbenchmark-dev clang clang-format libcairo2-dev fonts-dejavu-core xvfb xauth"
 
 install_missing_packages() {
     local missing=()

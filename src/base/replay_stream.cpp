@@ -2,9 +2,9 @@
 // replay buffer, so that a game and its replay run the same code path.
 #include "base/replay_stream.h"
 
+#include "base/game_state_object.h"
 #include "base/kit.h"
 #include "base/settings.h"
-#include "world/game_state.h"
 
 int32_t gReplayBuffer[REPLAY_WORDS];
 int32_t gReplayCursor;

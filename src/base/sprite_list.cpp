@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "base/angles.h"
 #include "base/draw.h"
 #include "base/kit.h"
-#include "world/geometry.h"
 
 SpriteList gSpriteList;
 

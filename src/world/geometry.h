@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/angles.h"  // ANGLE_STEPS, PI_SINGLE
+
 // Field point (x, y) shows at screen (x, y / 2). The diamond's corners in field units:
 constexpr int FIELD_TOP_X = 384, FIELD_TOP_Y = 240;
 constexpr int FIELD_RIGHT_X = 640, FIELD_RIGHT_Y = 496;
@@ -20,13 +22,6 @@ constexpr int FIELD_BORDER_UPPER_LEFT = 1;   // u below 0
 constexpr int FIELD_BORDER_UPPER_RIGHT = 2;  // v below 0
 constexpr int FIELD_BORDER_LOWER_RIGHT = 4;  // u above 256
 constexpr int FIELD_BORDER_LOWER_LEFT = 8;   // v above 384
-
-// Headings: 0 along +x, 256 along +y (down on screen).
-constexpr int ANGLE_STEPS = 1024;
-
-// Pi rounded to single precision and used as a double: slightly more than pi, which is why a
-// quarter turn reads 255 and lands at 2399 of 2400. Replays depend on these exact values.
-constexpr double PI_SINGLE = static_cast<double>(3.14159274f);
 
 int FieldBorderFlags(int x, int y);                // 0 inside or on an edge
 int FieldOvershoot(int x, int y);                  // halved units beyond the nearest edge, 0 inside

@@ -23,61 +23,12 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int BODY_X = 480, BODY_Y = 400;
 
 using namespace enemy_test;
 
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class Boss19Test : public ::testing::Test {
+class Boss19Test : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     // The body with whichever parts are alive, hung where the body puts them.
     struct Boss {
         int body, part20, part21;
@@ -92,10 +43,6 @@ protected:
         for (int p : {b.part20, b.part21})
             if (p > 0) A(p, ENEMY_ATTR_PARENT_SLOT) = b.body;
         return b;
-    }
-    void PutPlayer(int x, int y) {
-        A(gPlayerSlot, ATTR_X) = x;
-        A(gPlayerSlot, ATTR_Y) = y;
     }
 };
 
@@ -133,8 +80,7 @@ TEST_F(Boss19Test, TheBodySpawnsTrackerAndPartsAt64AndCountsThemMissingBefore) {
     // With a full object table the parts' slots read -1 and count as destroyed.
     StartGame(1);
     body = Spawn(19, BODY_X, BODY_Y, 64);
-    for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+    FillObjectTableLeaving();
     UpdateEnemyKind19(body);
     EXPECT_EQ(A(body, BOSS19_ATTR_PART20), -1);
     EXPECT_EQ(A(body, BOSS19_ATTR_PART21), -1);
@@ -243,7 +189,7 @@ TEST_F(Boss19Test, WithBothPartsItStepsAlongTheDiagonalTowardsThePlayersSideAfte
         StartGame(1);
         Boss b = Body(129, true, true, c.x, BODY_Y);
         A(b.body, BOSS19_ATTR_TIMER) = c.rest;
-        PutPlayer(c.playerLeft ? c.x - 200 : c.x + 60, BODY_Y);
+        PlacePlayer(c.playerLeft ? c.x - 200 : c.x + 60, BODY_Y);
         UpdateEnemyKind19(b.body);
         EXPECT_EQ(A(b.body, ATTR_VEL_X), c.v) << c.x;
         EXPECT_EQ(A(b.body, ATTR_VEL_Y), c.v) << c.x;
@@ -266,7 +212,7 @@ TEST_F(Boss19Test, WithOnePartLeftItSwaysWithoutBrakingAndOpensTowardsThatPart) 
         Boss b = Body(136, c.part20Left, !c.part20Left, c.x, BODY_Y);  // a % 8 == 0
         A(b.body, ATTR_VEL_X) = A(b.body, ATTR_VEL_Y) = c.vx;
         A(b.body, BOSS19_ATTR_OPENING) = 3;
-        PutPlayer(c.playerLeft ? c.x - 200 : c.x + 60, BODY_Y);
+        PlacePlayer(c.playerLeft ? c.x - 200 : c.x + 60, BODY_Y);
         UpdateEnemyKind19(b.body);
         EXPECT_EQ(A(b.body, ATTR_VEL_X), c.vxAfter) << c.x << " " << c.vx;
         EXPECT_EQ(A(b.body, ATTR_VEL_Y), c.vxAfter);

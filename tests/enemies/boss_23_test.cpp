@@ -24,53 +24,13 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
-
 using namespace enemy_test;
 
-std::vector<int> Sounds() {
-    std::vector<int> out;
-    for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle")
-            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-    return out;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class Boss23Test : public ::testing::Test {
+class Boss23Test : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
+    void StartGame(int level) override {
+        EnemyTest::StartGame(level);
         GameStateAttr(GS_SCROLL_SPEED) = 0;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
     }
 };
 
@@ -105,8 +65,7 @@ TEST_F(Boss23Test, Boss23ArrivesLowersItselfAndSendsTwoPodsAt80) {
     // With no free slot nothing is written, and the sound plays all the same.
     StartGame(1);
     boss = Spawn(23, 480, 400, 80);
-    for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+    FillObjectTableLeaving();
     UpdateEnemyKind23(boss);
     EXPECT_TRUE(Has(Sounds(), SE_27));
 }

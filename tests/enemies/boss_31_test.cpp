@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -22,59 +23,9 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
+
 constexpr int BOSS_X = 448, BOSS_Y = 400;  // inside the field, far from the player
-
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET)
-            out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                           A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, BULLET_PLAIN});
-    return out;
-}
-
-std::vector<Bullet> Stream(int angle, int speed, int sprite, int count) {
-    std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
-        out.push_back({angle, speed, sprite, BULLET_PLAIN});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The point the first bullet on the table was fired from, undoing its advance.
-bool FirstOrigin(int advance, int& x, int& y) {
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) {
-            x = (A(s, BULLET_ATTR_FIXED_X) - A(s, ATTR_VEL_X) * advance) / 256;
-            y = (A(s, BULLET_ATTR_FIXED_Y) - A(s, ATTR_VEL_Y) * advance) / 256;
-            return true;
-        }
-    return false;
-}
 
 int FindEnemyAt(int kind, int x, int y) {
     for (int s = 0; s < OBJECT_SLOTS; s++)
@@ -96,56 +47,8 @@ int CountEffects(int sprite) {
     return n;
 }
 
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class Boss31Test : public ::testing::Test {
+class Boss31Test : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int FightingBoss31(int age) {
         int boss = Spawn(31, BOSS_X, BOSS_Y, age);
         A(boss, BOSS31_ATTR_STATE) = BOSS31_FIGHTING;
@@ -314,8 +217,8 @@ TEST_F(Boss31Test, DronesFireByAgeAndByTheLevelRaisedByTheirWave) {
         int level, wave, age;
         std::vector<Bullet> expected;
     } cases[] = {
-        {1, 0, 32, Stream(383, 488, 1552, 16)},
-        {14, 0, 32, Stream(383, 592, 1552, 16)},   // e = 14: a % 24 = 8 is past e / 7 + 5
+        {1, 0, 32, Stream(383, 16, 488, 1552)},
+        {14, 0, 32, Stream(383, 16, 592, 1552)},   // e = 14: a % 24 = 8 is past e / 7 + 5
         {5, 3, 24, Fan(72, 4, 256, 768, 1556)},    // e = 8
         {5, 3, 30, {}},                            // a % 24 = 6 is not below 6
         {5, 2, 24, {}},                            // e = 7

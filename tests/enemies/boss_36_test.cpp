@@ -12,6 +12,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -23,104 +24,12 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
+
 constexpr int POST_X = 400, POST_Y = 480;
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<int> BulletSlots() {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) out.push_back(s);
-    return out;
-}
-
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s : BulletSlots())
-        out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                       A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, BULLET_PLAIN});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Where a bullet was fired from, undoing its advance.
-void Origin(int slot, int advance, int& x, int& y) {
-    x = (A(slot, BULLET_ATTR_FIXED_X) - A(slot, ATTR_VEL_X) * advance) / 256;
-    y = (A(slot, BULLET_ATTR_FIXED_Y) - A(slot, ATTR_VEL_Y) * advance) / 256;
-}
-
-std::vector<int> SlotsOfKind(int kind) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind) out.push_back(s);
-    return out;
-}
-
-std::vector<int> Sounds() {
-    std::vector<int> out;
-    for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle")
-            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-    return out;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class Boss36Test : public ::testing::Test {
+class Boss36Test : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int FightingBoss(int kind, int age) {
         int boss = Spawn(kind, POST_X, POST_Y, age);
         A(boss, BOSS36_ATTR_STATE) = BOSS36_FIGHTING;

@@ -13,6 +13,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "enemies/spawners.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
@@ -24,113 +25,13 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
+
 constexpr int BOSS_X = 448, BOSS_Y = 400;  // inside the field, outside the player's ring
 constexpr int MID_X = 320, MID_Y = 560;    // the middle of the field
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<int> BulletSlots() {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) out.push_back(s);
-    return out;
-}
-
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s : BulletSlots())
-        out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                       A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite,
-                        int code = BULLET_PLAIN) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Where a bullet was fired from, undoing its advance.
-void Origin(int slot, int advance, int& x, int& y) {
-    x = (A(slot, BULLET_ATTR_FIXED_X) - A(slot, ATTR_VEL_X) * advance) / 256;
-    y = (A(slot, BULLET_ATTR_FIXED_Y) - A(slot, ATTR_VEL_Y) * advance) / 256;
-}
-
-std::vector<int> SlotsOfKind(int kindWord) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == kindWord) out.push_back(s);
-    return out;
-}
-
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class Boss47Test : public ::testing::Test {
+class Boss47Test : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int Squadron(int kind, int pattern, int colour, int phase, int age, int x = BOSS_X,
                  int y = BOSS_Y) {
         int s = Spawn(kind, x, y, age);
@@ -160,7 +61,7 @@ TEST_F(Boss47Test, SquadronsBrakeTheirEntryForThirtyTwoFramesWithoutFiring) {
         EXPECT_EQ(A(s, ATTR_VEL_Y), 1) << pattern;
         EXPECT_EQ(A(s, ATTR_X), x);
         EXPECT_TRUE(Bullets().empty()) << pattern;
-        EXPECT_TRUE(SlotsOfKind(KIND_ENEMY + 29).empty());
+        EXPECT_TRUE(SlotsOfKind(29).empty());
     }
 }
 
@@ -251,16 +152,10 @@ TEST_F(Boss47Test, Kind45StartsItsTimeFillSpawnerAtFortyOnly) {
     for (const Case& c : cases) {
         StartGame(1);
         int s = Squadron(45, 2, 0, 0, c.age, MID_X, MID_Y);
-        std::vector<int> filled;
-        if (c.tableFull)
-            for (int t = FIRST_ALLOC_SLOT; t <= LAST_ALLOC_SLOT; t++)
-                if (A(t, ATTR_KIND) == 0) {
-                    A(t, ATTR_KIND) = KIND_ITEM;
-                    filled.push_back(t);
-                }
+        if (c.tableFull) FillObjectTableLeaving(0, KIND_ITEM);
         UpdateEnemyKind43To45(s);
-        for (int t : filled) A(t, ATTR_KIND) = 0;
-        std::vector<int> spawners = SlotsOfKind(KIND_ENEMY + 29);
+        if (c.tableFull) EmptyFillers(KIND_ITEM);
+        std::vector<int> spawners = SlotsOfKind(29);
         ASSERT_EQ(spawners.size(), c.spawner ? 1u : 0u) << c.age;
         EXPECT_TRUE(Bullets().empty());
         if (!c.spawner) continue;
@@ -475,16 +370,10 @@ TEST_F(Boss47Test, Boss48DropsAnObstacleEvery48FramesWithItsSway) {
     for (const Case& c : cases) {
         StartGame(1);
         int boss = Spawn(48, BOSS_X, BOSS_Y, c.age);
-        std::vector<int> filled;
-        if (c.tableFull)
-            for (int t = FIRST_ALLOC_SLOT; t <= LAST_ALLOC_SLOT; t++)
-                if (A(t, ATTR_KIND) == 0) {
-                    A(t, ATTR_KIND) = KIND_ITEM;
-                    filled.push_back(t);
-                }
+        if (c.tableFull) FillObjectTableLeaving(0, KIND_ITEM);
         UpdateEnemyKind48(boss);
-        for (int t : filled) A(t, ATTR_KIND) = 0;
-        std::vector<int> obstacles = SlotsOfKind(KIND_ENEMY + 41);
+        if (c.tableFull) EmptyFillers(KIND_ITEM);
+        std::vector<int> obstacles = SlotsOfKind(41);
         ASSERT_EQ(obstacles.size(), c.obstacle ? 1u : 0u) << c.age;
         if (!c.obstacle) continue;
         int o = obstacles[0];
@@ -646,7 +535,7 @@ TEST_F(Boss47Test, TheExplosionMovesTheScriptOnAtOnceAndDiesOnItsUpdate121) {
     EXPECT_EQ(A(boss, ATTR_KIND), 0);
     EXPECT_EQ(GameStateAttr(GS_SCORE), 8800);
     EXPECT_EQ(GameStateAttr(GS_PHASE_LEVEL), 2);
-    EXPECT_EQ(SlotsOfKind(KIND_ITEM + GameStateAttr(GS_NEXT_SUSHI_KIND)).size(), 16u);
+    EXPECT_EQ(SlotsOfWord(KIND_ITEM + GameStateAttr(GS_NEXT_SUSHI_KIND)).size(), 16u);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_PLAYING) << "it does not end the area";
 }
 

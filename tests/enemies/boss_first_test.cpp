@@ -14,6 +14,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -25,113 +26,12 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
+
 constexpr int BOSS_X = 448, BOSS_Y = 400;  // far outside the proximity ring
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET)
-            out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                           A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-void ClearBullets() {
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) FreeObject(s);
-}
-
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The point the first bullet on the table was fired from, undoing its advance.
-bool FirstOrigin(int advance, int& x, int& y) {
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) {
-            x = (A(s, BULLET_ATTR_FIXED_X) - A(s, ATTR_VEL_X) * advance) / 256;
-            y = (A(s, BULLET_ATTR_FIXED_Y) - A(s, ATTR_VEL_Y) * advance) / 256;
-            return true;
-        }
-    return false;
-}
-
-std::vector<int> SlotsOfKind(int kind) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind) out.push_back(s);
-    return out;
-}
-
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class BossFirstTest : public ::testing::Test {
+class BossFirstTest : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int Boss6(int phase, int age, int x = BOSS_X, int y = BOSS_Y) {
         int slot = Spawn(6, x, y, age);
         A(slot, BOSS6_ATTR_PHASE) = phase;
@@ -364,8 +264,7 @@ TEST_F(BossFirstTest, Boss6CloseFightFiresRingPairsAndSendsMinionsWithTheirColou
     StartGame(LEVEL);
     int boss = Boss6(BOSS6_PHASE_WITH_ARMS, 124);
     A(boss, ENEMY_ATTR_LIFE) = BOSS6_CLOSE_FIGHT_LIFE;
-    for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+    FillObjectTableLeaving();
     TakeLog();
     UpdateEnemyKind06(boss);
     Log log = TakeLog();

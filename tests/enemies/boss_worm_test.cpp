@@ -27,79 +27,19 @@ namespace {
 
 using namespace enemy_test;
 
-constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int BOSS_X = 448, BOSS_Y = 400;  // inside the field, far from the player
-
-std::vector<Bullet> Stream(int angle, int count, int speed, int sprite) {
-    std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
-        out.push_back({angle, speed, sprite, 0});
-    return out;
-}
-
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
 
 int Sin(int a, int k, int r) { return static_cast<int>(std::sin(a * PI_SINGLE / k) * r); }
 int Cos(int a, int k, int r) { return static_cast<int>(std::cos(a * PI_SINGLE / k) * r); }
 
-class BossWormTest : public ::testing::Test {
+class BossWormTest : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     // A worm part in the given segment state that has already spawned its successor.
     int Worm(int segment, int x, int y, int age = 0) {
         int slot = Spawn(12, x, y, age);
         A(slot, WORM_ATTR_SEGMENT) = segment;
         A(slot, WORM_ATTR_SPAWNED) = 1;
         return slot;
-    }
-    void FillObjectTable() {
-        for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-            if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
     }
 };
 
@@ -149,7 +89,7 @@ TEST_F(BossWormTest, Kind16BrakesIntoPlaceStartsItsTimeFillAndSlidesItsGunsOut) 
     // With no free slot the spawner is not written anywhere.
     StartGame(1);
     int again = Spawn(16, BOSS_X, BOSS_Y);
-    FillObjectTable();
+    FillObjectTableLeaving();
     UpdateEnemyKind16(again);
     EXPECT_TRUE(SlotsOfKind(29).empty());
 }
@@ -434,7 +374,7 @@ TEST_F(BossWormTest, WormPartsSpawnTheirSuccessorOnceOnTheirWayDownTheField) {
     GameStateAttr(GS_SCROLL_SPEED) = 0;
     int part = Spawn(12, 470, BOSS_Y, 1);
     A(part, WORM_ATTR_SEGMENT) = 5;
-    FillObjectTable();
+    FillObjectTableLeaving();
     UpdateEnemyKind12(part);
     EXPECT_EQ(A(part, WORM_ATTR_SPAWNED), 1);
 }

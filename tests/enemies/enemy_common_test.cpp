@@ -16,6 +16,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -27,13 +28,11 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;  // fake handles, so the log tells the effects apart
+using namespace enemy_test;
 
 // The player at its start point; FAR is well outside the proximity ring, NEAR well inside.
 constexpr int FAR_X = 384, FAR_Y = 480;
 constexpr int NEAR_X = PLAYER_START_X + 30, NEAR_Y = PLAYER_START_Y - 30;
-
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
 
 int CountKindBits(int bits) {
     int n = 0;
@@ -47,21 +46,6 @@ int CountEffects(int kind) {
     return n;
 }
 
-struct Log {
-    std::vector<int> sounds;                    // effect numbers, in order
-    std::vector<std::vector<long long>> draws;  // GetRandom (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& call : KitTestTakeCalls()) {
-        if (call.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(call.args[0] - SOUND_HANDLE_BASE));
-        if (call.name == "GetRandom") log.draws.push_back(call.args);
-    }
-    return log;
-}
-
 // A field point beyond exactly one edge by exactly the overshoot asked for.
 void PointBeyond(int edge, int overshoot, int& x, int& y) {
     for (y = 0; y < 959; y++)
@@ -71,33 +55,10 @@ void PointBeyond(int edge, int overshoot, int& x, int& y) {
 }
 
 // A game on difficulty 1, playing, the ship at its start point, nothing else on the field.
-class EnemyCommonTest : public ::testing::Test {
+class EnemyCommonTest : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int difficulty) {
-        KitTestLogCalls(false);
-        InitGameState(difficulty);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    // An enemy as the stage script leaves it, already listed as UpdateAllObjects lists it.
-    int Spawn(int kind, int x, int y) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        RebuildObjectLists();
-        return slot;
-    }
+    // Here a game is chosen by its difficulty, at that difficulty's own phase level.
+    void StartGame(int difficulty) override { NewGame(difficulty); }
     int Kill(int kind, int x, int y) {
         int slot = Spawn(kind, x, y);
         A(slot, ENEMY_ATTR_LIFE) = 0;

@@ -10,6 +10,7 @@
 
 #include "base/kit.h"
 #include "data/enemy_kind_table.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/game_state.h"
@@ -24,7 +25,7 @@ void NewWorld() {
     SeedRandom(4357);
 }
 
-int& Attr(int slot, int attr) { return ObjectAttr(slot, attr); }
+using enemy_test::A;
 
 std::set<int> Range(int first, int last) {
     std::set<int> kinds;
@@ -111,24 +112,24 @@ TEST(EnemySpawn, EveryKindStartsFromItsRow) {
         const EnemyKindRow& row = EnemyKindTable[k];
         int s = SpawnEnemy(300, 500, k);
         ASSERT_GT(s, 0) << "kind " << k;
-        EXPECT_EQ(Attr(s, ATTR_KIND), KIND_ENEMY + k);
-        EXPECT_EQ(Attr(s, ATTR_X), 300);
-        EXPECT_EQ(Attr(s, ATTR_Y), 500);
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_LIFE), row.Life) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_MAX_LIFE), row.Life) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_RADIUS), row.RadiusBase + 4) << "kind " << k;
-        EXPECT_EQ(Attr(s, ATTR_SPRITE), row.Sprite) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_SHADOW_SPRITE), row.ShadowSprite) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_FLAGS), row.EnemyFlags) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_NEXT_FORM), row.NextForm) << "kind " << k;
+        EXPECT_EQ(A(s, ATTR_KIND), KIND_ENEMY + k);
+        EXPECT_EQ(A(s, ATTR_X), 300);
+        EXPECT_EQ(A(s, ATTR_Y), 500);
+        EXPECT_EQ(A(s, ENEMY_ATTR_LIFE), row.Life) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_MAX_LIFE), row.Life) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_RADIUS), row.RadiusBase + 4) << "kind " << k;
+        EXPECT_EQ(A(s, ATTR_SPRITE), row.Sprite) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_SHADOW_SPRITE), row.ShadowSprite) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_FLAGS), row.EnemyFlags) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_NEXT_FORM), row.NextForm) << "kind " << k;
         bool landed = row.EnemyFlags & ENEMY_FLAG_STARTS_LANDED;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_HEIGHT), landed ? row.LandedHeight : 120) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_LANDED), landed ? 1 : 0) << "kind " << k;
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_DROP_SPEED), 0);
-        EXPECT_EQ(Attr(s, ATTR_AGE), 0);
-        EXPECT_EQ(Attr(s, ATTR_VEL_X), 0);
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_HIT_FLASH), 0);
-        EXPECT_EQ(Attr(s, ENEMY_ATTR_UNREWARDED), 0);
+        EXPECT_EQ(A(s, ENEMY_ATTR_HEIGHT), landed ? row.LandedHeight : 120) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_LANDED), landed ? 1 : 0) << "kind " << k;
+        EXPECT_EQ(A(s, ENEMY_ATTR_DROP_SPEED), 0);
+        EXPECT_EQ(A(s, ATTR_AGE), 0);
+        EXPECT_EQ(A(s, ATTR_VEL_X), 0);
+        EXPECT_EQ(A(s, ENEMY_ATTR_HIT_FLASH), 0);
+        EXPECT_EQ(A(s, ENEMY_ATTR_UNREWARDED), 0);
     }
     // Landed heights of 0 and below are kept as they are.
     struct Case {
@@ -136,15 +137,15 @@ TEST(EnemySpawn, EveryKindStartsFromItsRow) {
     } landedCases[] = {{35, 0}, {18, -1}, {47, -32}};
     for (const Case& c : landedCases) {
         NewWorld();
-        EXPECT_EQ(Attr(SpawnEnemy(300, 500, c.kind), ENEMY_ATTR_HEIGHT), c.height);
+        EXPECT_EQ(A(SpawnEnemy(300, 500, c.kind), ENEMY_ATTR_HEIGHT), c.height);
     }
 }
 
 TEST(EnemySpawn, OnAxesPlacesOnTheDiamond) {
     NewWorld();
     int s = SpawnEnemyOnAxes(10, 20, 0);
-    EXPECT_EQ(Attr(s, ATTR_X), 374);
-    EXPECT_EQ(Attr(s, ATTR_Y), 270);
+    EXPECT_EQ(A(s, ATTR_X), 374);
+    EXPECT_EQ(A(s, ATTR_Y), 270);
 }
 
 TEST(EnemySpawn, RefusesWithoutAFreeSlotOrATableKindAndChangesNothing) {
@@ -161,7 +162,7 @@ TEST(EnemySpawn, RefusesWithoutAFreeSlotOrATableKindAndChangesNothing) {
         NewWorld();
         if (c.fullTable)
             for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-                if (Attr(s, ATTR_KIND) == KIND_FREE) Attr(s, ATTR_KIND) = KIND_BREAK_RING + 1;
+                if (A(s, ATTR_KIND) == KIND_FREE) A(s, ATTR_KIND) = KIND_BREAK_RING + 1;
         std::vector<int32_t> before(gObjects, gObjects + OBJECT_ATTRS * OBJECT_SLOTS);
         EXPECT_EQ(SpawnEnemy(300, 500, c.kind), -1) << c.what;
         EXPECT_TRUE(std::equal(before.begin(), before.end(), gObjects)) << c.what;
@@ -181,7 +182,7 @@ TEST(EnemyContact, HurtsOnlyCloserThanTheRadiusAfterItsSparks) {
     for (const Case& c : cases) {
         NewWorld();
         int p = gPlayerSlot;
-        int px = Attr(p, ATTR_X), py = Attr(p, ATTR_Y);
+        int px = A(p, ATTR_X), py = A(p, ATTR_Y);
         int e = SpawnEnemy(px + c.dx, py + c.dy, c.kind);
         KitTestTakeCalls();
         KitTestLogCalls(true);
@@ -189,9 +190,9 @@ TEST(EnemyContact, HurtsOnlyCloserThanTheRadiusAfterItsSparks) {
         KitTestLogCalls(false);
         std::vector<KitCall> calls = KitTestTakeCalls();
         int damage = EnemyKindTable[c.kind].ContactDamage;
-        EXPECT_EQ(Attr(p, PLAYER_ATTR_LIFE), c.hurt ? 100 - damage : 100)
+        EXPECT_EQ(A(p, PLAYER_ATTR_LIFE), c.hurt ? 100 - damage : 100)
             << "kind " << c.kind << " at " << c.dx << "," << c.dy;
-        EXPECT_EQ(Attr(p, PLAYER_ATTR_HURT_TIMER), c.hurt ? 30 : 0);
+        EXPECT_EQ(A(p, PLAYER_ATTR_HURT_TIMER), c.hurt ? 30 : 0);
         int draws = static_cast<int>(std::count_if(
             calls.begin(), calls.end(), [](const KitCall& k) { return k.name == "GetRandom"; }));
         // Sixteen sparks of the hit strip at the ship, each scale, speed, heading and rotation.
@@ -213,15 +214,15 @@ TEST(EnemyRemove, GaugeBossClearsTheBossDisplayEvenWithAnotherAlive) {
         int other = SpawnEnemy(320, 500, 8);  // a second gauge boss, still alive
         gEnemyList[0] = other;
         gEnemyList[1] = boss;
-        Attr(other, ATTR_LIST_INDEX) = 0;
-        Attr(boss, ATTR_LIST_INDEX) = 1;
+        A(other, ATTR_LIST_INDEX) = 0;
+        A(boss, ATTR_LIST_INDEX) = 1;
         gEnemyCount = 2;
         for (int n : {GS_BOSS_LABEL, GS_BOSS_GAUGE, GS_BOSS_GAUGE_LAYERS, GS_BOSS_WAIT_COUNT})
             GameStateAttr(n) = 7;
         RemoveEnemy(boss);
         EXPECT_EQ(gEnemyList[1], 0);
         EXPECT_EQ(gEnemyList[0], other);
-        for (int a = 0; a < OBJECT_ATTRS; a++) EXPECT_EQ(Attr(boss, a), 0) << "attribute " << a;
+        for (int a = 0; a < OBJECT_ATTRS; a++) EXPECT_EQ(A(boss, a), 0) << "attribute " << a;
         for (int n : {GS_BOSS_LABEL, GS_BOSS_GAUGE, GS_BOSS_GAUGE_LAYERS, GS_BOSS_WAIT_COUNT})
             EXPECT_EQ(GameStateAttr(n), gauge ? 0 : 7) << "game state " << n;
     }
@@ -230,9 +231,9 @@ TEST(EnemyRemove, GaugeBossClearsTheBossDisplayEvenWithAnotherAlive) {
 TEST(EnemyRemove, LeavesSlotsWithoutTheEnemyBitAlone) {
     NewWorld();
     int item = AllocObject();
-    Attr(item, ATTR_KIND) = KIND_ITEM + 3;
+    A(item, ATTR_KIND) = KIND_ITEM + 3;
     int shot = AllocObject();
-    Attr(shot, ATTR_KIND) = KIND_PLAYER_SHOT;
+    A(shot, ATTR_KIND) = KIND_PLAYER_SHOT;
     int freeSlot = AllocObject();
     for (int s = 0; s < MAX_ENEMY_LIST; s++) gEnemyList[s] = 5;
     gEnemyCount = MAX_ENEMY_LIST;

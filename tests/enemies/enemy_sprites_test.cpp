@@ -15,6 +15,7 @@
 #include "base/kit.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -74,16 +75,14 @@ int Polar(int angle, int r, bool y) {
     return y ? dy : dx;
 }
 
-class EnemySpritesTest : public ::testing::Test {
+// Compositions read the game only for its level and scroll: a game set up, not playing, and the
+// kit's calls logged only where a test asks for them.
+class EnemySpritesTest : public enemy_test::EnemyTest {
 protected:
     void SetUp() override {
         InitGameState(1);
         InitPlayer();
         SeedRandom(4357);
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void TearDown() override {
         KitTestLogCalls(false);
         KitTestTakeCalls();
     }
@@ -93,7 +92,7 @@ protected:
         GameStateAttr(GS_SCROLL_SPEED) = setup.scrollSpeed;
         int slot = SpawnEnemy(p.x, p.y, setup.kind);
         EXPECT_GT(slot, 0);
-        for (auto [attr, value] : setup.attrs) ObjectAttr(slot, attr) = value;
+        for (auto [attr, value] : setup.attrs) enemy_test::A(slot, attr) = value;
         ComposeEnemySprites(slot, p.x, p.y, p.h, p.t, p.f, p.b, p.s, p.a, p.S);
         FreeObject(slot);
         return Queued();

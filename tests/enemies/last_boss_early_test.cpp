@@ -25,69 +25,10 @@ namespace {
 
 using namespace enemy_test;
 
-constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int BOSS_X = 400, BOSS_Y = 480;
 constexpr int TWIN_SPRITE = 1588;
 
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class LastBossEarlyTest : public ::testing::Test {
-protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        // Far from every boss here, so no volley turns into the close-range bonus.
-        A(gPlayerSlot, ATTR_X) = 200;
-        A(gPlayerSlot, ATTR_Y) = 800;
-        RebuildObjectLists();
-        ClearSpriteList();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
-    // One frame of an update with the tables kept small: fresh bullets only, an empty sprite list.
-    void Step(void (*update)(int), int slot) {
-        ClearBullets();
-        ClearSpriteList();
-        update(slot);
-    }
-};
+class LastBossEarlyTest : public FarShipTest {};
 
 }  // namespace
 
@@ -248,9 +189,7 @@ TEST_F(LastBossEarlyTest, Kind52SendsACatcherOnItsLevelsBeatWithOneDraw) {
     for (const Case& c : cases) {
         StartGame(c.level);
         int boss = Spawn(52, 480, 400, c.age);
-        if (c.tableFull)
-            for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-                if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+        if (c.tableFull) FillObjectTableLeaving();
         TakeLog();
         UpdateEnemyKind52(boss);
         Log log = TakeLog();

@@ -14,6 +14,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -24,84 +25,10 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
+
 constexpr int TWIN_SPRITE = 1588;
 constexpr int POST_X = BOSS58_POST_X, POST_Y = BOSS58_POST_Y;
-
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-std::vector<int> BulletSlots() {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) out.push_back(s);
-    return out;
-}
-
-// The bullets on the table, those of one sprite or all but it.
-std::vector<Bullet> Bullets(int sprite = 0, bool only = false) {
-    std::vector<Bullet> out;
-    for (int s : BulletSlots()) {
-        if (sprite != 0 && (A(s, ATTR_SPRITE) == sprite) != only) continue;
-        out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                       A(s, BULLET_ATTR_BEHAVIOUR)});
-    }
-    return out;
-}
-
-void ClearBullets() {
-    for (int s : BulletSlots()) FreeObject(s);
-}
-
-// A fan as the spawner lays it out: the first heading wrapped with C's remainder, the rest
-// counted on from it.
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-
-// A stream: each bullet 11/10 as fast as the one before.
-std::vector<Bullet> Stream(int angle, int speed, int count, int sprite) {
-    std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
-        out.push_back({angle, speed, sprite, BULLET_PLAIN});
-    return out;
-}
-
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Where a bullet was fired from, undoing its advance.
-void Origin(int slot, int advance, int& x, int& y) {
-    x = (A(slot, BULLET_ATTR_FIXED_X) - A(slot, ATTR_VEL_X) * advance) / 256;
-    y = (A(slot, BULLET_ATTR_FIXED_Y) - A(slot, ATTR_VEL_Y) * advance) / 256;
-}
-
-int FirstBulletOfSprite(int sprite) {
-    for (int s : BulletSlots())
-        if (A(s, ATTR_SPRITE) == sprite) return s;
-    return -1;
-}
-
-std::vector<int> SlotsOfKind(int kind) {
-    std::vector<int> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY + kind) out.push_back(s);
-    return out;
-}
 
 std::vector<int> EffectsOf(int kind, int sprite) {
     std::vector<int> out;
@@ -110,74 +37,11 @@ std::vector<int> EffectsOf(int kind, int sprite) {
     return out;
 }
 
-int ItemCount() {
-    int n = 0;
-    for (int s = 0; s < OBJECT_SLOTS; s++) n += (A(s, ATTR_KIND) & KIND_BIT_ITEM) != 0;
-    return n;
-}
-
-using Draws = std::vector<std::vector<long long>>;  // (bound, result)
-
-struct Log {
-    std::vector<int> sounds;
-    Draws draws;
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-std::vector<long long> Bounds(const Draws& draws) {
-    std::vector<long long> out;
-    for (const auto& d : draws) out.push_back(d[0]);
-    return out;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class LastBossFinalTest : public ::testing::Test {
+class LastBossFinalTest : public FarShipTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        PlacePlayer(200, 800);
-        RebuildObjectLists();
-        ClearSpriteList();
+    void Step(void (*update)(int), int slot) override {
         ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    void PlacePlayer(int x, int y) {
-        A(gPlayerSlot, ATTR_X) = x;
-        A(gPlayerSlot, ATTR_Y) = y;
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
+        EnemyTest::Step(update, slot);
     }
     int Minion(int parent, int heading, int radius, int age, int x = 500, int y = 500) {
         int m = Spawn(61, x, y, age);
@@ -192,12 +56,6 @@ protected:
         A(boss, BOSS58_ATTR_STATE_FRAME) = t;
         A(boss, ENEMY_ATTR_HEIGHT) = 32;
         return boss;
-    }
-    void Step(void (*update)(int), int slot) {
-        ClearBullets();
-        ClearSpriteList();
-        ClearEffects();
-        update(slot);
     }
 };
 
@@ -255,9 +113,7 @@ TEST_F(LastBossFinalTest, Kind57SendsOneMinionFromItsFullRingEvery128FramesWhile
         int boss = Spawn(57, 560, 320, c.age);
         for (int i = 0; i < c.listed; i++) Spawn(61, 300, 500);
         std::vector<int> before = SlotsOfKind(61);
-        if (c.tableFull)
-            for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-                if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+        if (c.tableFull) FillObjectTableLeaving();
         TakeLog();
         UpdateEnemyKind57(boss);
         Draws draws = TakeLog().draws;
@@ -446,8 +302,8 @@ TEST_F(LastBossFinalTest, MinionsFireAimedStreamsByLevelAndASlowShotAtCloseRange
         TakeLog();
         UpdateEnemyKind61(m);
         std::vector<Bullet> expected;
-        if (c.stream > 0) expected = Stream(aim, c.streamSpeed, c.stream, 1536 + 32 + 4 * COLOUR);
-        if (c.slow > 0) expected = expected + Stream(aim, c.slow, 1, 1664 + 4 * COLOUR);
+        if (c.stream > 0) expected = Stream(aim, c.stream, c.streamSpeed, 1536 + 32 + 4 * COLOUR);
+        if (c.slow > 0) expected = expected + Stream(aim, 1, c.slow, 1664 + 4 * COLOUR);
         EXPECT_EQ(Bullets(), expected) << c.level << " at " << c.age << (c.close ? " close" : "");
         EXPECT_EQ(Has(TakeLog().sounds, SE_28), c.slow > 0);
         if (expected.empty()) continue;
@@ -721,7 +577,7 @@ TEST_F(LastBossFinalTest, Kind58TwinBurstsThenTheCycleRestartsWithASweepOfTheSam
                                                {aim + 256, speed, 1576, BULLET_BURST_STREAMS}}))
             << t;
         int x, y;
-        Origin(FirstBulletOfSprite(1576), 8, x, y);
+        Origin(FirstBullet(1576), 8, x, y);
         EXPECT_EQ(x, POST_X + 4 * t - 64) << t;
         EXPECT_EQ(y, POST_Y + 64 - 4 * t) << t;
     }

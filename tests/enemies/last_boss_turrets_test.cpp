@@ -25,96 +25,17 @@ namespace {
 
 using namespace enemy_test;
 
-constexpr int SOUND_HANDLE_BASE = 7000;
 constexpr int POST_X = 400, POST_Y = 480;
 constexpr int STREAM_SPRITE = 1584;
 
-int ItemCount() {
-    int n = 0;
-    for (int s = 0; s < OBJECT_SLOTS; s++) n += (A(s, ATTR_KIND) & KIND_BIT_ITEM) != 0;
-    return n;
-}
-
-struct Log {
-    std::vector<int> sounds;
-    std::vector<std::vector<long long>> draws;  // (bound, result)
-};
-
-Log TakeLog() {
-    Log log;
-    for (const KitCall& c : KitTestTakeCalls()) {
-        if (c.name == "PlaySoundHandle")
-            log.sounds.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-        if (c.name == "GetRandom") log.draws.push_back(c.args);
-    }
-    return log;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-void FillObjectTableLeaving(int freeSlots) {
-    for (int s = LAST_ALLOC_SLOT; s >= FIRST_ALLOC_SLOT; s--) {
-        if (A(s, ATTR_KIND) != 0) continue;
-        if (freeSlots > 0) {
-            freeSlots--;
-            continue;
-        }
-        A(s, ATTR_KIND) = 0x10;
-    }
-}
-
-void EmptyFillers() {
-    for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0x10) A(s, ATTR_KIND) = 0;
-}
-
-class LastBossTurretsTest : public ::testing::Test {
+class LastBossTurretsTest : public FarShipTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        // Away from the bosses and the arm, so no contact and no close-range bonus.
-        A(gPlayerSlot, ATTR_X) = 200;
-        A(gPlayerSlot, ATTR_Y) = 800;
-        RebuildObjectLists();
-        ClearSpriteList();
-        ClearEffects();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int Turret(int boss, int k, int age, int x = 0, int y = 0) {
         int t = Spawn(60, x, y, age);
         A(t, TURRET_ATTR_NUMBER) = k;
         A(t, ATTR_SPRITE) = SPRITE_TURRET_BASE + k;
         A(t, ENEMY_ATTR_PARENT_SLOT) = boss;
         return t;
-    }
-    void Step(void (*update)(int), int slot) {
-        ClearBullets();
-        ClearSpriteList();
-        update(slot);
     }
 };
 

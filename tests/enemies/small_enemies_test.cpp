@@ -14,6 +14,7 @@
 #include "base/sound.h"
 #include "base/sprite_list.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "enemies/spawners.h"
 #include "kit/kit_testing.h"
 #include "world/enemy_bullets.h"
@@ -24,112 +25,14 @@
 
 namespace {
 
-constexpr int SOUND_HANDLE_BASE = 7000;
+using namespace enemy_test;
 
 // Well outside the proximity ring around the ship at its start point, and well inside it.
 constexpr int FAR_X = 448, FAR_Y = 400;
 constexpr int NEAR_X = PLAYER_START_X + 30, NEAR_Y = PLAYER_START_Y - 30;
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
-
-struct Bullet {
-    int angle, speed, sprite, behaviour;
-    bool operator==(const Bullet&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{" << b.angle << ", " << b.speed << ", " << b.sprite << ", " << b.behaviour
-              << "}";
-}
-
-// Every enemy bullet on the table, in slot order (the order they were spawned in a fresh game).
-std::vector<Bullet> Bullets() {
-    std::vector<Bullet> out;
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET)
-            out.push_back({A(s, BULLET_ATTR_ANGLE), A(s, BULLET_ATTR_SPEED), A(s, ATTR_SPRITE),
-                           A(s, BULLET_ATTR_BEHAVIOUR)});
-    return out;
-}
-
-void ClearBullets() {
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) FreeObject(s);
-}
-
-// What a fan and a stream lay down, as the bullet spawners define them.
-std::vector<Bullet> Fan(int angle, int count, int step, int speed, int sprite, int code = 0) {
-    std::vector<Bullet> out;
-    int start = (angle - ((count - 1) * step) / 2 + 1024) % 1024;
-    for (int i = 0; i < count; i++) out.push_back({start + i * step, speed, sprite, code});
-    return out;
-}
-std::vector<Bullet> Stream(int angle, int count, int speed, int sprite) {
-    std::vector<Bullet> out;
-    for (int i = 0; i < count; i++, speed = speed * 11 / 10)
-        out.push_back({angle, speed, sprite, 0});
-    return out;
-}
-std::vector<Bullet> operator+(std::vector<Bullet> a, const std::vector<Bullet>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The point a bullet was fired from, undoing its advance.
-void Origin(int slot, int advance, int& x, int& y) {
-    x = (A(slot, BULLET_ATTR_FIXED_X) - A(slot, ATTR_VEL_X) * advance) / 256;
-    y = (A(slot, BULLET_ATTR_FIXED_Y) - A(slot, ATTR_VEL_Y) * advance) / 256;
-}
-
-int FirstBulletSlot() {
-    for (int s = 0; s < OBJECT_SLOTS; s++)
-        if (A(s, ATTR_KIND) == KIND_ENEMY_BULLET) return s;
-    return -1;
-}
-
-std::vector<int> Sounds() {
-    std::vector<int> out;
-    for (const KitCall& c : KitTestTakeCalls())
-        if (c.name == "PlaySoundHandle")
-            out.push_back(static_cast<int>(c.args[0] - SOUND_HANDLE_BASE));
-    return out;
-}
-
-bool Has(const std::vector<int>& v, int x) {
-    for (int e : v)
-        if (e == x) return true;
-    return false;
-}
-
-class SmallEnemiesTest : public ::testing::Test {
+class SmallEnemiesTest : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        ClearSpriteList();
-        gMuzzleFlashPending = false;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = SOUND_HANDLE_BASE + n;
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    // An enemy standing still at age a, listed as UpdateAllObjects lists it.
-    int Spawn(int kind, int x, int y, int age = 0) {
-        int slot = SpawnEnemy(x, y, kind);
-        EXPECT_GT(slot, 0);
-        A(slot, ATTR_AGE) = age;
-        RebuildObjectLists();
-        return slot;
-    }
     int SpawnKind0(int pattern, int colour, int turn, int x, int y, int age) {
         int slot = Spawn(0, x, y, age);
         A(slot, KIND0_ATTR_COLOUR) = colour;
@@ -278,7 +181,7 @@ TEST_F(SmallEnemiesTest, Kind0DriftingBurstFiresFromWhereTheScrollCarriedIt) {
     A(slot, ATTR_VEL_X) = 1;
     A(slot, ATTR_VEL_Y) = 2;
     UpdateEnemyKind00(slot);
-    int b = FirstBulletSlot();
+    int b = FirstBullet();
     ASSERT_GT(b, 0);
     int x, y;
     Origin(b, 8, x, y);
@@ -365,7 +268,7 @@ TEST_F(SmallEnemiesTest, TurretFiresWobblingBurstsFromWhereItStoodOnlyAfter2400F
             EXPECT_EQ(bullets[0], (Bullet{383, c.speed, 1596, 0})) << c.age;
         }
         int x, y;
-        Origin(FirstBulletSlot(), 8, x, y);
+        Origin(FirstBullet(), 8, x, y);
         EXPECT_EQ(x, FAR_X + w) << c.age;  // from before this frame's drift
         EXPECT_EQ(y, FAR_Y + w) << c.age;
     }
@@ -423,7 +326,7 @@ TEST_F(SmallEnemiesTest, Kind2AimsBrakesFansNudgesAndLeavesOnItsCycle) {
         EXPECT_EQ(A(slot, ATTR_VEL_X), c.expectVx) << c.what;
         EXPECT_EQ(A(slot, ATTR_VEL_Y), c.expectVy) << c.what;
         EXPECT_EQ(Bullets(), c.expected) << c.what;
-        int b = FirstBulletSlot();
+        int b = FirstBullet();
         if (b > 0) {
             int x, y;
             Origin(b, 16, x, y);  // fires from where it moved to this frame

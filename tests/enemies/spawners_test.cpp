@@ -9,6 +9,7 @@
 
 #include "base/kit.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/enemy_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-int32_t& A(int slot, int attr) { return ObjectAttr(slot, attr); }
+using namespace enemy_test;
 
 constexpr int ENTRY_V = -48;
 
@@ -56,24 +57,8 @@ private:
     int seen_[OBJECT_SLOTS] = {};
 };
 
-class SpawnersTest : public ::testing::Test {
+class SpawnersTest : public EnemyTest {
 protected:
-    void SetUp() override { StartGame(1); }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-    }
-    void StartGame(int level) {
-        KitTestLogCalls(false);
-        InitGameState(0);
-        GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_PLAYING;
-        GameStateAttr(GS_PHASE_LEVEL) = level;
-        InitPlayer();
-        RebuildObjectLists();
-        SeedRandom(4357);
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
     int Corridor(int gap, int gapMove, int period, int widening, int wideningStep, int lastRow) {
         int slot = SpawnEnemy(gap, 100, 30);
         EXPECT_GT(slot, 0);
@@ -97,7 +82,7 @@ protected:
     }
 };
 
-std::vector<int> Draws() {
+std::vector<int> DrawnBounds() {
     std::vector<int> bounds;
     for (const KitCall& c : KitTestTakeCalls())
         if (c.name == "GetRandom") bounds.push_back(static_cast<int>(c.args[0]));
@@ -165,7 +150,7 @@ TEST_F(SpawnersTest, CorridorRowsLeaveAClosedGapThatNarrowsWithTheLevel) {
         odd.push_back({0, c.gap});  // and one enemy down the gap
         EXPECT_EQ(watch.Take(), odd) << c.what;
     }
-    EXPECT_TRUE(Draws().empty());
+    EXPECT_TRUE(DrawnBounds().empty());
 }
 
 TEST_F(SpawnersTest, CorridorGapMovesAndWidensPerRowAndTheSpawnerEndsAfterItsLastRow) {
@@ -225,7 +210,7 @@ TEST_F(SpawnersTest, TimeFillWaitsForItsWatchedEnemyAndStillExpiresOnTime) {
     }
     EXPECT_EQ(updates, 301) << "freed on the update that finds a == lifetime";
     EXPECT_TRUE(watch.Take().empty());
-    EXPECT_TRUE(Draws().empty());
+    EXPECT_TRUE(DrawnBounds().empty());
 }
 
 TEST_F(SpawnersTest, TimeFillWavesStartOnTheNextMultipleOfTheIntervalCountedFromItsSpawn) {
@@ -261,7 +246,7 @@ TEST_F(SpawnersTest, TimeFillWavesDrawTheirPlaceEvenWhenNoSlotIsFreeAndPairsCome
     std::vector<int> us;
     for (int i = 0; i < 13; i++) us.push_back(16 + GetRandom(224));
     SeedRandom(99);
-    Draws();
+    DrawnBounds();
     std::vector<Spawned> expected;
     for (int age = 0; age <= 64; age++) {
         UpdateTimeFillSpawner(slot);
@@ -279,13 +264,12 @@ TEST_F(SpawnersTest, TimeFillWavesDrawTheirPlaceEvenWhenNoSlotIsFreeAndPairsCome
             EXPECT_EQ(A(s, ENEMY_ATTR_WORK16), 3);
             EXPECT_EQ(A(s, ENEMY_ATTR_WORK17), 0);
         }
-    EXPECT_EQ(Draws(), std::vector<int>(13, 224));
+    EXPECT_EQ(DrawnBounds(), std::vector<int>(13, 224));
 
     // A full table: no wave comes, but each wave frame still draws its u.
-    for (int s = FIRST_ALLOC_SLOT; s <= LAST_ALLOC_SLOT; s++)
-        if (A(s, ATTR_KIND) == 0) A(s, ATTR_KIND) = 0x10;
+    FillObjectTableLeaving();
     for (int age = 65; age < 128; age++) UpdateTimeFillSpawner(slot);
-    EXPECT_EQ(Draws(), std::vector<int>(3, 224)) << "ages 65, 70 and 75";
+    EXPECT_EQ(DrawnBounds(), std::vector<int>(3, 224)) << "ages 65, 70 and 75";
     EXPECT_TRUE(watch.Take().empty());
 }
 
@@ -310,9 +294,9 @@ TEST_F(SpawnersTest, TimeFillWatchesAllThreeMembersOfAGroupAndSkipsSlotsThatAreN
         int slot = TimeFill(c.w19, c.word, 100);
         A(slot, FILL_ATTR_WATCHED2) = c.w22;
         A(slot, FILL_ATTR_WATCHED3) = c.w23;
-        Draws();
+        DrawnBounds();
         UpdateTimeFillSpawner(slot);
-        EXPECT_EQ(Draws().size(), c.active ? 1u : 0u) << c.what;
+        EXPECT_EQ(DrawnBounds().size(), c.active ? 1u : 0u) << c.what;
         FreeObject(slot);
     }
 }

@@ -1,6 +1,6 @@
-// Shared by the menu tests: a fixture that runs a screen headless in a fresh folder with fake
+// Shared by the front-end tests: a fixture that runs a screen headless in a fresh folder with fake
 // sprite and sound handles, input scripts of raw words, and the kit calls of each frame read back
-// as sprites, rectangles, help lines, sounds and random draws.
+// as sprites, rectangles, help lines, bitmap-font texts and numbers, sounds and random draws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -120,6 +120,29 @@ inline const Sprite* FindBitmapText(const Frame& f, int x, int y, const std::str
     return first;
 }
 
+// The number in a row of bitmap-font digit cells, read from its rightmost cell; -1 when no digit
+// is there.
+inline int ReadNumber(const Frame& f, int x, int y, int cells) {
+    int value = -1, scale = 1;
+    for (int i = 0; i < cells; i++) {
+        int digit = -1;
+        for (int d = 0; d < 10 && digit < 0; d++)
+            if (FindSpriteAt(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) digit = d;
+        if (digit < 0) break;
+        value = (value < 0 ? 0 : value) + digit * scale;
+        scale *= 10;
+    }
+    return value;
+}
+
+// In how many of the frames the bitmap-font text stands whole at (x, y).
+inline int CountBitmapText(const std::vector<Frame>& frames, int x, int y,
+                           const std::string& text) {
+    int n = 0;
+    for (const Frame& f : frames) n += FindBitmapText(f, x, y, text) != nullptr;
+    return n;
+}
+
 inline const Text* FindText(const Frame& f, const std::string& text) {
     for (const Text& t : f.texts)
         if (t.text == text) return &t;
@@ -182,6 +205,19 @@ inline std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
     }
     std::copy(kept.begin(), kept.end(), gSettings);
     return decoded;
+}
+
+// A fresh folder under /tmp named for the test, holding a copy of the game's own data (dat/, se/)
+// and an empty replay/; for tests that start the kit for real on the game's files.
+inline void CopyGameFolder(const char* name, fs::path& dir) {
+    const fs::path game = QUENDRA_GAME_DIR;
+    ASSERT_TRUE(fs::exists(game / "dat/kq00.dat")) << "the game data has not been made";
+    std::string tmpl = std::string("/tmp/quendra_") + name + "_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    for (const char* sub : {"dat", "se"})
+        fs::copy(game / sub, dir / sub, fs::copy_options::recursive);
+    fs::create_directories(dir / "replay");
 }
 
 // --- The fixture -------------------------------------------------------------------------------

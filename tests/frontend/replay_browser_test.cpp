@@ -20,25 +20,18 @@
 #include "base/settings.h"
 #include "base/sound.h"
 #include "frontend/frontend.h"
+#include "frontend/menu_test_support.h"
 #include "frontend/records.h"
-#include "frontend/records_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
 #include "world/play_loop.h"
 #include "world/player.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using namespace records_test;
+using namespace menu_test;
 
-const fs::path kGameDir = QUENDRA_GAME_DIR;
-
-constexpr int RAW_SHOT = 0x10;  // the default keys
-constexpr int RAW_BREAK = 0x20;
-constexpr int RAW_PAUSE = 0x1000;
 constexpr int FADE_IN_FRAMES = 32;
 constexpr int LIST_BUILD_FRAMES =
     40;  // three frames of waiting and the build's 25 pumps, with room
@@ -46,7 +39,7 @@ constexpr int FIRST_ROW_Y = 112;
 
 // --- What the kit was asked to draw, frame by frame ------------------------------------------
 
-int AlphaOf(const Glyph* g) { return g ? g->alpha : -1; }  // -1: not drawn
+int AlphaOf(const Sprite* g) { return g ? g->alpha : -1; }  // -1: not drawn
 
 // The list as shown: the slot numbers of the page's rows, and the slot of the highlighted row
 // (-1 for none). Rows are 16 pixels apart while no details are open.
@@ -57,7 +50,7 @@ std::vector<int> ShownSlots(const Frame& f) {
     return slots;
 }
 int CursorSlot(const Frame& f) {
-    for (const Glyph& g : f.glyphs)
+    for (const Sprite& g : f.sprites)
         if (g.x == 28 && g.y >= FIRST_ROW_Y && g.alpha == 255 && g.id >= SPRITE_DIGIT_0 &&
             g.id < SPRITE_DIGIT_0 + 10)
             return ReadNumber(f, 12, g.y, 2);
@@ -122,20 +115,9 @@ void WriteReplay(int slot, const ReplaySpec& r = {}) { WriteWords(SlotFile(slot)
 
 // --- Input, fed frame by frame through the pump hook ----------------------------------------
 
-struct Script {
-    std::vector<int> words;
-    Script& Idle(int frames) {
-        words.insert(words.end(), frames, 0);
-        return *this;
-    }
-    Script& Press(int raw, int times = 1) {
-        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
-        return *this;
-    }
-    Script& OpenList() {
-        return Idle(FADE_IN_FRAMES + 2).Press(RAW_INPUT_RIGHT, 3).Idle(LIST_BUILD_FRAMES);
-    }
-};
+Script OpenList() {
+    return Script().Idle(FADE_IN_FRAMES + 2).Presses(RAW_INPUT_RIGHT, 3).Idle(LIST_BUILD_FRAMES);
+}
 
 // Menu frames take the script's words. Play frames (the stage's frame counter, which every play
 // frame moves on from the stretch's 0, moved since the last pump) and the pumps of a playback's
@@ -143,7 +125,7 @@ struct Script {
 // Once the script has run out and the screen still goes on, the window is closed, so a screen that
 // never leaves fails instead of hanging.
 constexpr int NO_STAGE_FRAME = -12345;
-constexpr int GRACE_PUMPS = 120;
+constexpr int BROWSER_GRACE_PUMPS = 120;
 
 struct Driver {
     std::vector<int> script;
@@ -185,7 +167,8 @@ void DriverHook(int, void* user) {
     }
     if (d.onMenuPump) d.onMenuPump(d);
     KitTestSetInput(d.next < d.script.size() ? d.script[d.next++] : 0);
-    if (++d.menuPumps > static_cast<int>(d.script.size()) + GRACE_PUMPS) KitTestRequestClose();
+    if (++d.menuPumps > static_cast<int>(d.script.size()) + BROWSER_GRACE_PUMPS)
+        KitTestRequestClose();
 }
 
 // Runs a screen or a game under the driver.
@@ -201,54 +184,22 @@ int Drive(Driver& d, int firstInput, Screen screen) {
 
 // --- The fixture -----------------------------------------------------------------------------
 
-class ReplayBrowserTest : public ::testing::Test {
+class ReplayBrowserTest : public MenuTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quendra_browser_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        MenuTest::SetUp();
         fs::create_directory("replay");
-
-        KitTestResetSystem();
-        KitTestUseVirtualClock(100000);
-        for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
-        ResetSettingsToDefaults();
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        for (int id = 1; id < SPRITE_HANDLES; id++)
-            gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
-        gBlendMode = BLEND_NONE;
-        gBlendValue = 255;
         InitGameState(1);
         GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
         driver_ = Driver{};
         KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-        KitTestSetPumpHook(nullptr, nullptr);
-        KitTestClearInput();
-        KitTestResetSystem();
-        KitTestUseRealClock();
-        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = 0;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = 0;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    void NextCase() {
-        TearDown();
-        SetUp();
     }
 
     int Run(const Script& s) {
         driver_.script = s.words;
         KitTestTakeCalls();
         int result = Drive(driver_, 0, RunReplayBrowser);
-        frames_ = TakeFrames();
+        frames_ = SplitFrames(KitTestTakeCalls());
         return result;
     }
 
@@ -259,9 +210,7 @@ protected:
         return frames_.back();
     }
 
-    fs::path dir_, old_;
     Driver driver_;
-    std::vector<Frame> frames_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -271,7 +220,7 @@ TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) 
         gSettings[RecordEntrySlot(d, 0) + RECORD_SCORE] = 1000 + d;
     Script s = Script().Idle(FADE_IN_FRAMES + 2);
     for (int d = 0; d < DIFFICULTIES; d++) s.Idle(2).Press(RAW_INPUT_RIGHT);
-    s.Press(RAW_INPUT_LEFT, 3).Press(RAW_BREAK).Idle(40);
+    s.Presses(RAW_INPUT_LEFT, 3).Press(RAW_BREAK).Idle(40);
 
     EXPECT_EQ(Run(s), 0) << "left with cancel";
 
@@ -280,13 +229,13 @@ TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) 
     for (int d = 0; d < DIFFICULTIES; d++) {
         int shown = 0;
         for (const Frame& f : frames_) {
-            const Glyph* tab = Find(f, tabX[d], 64, SPRITE_DIFFICULTY + d);
+            const Sprite* tab = FindSpriteAt(f, tabX[d], 64, SPRITE_DIFFICULTY + d);
             if (!tab || tab->alpha != 255) continue;
             shown++;
             EXPECT_EQ(ReadNumber(f, 92, 144, 7), 1000 + d) << "tab " << d;
             for (int k = 0; k < DIFFICULTIES; k++) {
                 if (k != d) {
-                    EXPECT_EQ(AlphaOf(Find(f, tabX[k], 64, SPRITE_DIFFICULTY + k)), 95)
+                    EXPECT_EQ(AlphaOf(FindSpriteAt(f, tabX[k], 64, SPRITE_DIFFICULTY + k)), 95)
                         << "tab " << k;
                 }
             }
@@ -325,14 +274,13 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
 
     // Into the list, down to the odd replay and into its details, back to tab 2 and to the list
     // again: no second build.
-    Script s =
-        Script().OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
+    Script s = OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
     s.Idle(2).Press(RAW_BREAK).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT).Idle(2);
 
     EXPECT_EQ(Run(s), -1);
 
     EXPECT_EQ(ShownSlots(LastListFrame()), (std::vector<int>{0, 98, 99}));
-    EXPECT_EQ(CountText(frames_, 40, 96, "FILE CHECKING"), 2) << "shown twice, once";
+    EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), 2) << "shown twice, once";
     std::vector<int> steps;
     for (const Frame& f : frames_)
         for (const Rect& r : f.rects)
@@ -342,13 +290,13 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
     // The odd replay's details: only the first area scored, so down stays on it.
     const Frame* details = nullptr;
     for (const Frame& f : frames_)
-        if (FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
+        if (FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
-    EXPECT_EQ(AlphaOf(FindText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")), 95);
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")), 95);
     EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1)
         << "no score for an area not played";
-    EXPECT_EQ(AlphaOf(FindText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95)
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95)
         << "not this game's version";
 }
 
@@ -367,23 +315,23 @@ TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
     };
     std::vector<Case> cases = {
         {"16 rows: right stays on the one page with the same row", 16,
-         Script().Press(RAW_INPUT_DOWN, 3).Press(RAW_INPUT_RIGHT), rows(0, 16), 3},
+         Script().Presses(RAW_INPUT_DOWN, 3).Press(RAW_INPUT_RIGHT), rows(0, 16), 3},
         {"17 rows: right from row 5 goes to the last row", 17,
-         Script().Press(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT), rows(16, 17), 16},
+         Script().Presses(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT), rows(16, 17), 16},
         {"17 rows: right twice wraps to the first page", 17,
-         Script().Press(RAW_INPUT_DOWN, 5).Press(RAW_INPUT_RIGHT, 2), rows(0, 16), 0},
+         Script().Presses(RAW_INPUT_DOWN, 5).Presses(RAW_INPUT_RIGHT, 2), rows(0, 16), 0},
         {"up on a page's first row does nothing", 17,
          Script().Press(RAW_INPUT_RIGHT).Press(RAW_INPUT_UP), rows(16, 17), 16},
-        {"down stops at the page's last row", 17, Script().Press(RAW_INPUT_DOWN, 20), rows(0, 16),
+        {"down stops at the page's last row", 17, Script().Presses(RAW_INPUT_DOWN, 20), rows(0, 16),
          15},
         {"the right that brings the loaded list back also turns its page", 17,
-         Script().Press(RAW_INPUT_DOWN, 2).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT),
+         Script().Presses(RAW_INPUT_DOWN, 2).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT),
          rows(16, 17), 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < c.replays; i++) WriteReplay(2 * i + 1);  // slots 1, 3, 5, ..
-        Script s = Script().OpenList();
+        Script s = OpenList();
         s.words.insert(s.words.end(), c.moves.words.begin(), c.moves.words.end());
         s.Idle(2);
 
@@ -394,7 +342,7 @@ TEST_F(ReplayBrowserTest, PagesHoldSixteenRowsAndTheCursorStaysWithinItsPage) {
         for (int row : c.shownRows) expectedSlots.push_back(2 * row + 1);
         EXPECT_EQ(ShownSlots(f), expectedSlots);
         EXPECT_EQ(CursorSlot(f), 2 * c.cursorRow + 1);
-        EXPECT_EQ(FindText(f, 560, 64, "NEXT >") != nullptr, c.replays >= 16);
+        EXPECT_EQ(FindBitmapText(f, 560, 64, "NEXT >") != nullptr, c.replays >= 16);
         NextCase();
     }
 }
@@ -408,27 +356,26 @@ TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList)
         SCOPED_TRACE(c.removed ? "yes" : "no");
         for (int slot : {4, 7, 9}) WriteReplay(slot);
         // The last row, its details, DELETE, the question, the answer, confirm.
-        Script s =
-            Script().OpenList().Press(RAW_INPUT_DOWN, 2).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT);
+        Script s = OpenList().Presses(RAW_INPUT_DOWN, 2).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT);
         s.Press(RAW_SHOT).Idle(2).Press(c.answer).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
 
         EXPECT_EQ(Run(s), -1);
 
         EXPECT_EQ(GetReplayFileSize(9) == -1, c.removed);
         EXPECT_EQ(GetReplayFileSize(7) > 0, true);
-        EXPECT_EQ(CountText(frames_, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?") > 0, true);
-        EXPECT_EQ(CountText(frames_, 40, 96, "FILE CHECKING"), c.removed ? 4 : 2);
+        EXPECT_EQ(CountBitmapText(frames_, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?") > 0, true);
+        EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), c.removed ? 4 : 2);
         const Frame& f = frames_.back();
         if (c.removed) {
             EXPECT_EQ(ShownSlots(f), (std::vector<int>{4, 7}));
             EXPECT_EQ(CursorSlot(f), 7) << "lowered to the new last row";
-            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE"), nullptr)
+            EXPECT_EQ(FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE"), nullptr)
                 << "details closed";
         } else {
             EXPECT_EQ(CursorSlot(f), 9);
-            EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 32 + 15, "DELETE"), nullptr)
+            EXPECT_NE(FindBitmapText(f, 368, FIRST_ROW_Y + 32 + 15, "DELETE"), nullptr)
                 << "details still open";
-            EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?"), nullptr);
+            EXPECT_EQ(FindBitmapText(f, 368, FIRST_ROW_Y + 32 + 30, "ARE YOU SURE?"), nullptr);
         }
         NextCase();
     }
@@ -436,12 +383,8 @@ TEST_F(ReplayBrowserTest, DeleteAsksFirstAndYesRemovesTheFileAndRebuildsTheList)
 
 TEST_F(ReplayBrowserTest, DeletingThePagesOnlyRowShowsThePageTheCursorLandsOn) {
     for (int slot = 0; slot < 17; slot++) WriteReplay(slot);
-    Script s = Script()
-                   .OpenList()
-                   .Press(RAW_INPUT_RIGHT)
-                   .Press(RAW_SHOT)
-                   .Press(RAW_INPUT_RIGHT)
-                   .Press(RAW_SHOT);
+    Script s =
+        OpenList().Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT);
     s.Idle(2).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES);
 
     EXPECT_EQ(Run(s), -1);
@@ -451,7 +394,8 @@ TEST_F(ReplayBrowserTest, DeletingThePagesOnlyRowShowsThePageTheCursorLandsOn) {
     for (int slot = 0; slot < 16; slot++) firstPage.push_back(slot);
     EXPECT_EQ(ShownSlots(frames_.back()), firstPage);
     EXPECT_EQ(CursorSlot(frames_.back()), 15);
-    EXPECT_EQ(FindText(frames_.back(), 560, 64, "NEXT >") != nullptr, true) << "16 rows are left";
+    EXPECT_EQ(FindBitmapText(frames_.back(), 560, 64, "NEXT >") != nullptr, true)
+        << "16 rows are left";
 }
 
 TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
@@ -459,27 +403,26 @@ TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
     WriteReplay(1);
     // Into the question on the first replay, cancel, then the second replay's details, left and
     // confirm: had the question stayed, this would delete it.
-    Script s =
-        Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_BREAK);
+    Script s = OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Press(RAW_BREAK);
     s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(20);
 
     EXPECT_EQ(Run(s), -1);
 
     EXPECT_GT(driver_.playFrames, 0) << "the confirm played the second replay's first area";
     const Frame& f = frames_.back();
-    EXPECT_EQ(FindText(f, 368, FIRST_ROW_Y + 16 + 30, "ARE YOU SURE?"), nullptr);
-    const Glyph* del = FindText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE");
+    EXPECT_EQ(FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 30, "ARE YOU SURE?"), nullptr);
+    const Sprite* del = FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE");
     ASSERT_NE(del, nullptr) << "the second replay's details are open";
     EXPECT_EQ(del->alpha, 95) << "with its area chosen, not DELETE";
-    EXPECT_EQ(AlphaOf(FindText(f, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
+    EXPECT_EQ(AlphaOf(FindBitmapText(f, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
     EXPECT_GT(GetReplayFileSize(0), 0);
     EXPECT_GT(GetReplayFileSize(1), 0);
 }
 
 TEST_F(ReplayBrowserTest, AReplayWithoutAnyAreaScoreHasNoDetailsToOpen) {
     WriteReplay(3, {.areaScores = {0, -5, 0, 0, 0}});
-    EXPECT_EQ(Run(Script().OpenList().Press(RAW_SHOT).Idle(2)), -1);
-    EXPECT_EQ(CountText(frames_, 368, FIRST_ROW_Y + 15, "DELETE"), 0);
+    EXPECT_EQ(Run(OpenList().Press(RAW_SHOT).Idle(2)), -1);
+    EXPECT_EQ(CountBitmapText(frames_, 368, FIRST_ROW_Y + 15, "DELETE"), 0);
     int decides = 0;
     for (const Frame& f : frames_)
         for (int se : f.sounds) decides += se == SE_MENU_DECIDE;
@@ -500,8 +443,8 @@ TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheRepl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         WriteReplay(6, {.score = 40000, .areaScores = {10000, 25000, 40000, 0, 0}});
-        Script s = Script().OpenList().Press(RAW_SHOT);
-        if (c.downs) s.Press(RAW_INPUT_DOWN, c.downs);
+        Script s = OpenList().Press(RAW_SHOT);
+        if (c.downs) s.Presses(RAW_INPUT_DOWN, c.downs);
         s.Press(RAW_SHOT).Idle(20);
 
         EXPECT_EQ(Run(s), -1);
@@ -512,12 +455,12 @@ TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheRepl
         EXPECT_EQ(driver_.firstScore, c.startScore);
         EXPECT_EQ(driver_.lowestArea, c.area);
         EXPECT_EQ(driver_.highestArea, c.area) << "quit with pause before the area could end";
-        EXPECT_EQ(CountText(frames_, 32, 187, "NOW LOADING"), 1);
+        EXPECT_EQ(CountBitmapText(frames_, 32, 187, "NOW LOADING"), 1);
         // Back in the browser as it was: the details still open on the chosen line, no fade-in.
         const Frame& f = frames_.back();
-        EXPECT_NE(FindText(f, 368, FIRST_ROW_Y + 15, "DELETE"), nullptr);
-        const Glyph* line =
-            FindText(f, 160, FIRST_ROW_Y + 15 * (c.area + 1), "AREA" + std::to_string(c.area + 1));
+        EXPECT_NE(FindBitmapText(f, 368, FIRST_ROW_Y + 15, "DELETE"), nullptr);
+        const Sprite* line = FindBitmapText(f, 160, FIRST_ROW_Y + 15 * (c.area + 1),
+                                            "AREA" + std::to_string(c.area + 1));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->alpha, 255);
         NextCase();
@@ -531,16 +474,10 @@ TEST_F(ReplayBrowserTest, AReplayFileSpoiltAfterTheListWasBuiltIsRefusedAtPlayba
         if (d.menuPumps == FADE_IN_FRAMES + 8 + LIST_BUILD_FRAMES)
             std::ofstream(SlotFile(2)) << "garbage";
     };
-    EXPECT_EQ(Run(Script()
-                      .OpenList()
-                      .Press(RAW_SHOT)
-                      .Press(RAW_SHOT)
-                      .Idle(10)
-                      .Press(RAW_BREAK, 2)
-                      .Idle(40)),
-              0);
+    EXPECT_EQ(
+        Run(OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2).Idle(40)), 0);
     EXPECT_EQ(driver_.playFrames, 0);
-    EXPECT_EQ(CountText(frames_, 32, 187, "NOW LOADING"), 0);
+    EXPECT_EQ(CountBitmapText(frames_, 32, 187, "NOW LOADING"), 0);
 }
 
 TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
@@ -564,8 +501,8 @@ TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
     driver_.quitAt = 300;
     driver_.playInput = 0;
 
-    Script s = Script().OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK);
-    s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK, 2).Idle(40);
+    Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK);
+    s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2).Idle(40);
 
     EXPECT_EQ(Run(s), 0) << "back in the browser and left with cancel";
     EXPECT_GE(driver_.playFrames, 300) << "the first replay played";
@@ -575,10 +512,8 @@ TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
 
 TEST_F(ReplayBrowserTest, WithoutAReplayFolderTheListIsEmpty) {
     fs::remove("replay");
-    EXPECT_EQ(
-        Run(Script().OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_BREAK).Idle(40)),
-        0);
-    EXPECT_NE(FindText(frames_.back(), 40, 96, "NO REPLAY FILE"), nullptr);
+    EXPECT_EQ(Run(OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_BREAK).Idle(40)), 0);
+    EXPECT_NE(FindBitmapText(frames_.back(), 40, 96, "NO REPLAY FILE"), nullptr);
     EXPECT_EQ(driver_.playFrames, 0);
 }
 
@@ -587,8 +522,8 @@ TEST_F(ReplayBrowserTest, AWindowClosedWhileTheListIsBuiltEndsTheBrowser) {
     driver_.onMenuPump = [](Driver& d) {
         if (d.menuPumps == FADE_IN_FRAMES + 8 + 3 + 10) KitTestRequestClose();
     };
-    EXPECT_EQ(Run(Script().OpenList().Idle(100)), -1);
-    EXPECT_EQ(CountText(frames_, 40, 96, "NO REPLAY FILE"), 0);
+    EXPECT_EQ(Run(OpenList().Idle(100)), -1);
+    EXPECT_EQ(CountBitmapText(frames_, 40, 96, "NO REPLAY FILE"), 0);
     EXPECT_LT(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 8 + 3 + 2 + 50));
 }
 
@@ -599,13 +534,7 @@ TEST_F(ReplayBrowserTest, AWindowClosedWhileTheListIsBuiltEndsTheBrowser) {
 class RecordsEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(kGameDir / "dat/kq00.dat")) << "the game data has not been made";
-        char tmpl[] = "/tmp/quendra_records_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        for (const char* sub : {"dat", "se"})
-            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
-        fs::create_directory(dir_ / "replay");
+        ASSERT_NO_FATAL_FAILURE(CopyGameFolder("records", dir_));
         old_ = fs::current_path();
         fs::current_path(dir_);
 
@@ -661,14 +590,8 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
     Driver browse;
     browse.quitAt = -1;
-    browse.script = Script()
-                        .OpenList()
-                        .Press(RAW_SHOT)
-                        .Press(RAW_SHOT)
-                        .Idle(40)
-                        .Press(RAW_BREAK, 2)
-                        .Idle(40)
-                        .words;
+    browse.script =
+        OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(40).Presses(RAW_BREAK, 2).Idle(40).words;
     EXPECT_EQ(Drive(browse, 0, RunReplayBrowser), 0);
 
     EXPECT_EQ(browse.playFrames, frames) << "the playback ran as long as the game";

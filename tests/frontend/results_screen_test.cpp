@@ -20,19 +20,15 @@
 #include "base/settings.h"
 #include "base/sound.h"
 #include "frontend/frontend.h"
+#include "frontend/menu_test_support.h"
 #include "frontend/records.h"
-#include "frontend/records_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using namespace records_test;
+using namespace menu_test;
 
-constexpr int RAW_SHOT = 0x10;  // the default keys
-constexpr int RAW_BREAK = 0x20;
 constexpr int FADE_IN_FRAMES = 32;
 
 // --- What the kit was asked to draw, frame by frame ------------------------------------------
@@ -42,32 +38,12 @@ int DigitCells(const Frame& f, int x, int y, int cells) {
     int n = 0;
     for (int i = 0; i < cells; i++)
         for (int d = 0; d < 10; d++)
-            if (Find(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) n++;
+            if (FindSpriteAt(f, x + 12 * cells - 8 - 11 * i, y, SPRITE_DIGIT_0 + d)) n++;
     return n;
 }
 
-// --- Input -----------------------------------------------------------------------------------
-
-// Raw words, one per frame: presses last one frame and are followed by a release.
-struct Script {
-    std::vector<int> words;
-    Script& Idle(int frames) {
-        words.insert(words.end(), frames, 0);
-        return *this;
-    }
-    Script& Press(int raw) {
-        words.push_back(raw);
-        words.push_back(0);
-        return *this;
-    }
-};
-
-// Closes the window once the script has run out and the screen still has not ended, so a test of
-// a screen that never leaves fails instead of hanging.
-constexpr int GRACE_PUMPS = 80;
-void CloseAfter(int pump, void* user) {
-    if (pump >= *static_cast<int*>(user)) KitTestRequestClose();
-}
+// Closes the window once the script has run out and the screen still has not ended.
+constexpr int RESULTS_GRACE_PUMPS = 80;
 
 // --- Files -----------------------------------------------------------------------------------
 
@@ -102,42 +78,13 @@ struct GameEnd {
     int mode = MODE_PLAY;
 };
 
-class ResultsScreenTest : public ::testing::Test {
+class ResultsScreenTest : public MenuTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quendra_results_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
+        MenuTest::SetUp();
         fs::create_directory("replay");
-
-        KitTestResetSystem();
-        KitTestUseVirtualClock(100000);
-        for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = 0;
-        ResetSettingsToDefaults();
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        for (int id = 1; id < SPRITE_HANDLES; id++)
-            gSpriteHandles[id] = static_cast<int32_t>(FAKE_SPRITE + id);
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = static_cast<int32_t>(FAKE_SOUND + n);
-        gBlendMode = BLEND_NONE;
-        gBlendValue = 255;
         gFramesCounted = 0;
         gLateFrames = 0;
-        KitTestTakeCalls();
-        KitTestLogCalls(true);
-    }
-    void TearDown() override {
-        KitTestLogCalls(false);
-        KitTestTakeCalls();
-        KitTestSetPumpHook(nullptr, nullptr);
-        KitTestClearInput();
-        KitTestResetSystem();
-        KitTestUseRealClock();
-        for (int id = 1; id < SPRITE_HANDLES; id++) gSpriteHandles[id] = 0;
-        for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = 0;
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
 
     // A game that ended as given, with a short recording of one area in the replay buffer.
@@ -157,29 +104,21 @@ protected:
         StoreAreaScore(GameStateAttr(GS_AREA) < AREAS ? e.area : AREAS - 1);
     }
 
-    // The screen run to its end under the script; the window closes if it does not end.
-    int Run(const Script& s) {
+    // The screen run to its end under the script; the window closes at closeAt pumps, or once the
+    // script and a grace period have run out.
+    int Run(const Script& s, int closeAt = -1) {
         KitTestTakeCalls();
         KitTestSetInputScript(s.words);
-        closeAt_ = static_cast<int>(s.words.size()) + GRACE_PUMPS;
-        KitTestSetPumpHook(CloseAfter, &closeAt_);
+        closeAt_ = closeAt >= 0 ? closeAt : static_cast<int>(s.words.size()) + RESULTS_GRACE_PUMPS;
+        KitTestSetPumpHook(CloseAt, &closeAt_);
         int result = RunResultsScreen();
         KitTestSetPumpHook(nullptr, nullptr);
-        frames_ = TakeFrames();
+        frames_ = SplitFrames(KitTestTakeCalls());
         return result;
     }
 
     // Only the record entry and the first frame: the window is closed at the first pump.
-    int RunOneFrame() {
-        KitTestTakeCalls();
-        KitTestSetInputScript({});
-        closeAt_ = 0;
-        KitTestSetPumpHook(CloseAfter, &closeAt_);
-        int result = RunResultsScreen();
-        KitTestSetPumpHook(nullptr, nullptr);
-        frames_ = TakeFrames();
-        return result;
-    }
+    int RunOneFrame() { return Run(Script(), 0); }
 
     static void FillTable(int d, const std::vector<int>& scores) {
         for (int i = 0; i < RECORD_ENTRIES; i++) {
@@ -202,19 +141,9 @@ protected:
         return rest;
     }
 
-    // Each case of a table starts from a fresh folder and fresh settings.
-    void NextCase() {
-        TearDown();
-        SetUp();
-    }
-
     static Script ChooseAndConfirm(int raw) {
         return Script().Idle(FADE_IN_FRAMES + 2).Press(raw).Press(RAW_SHOT).Idle(40);
     }
-
-    fs::path dir_, old_;
-    int closeAt_ = 0;
-    std::vector<Frame> frames_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -260,7 +189,7 @@ TEST_F(ResultsScreenTest, ANewRecordEntersAtItsRankAndPushesTheLowerEntriesDown)
 
         ASSERT_EQ(frames_.size(), 1u);
         for (int rank = 0; rank < RECORD_ENTRIES; rank++) {
-            const Glyph* g = FindText(frames_[0], 544, 144 + 24 * rank, "RANK IN");
+            const Sprite* g = FindBitmapText(frames_[0], 544, 144 + 24 * rank, "RANK IN");
             EXPECT_EQ(g != nullptr, rank == c.rank) << "RANK IN beside rank " << rank;
             if (g) {
                 EXPECT_EQ(g->g, 127) << "in red";
@@ -292,10 +221,10 @@ TEST_F(ResultsScreenTest, APracticeGameChangesOnlyItsAreasBestScoreAndOnlyWhenHi
         after[SETTING_PLAYTIME] = expected[SETTING_PLAYTIME];
         EXPECT_EQ(after, expected) << "a practice game enters no record table";
         ASSERT_EQ(frames_.size(), 1u);
-        EXPECT_EQ(FindText(frames_[0], 480, 144, "NEW RECORD") != nullptr, c.replaced);
+        EXPECT_EQ(FindBitmapText(frames_[0], 480, 144, "NEW RECORD") != nullptr, c.replaced);
         EXPECT_EQ(ReadNumber(frames_[0], 400, 128, 8), c.score);
         EXPECT_EQ(ReadNumber(frames_[0], 520, 112, 1), 4) << "the practised area";
-        EXPECT_EQ(FindText(frames_[0], 544, 144, "RANK IN"), nullptr);
+        EXPECT_EQ(FindBitmapText(frames_[0], 544, 144, "RANK IN"), nullptr);
         NextCase();
     }
 }
@@ -354,7 +283,7 @@ TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) 
         gSettings[RecordEntrySlot(1, rank) + RECORD_SUSHI_COUNT] = 4567;
         KitTestTakeCalls();
         DrawRecordTable(1);
-        std::vector<Frame> frames = TakeFrames();
+        std::vector<Frame> frames = SplitFrames(KitTestTakeCalls());
         ASSERT_EQ(frames.size(), 1u);
         const Frame& f = frames[0];
 
@@ -363,23 +292,23 @@ TEST_F(ResultsScreenTest, TheRecordTableShowsEachEntryAndTheDelayAsAPercentage) 
             << "leading zeros fill every cell";
         EXPECT_EQ(ReadNumber(f, 224, y, 2), InfoStocks(c.info) + 1);
         if (std::string(c.area) == "ALL")
-            EXPECT_NE(FindText(f, 286, y, "ALL"), nullptr);
+            EXPECT_NE(FindBitmapText(f, 286, y, "ALL"), nullptr);
         else
             EXPECT_EQ(ReadNumber(f, 292, y, 2), std::stoi(c.area));
         EXPECT_EQ(ReadNumber(f, 320, y, 6), 4567);
         EXPECT_EQ(ReadNumber(f, 436, y, 2), InfoPhaseLevel(c.info));
         EXPECT_EQ(ReadNumber(f, c.delayX, y, c.delayCells), c.delayShown);
-        const Glyph* point = Find(f, 502, y + 1, SPRITE_DECIMAL_POINT);
+        const Sprite* point = FindSpriteAt(f, 502, y + 1, SPRITE_DECIMAL_POINT);
         ASSERT_NE(point, nullptr);
         // Two digits always stand right of the point: the cells at 506 and 517 (or 505 and 516...).
         int rightOfPoint = 0;
-        for (const Glyph& g : f.glyphs)
+        for (const Sprite& g : f.sprites)
             if (g.y == y && g.x > 502 && g.x < 528 && g.id >= SPRITE_DIGIT_0 &&
                 g.id < SPRITE_DIGIT_0 + 10)
                 rightOfPoint++;
         EXPECT_EQ(rightOfPoint, 2);
-        EXPECT_NE(Find(f, 528, y, SPRITE_PERCENT), nullptr);
-        EXPECT_EQ(Find(f, 548, y, SPRITE_SLOW_MARK) != nullptr, c.slowMark);
+        EXPECT_NE(FindSpriteAt(f, 528, y, SPRITE_PERCENT), nullptr);
+        EXPECT_EQ(FindSpriteAt(f, 548, y, SPRITE_SLOW_MARK) != nullptr, c.slowMark);
         EXPECT_EQ(point->r * 65536 + point->g * 256 + point->b, 0xFFFF7F) << "in the table's tint";
         for (int other = 0; other < RECORD_ENTRIES; other++) {
             if (other != rank) {
@@ -396,14 +325,14 @@ TEST_F(ResultsScreenTest, TheRecordTableBringsThePlayClocksUpToDateAndShowsThem)
     gPlayStartTime = GetTimeMilliseconds(0) - 1500;
     KitTestTakeCalls();
     DrawRecordTable(0);
-    std::vector<Frame> frames = TakeFrames();
+    std::vector<Frame> frames = SplitFrames(KitTestTakeCalls());
     ASSERT_FALSE(frames.empty());
     EXPECT_GE(gSettings[SETTING_TOTALTIME], 3725000);
     EXPECT_GE(gSettings[SETTING_PLAYTIME], 60500);
     EXPECT_EQ(gPlayStartTime, 0);
     const Frame& f = frames[0];
-    EXPECT_NE(FindText(f, 40, 424, "TOTALTIME"), nullptr);
-    EXPECT_NE(FindText(f, 40, 440, "PLAYTIME"), nullptr);
+    EXPECT_NE(FindBitmapText(f, 40, 424, "TOTALTIME"), nullptr);
+    EXPECT_NE(FindBitmapText(f, 40, 440, "PLAYTIME"), nullptr);
     EXPECT_EQ(ReadNumber(f, 120 + 96, 424, 2), 5) << "seconds of 1:02:05";
     EXPECT_EQ(ReadNumber(f, 120 + 64, 424, 2), 2);
     EXPECT_EQ(ReadNumber(f, 120 + 10, 424, 4), 1);
@@ -445,13 +374,13 @@ TEST_F(ResultsScreenTest, YesSavesTheReplayIntoTheFirstFreeSlotWithItsHeaderWord
 
     // What the player saw: the slot's name, then the confirmation.
     const Frame& first = frames_.front();
-    EXPECT_NE(FindText(first, 400, 400, "RECORD REPLAY"), nullptr);
-    EXPECT_NE(FindText(first, 432, 420, "> QNDREP    RPY"), nullptr);
+    EXPECT_NE(FindBitmapText(first, 400, 400, "RECORD REPLAY"), nullptr);
+    EXPECT_NE(FindBitmapText(first, 432, 420, "> QNDREP    RPY"), nullptr);
     EXPECT_EQ(ReadNumber(first, 510, 420, 2), 3);
-    EXPECT_NE(Find(first, 510 + 24 - 8 - 11, 420, SPRITE_DIGIT_0), nullptr)
+    EXPECT_NE(FindSpriteAt(first, 510 + 24 - 8 - 11, 420, SPRITE_DIGIT_0), nullptr)
         << "slot 03, with its zero";
-    EXPECT_NE(FindText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
-    EXPECT_EQ(FindText(frames_.back(), 400, 440, "YES"), nullptr);
+    EXPECT_NE(FindBitmapText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
+    EXPECT_EQ(FindBitmapText(frames_.back(), 400, 440, "YES"), nullptr);
     const size_t confirmFrame = FADE_IN_FRAMES + 2 + 2;
     EXPECT_EQ(frames_.size(), confirmFrame + 32) << "32 frames of fade-out from the confirm";
 }
@@ -469,8 +398,8 @@ TEST_F(ResultsScreenTest, ConfirmWaitsForAChoiceAndNoLeavesWithoutSaving) {
     EXPECT_EQ(sounds, (std::vector<int>{SE_MENU_MOVE, SE_MENU_MOVE, SE_MENU_DECIDE}))
         << "confirm without a choice and cancel do nothing";
     const Frame& chosen = frames_.back();  // NO, fading out
-    const Glyph* no = FindText(chosen, 480, 440, "NO");
-    const Glyph* yes = FindText(chosen, 400, 440, "YES");
+    const Sprite* no = FindBitmapText(chosen, 480, 440, "NO");
+    const Sprite* yes = FindBitmapText(chosen, 400, 440, "YES");
     ASSERT_TRUE(no && yes);
     EXPECT_EQ(no->alpha, 255);
     EXPECT_EQ(yes->alpha, 95);
@@ -505,15 +434,15 @@ TEST_F(ResultsScreenTest, WithNoReplayToKeepThereIsNoOfferAndConfirmOrCancelLeav
 
         EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32))
             << "left at the key";
-        EXPECT_EQ(CountText(frames_, 400, 400, "RECORD REPLAY"), 0);
-        EXPECT_EQ(CountText(frames_, 400, 440, "YES"), 0);
+        EXPECT_EQ(CountBitmapText(frames_, 400, 400, "RECORD REPLAY"), 0);
+        EXPECT_EQ(CountBitmapText(frames_, 400, 440, "YES"), 0);
         EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()),
                   c.allSlotsUsed ? REPLAY_FILE_SLOTS : 0);
         if (c.allSlotsUsed) {
             EXPECT_EQ(fs::file_size("replay/qndrpy00.rpy"), 4u) << "no slot overwritten";
         }
         EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000) << "the record stands";
-        EXPECT_NE(FindText(frames_.back(), 544, 144, "RANK IN"), nullptr);
+        EXPECT_NE(FindBitmapText(frames_.back(), 544, 144, "RANK IN"), nullptr);
         NextCase();
     }
 }
@@ -530,8 +459,8 @@ TEST_F(ResultsScreenTest, WithoutAReplayFolderYesWritesNothingAndTheRecordStands
     EXPECT_TRUE(fs::is_empty("."));
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000);
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
-    EXPECT_EQ(CountText(frames_, 440, 440, "COMPLETED"), 0);
-    EXPECT_NE(FindText(frames_.back(), 400, 440, "YES"), nullptr)
+    EXPECT_EQ(CountBitmapText(frames_, 440, 440, "COMPLETED"), 0);
+    EXPECT_NE(FindBitmapText(frames_.back(), 400, 440, "YES"), nullptr)
         << "the question stays while it fades";
     EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32));
 }

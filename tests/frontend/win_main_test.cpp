@@ -20,7 +20,6 @@ using namespace menu_test;
 
 namespace {
 
-const fs::path kGameDir = QUENDRA_GAME_DIR;
 constexpr int LOGO_FRAMES = 64;
 constexpr int TITLE_IDLE_TIMEOUT_FRAMES = 1218;
 
@@ -37,13 +36,7 @@ int32_t WordOfFile(const fs::path& name, int n) {
 class WinMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(kGameDir / "dat/kq00.dat")) << "the game data has not been made";
-        char tmpl[] = "/tmp/quendra_winmain_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        for (const char* sub : {"dat", "se"})
-            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
-        fs::create_directories(dir_ / "replay");
+        ASSERT_NO_FATAL_FAILURE(CopyGameFolder("winmain", dir_));
         // Stands in for the game at the restart: it leaves a mark where it was started.
         std::ofstream(dir_ / GAME_EXECUTABLE) << "#!/bin/sh\necho restarted > restarted.txt\n";
         fs::permissions(dir_ / GAME_EXECUTABLE, fs::perms::owner_all);
