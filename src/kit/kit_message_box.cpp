@@ -327,6 +327,7 @@ bool DisplayAvailable() {
 class BoxWindow {
 public:
     ~BoxWindow() {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, clickThrough_.c_str());
         if (cursor_ >= 0) SDL_ShowCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -337,6 +338,10 @@ public:
     }
 
     bool Open(SDL_Window* owner, const char* caption, const Layout& layout, UINT style) {
+        // Over the game's window the click that brings the box to the front already answers it.
+        const char* clickThrough = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+        clickThrough_ = clickThrough ? clickThrough : "0";
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!video_ || !DisplayAvailable()) return false;
         joystick_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
@@ -397,6 +402,7 @@ private:
     std::vector<SDL_Joystick*> pads_;
     int32_t scale_ = 1;
     int cursor_ = -1;
+    std::string clickThrough_;
 };
 
 }  // namespace
