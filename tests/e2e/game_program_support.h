@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,10 +64,13 @@ inline fs::path CopyGameFolder() {
 }
 
 // Starts the real game in dir with exactly these environment settings, and HOME and
-// XDG_RUNTIME_DIR in dir so that its single-copy lock keeps parallel runs (ctest -j) apart.
+// XDG_RUNTIME_DIR in dir so that its single-copy lock keeps parallel runs (ctest -j) apart. A
+// sanitizer build's options go along, so the game is judged as the tests are.
 inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
     env.insert(env.end(),
                {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
