@@ -4,7 +4,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev
   libvorbis-dev libogg-dev libfreetype-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
-  libbenchmark-dev clang clang-format libcairo2-dev fonts-dejavu-core xvfb xauth"
+  libbenchmark-dev clang clang-format libcairo2-dev fonts-dejavu-core xvfb xauth openbox xdotool"
 
 install_missing_packages() {
     local missing=()
@@ -19,10 +19,22 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR [cmake options...]
+# build_tree DIR [cmake options...] [-- targets...]: without targets, everything is built. One
+# tree serves both scripts: a build of some targets leaves the rest to the next whole build.
 build_tree() {
     local dir=$1
     shift
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S "$ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" --target "${targets[@]}"
+    else
+        cmake --build "$dir"
+    fi
 }

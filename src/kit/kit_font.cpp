@@ -101,8 +101,10 @@ const Glyph& GetGlyph(uint32_t codePoint) {
     return glyph;
 }
 
+}  // namespace
+
 // The next code point of UTF-8 text; a malformed byte gives 0 and is skipped by the caller.
-uint32_t NextCodePoint(const unsigned char*& p) {
+uint32_t KitNextCodePoint(const unsigned char*& p) {
     uint32_t c = *p++;
     if (c < 0x80) return c;
     int32_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
@@ -114,6 +116,8 @@ uint32_t NextCodePoint(const unsigned char*& p) {
     }
     return c;
 }
+
+namespace {
 
 void OrBits(uint64_t* row, int64_t column, uint64_t bits) {
     if (column < 0) {
@@ -133,7 +137,7 @@ const unsigned char* LayOutLine(const unsigned char* p, int32_t penX, int32_t ba
                                 int32_t& firstWord, int32_t& lastWord) {
     int64_t pen = penX;
     while (*p && *p != '\n') {
-        uint32_t cp = NextCodePoint(p);
+        uint32_t cp = KitNextCodePoint(p);
         if (cp == 0) continue;
         if (pen > KIT_SCREEN_WIDTH) continue;  // the rest of the line is off the screen
         const Glyph& g = GetGlyph(cp);
@@ -206,6 +210,18 @@ void KitResetFont() {
     gType = FONT_TYPE_NORMAL;
     gGlyphs.clear();
     gFaceSize = 0;
+}
+
+KitFontSettings KitGetFontSettings() { return {gSize, gType}; }
+
+void KitSetFontSettings(const KitFontSettings& settings) {
+    gSize = std::clamp(settings.size, MIN_SIZE, MAX_SIZE);
+    gType = settings.type;
+}
+
+int32_t KitCharacterAdvance(uint32_t codePoint) {
+    if (!FaceReady()) return 0;
+    return GetGlyph(codePoint).advance;
 }
 
 int SetDefaultFontSize(int pixels) {

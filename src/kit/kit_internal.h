@@ -21,6 +21,7 @@ void KitSleepMicros(uint64_t micros);  // sleeps on the real clock; advances the
 
 // Events, window-close flag, music refill (kit_system.cpp)
 void KitPumpEvents();  // polls SDL events and refills music; never calls the test pump hook
+void KitSystemEvent(const void* sdlEvent);  // what the pump does with one SDL_Event
 bool KitWindowClosed();
 
 // Video (kit_screen.cpp): started and stopped by InitKit / EndKit
@@ -42,3 +43,30 @@ void KitInputDeviceEvent(const void* sdlEvent);  // joystick added / removed
 bool KitTakeSingleCopyLock();  // false when another copy holds it
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
+
+// The default font's settings and metrics (kit_font.cpp), for the kit's own layouts: read and
+// set without a trace in the call log, so that the game's font is put back as it was.
+struct KitFontSettings {
+    int32_t size;
+    int32_t type;
+};
+KitFontSettings KitGetFontSettings();
+void KitSetFontSettings(const KitFontSettings& settings);
+int32_t KitCharacterAdvance(uint32_t codePoint);     // 0 without a face
+uint32_t KitNextCodePoint(const unsigned char*& p);  // 0 for a malformed byte, which it skips
+
+// The window's size (kit_screen.cpp): the largest whole multiple of 640 x 480 that fits an area,
+// at least 1, and where in an output of a given size the picture goes.
+int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight);
+struct KitPlacement {
+    int32_t x, y, width, height;
+};
+// Whole multiples while one fits (a window), otherwise (or in full screen) the largest size
+// that keeps 4:3; centred, the rest black.
+KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples);
+void KitShowLastFrame();  // shows the last frame again, for a window uncovered while it waits
+
+// A message box in a window of the kit's own (kit_message_box.cpp), over the kit's window when
+// one is given; IDYES, IDNO, IDCANCEL or IDOK, or 0 when no box can be shown.
+int KitShowMessageBox(void* ownerWindow, const char* utf8Text, const char* utf8Caption,
+                      unsigned style);

@@ -1,7 +1,9 @@
-// The window and the showing of the back screen: window or desktop full screen, the caption,
-// the cursor, 16-bit colour, and presents paced by vertical sync or a 60 Hz stand-in for it.
+// The window and the showing of the back screen: a resizable window at a whole multiple of the
+// screen or desktop full screen, the caption, the cursor, 16-bit colour, and presents paced by
+// vertical sync or a 60 Hz stand-in for it.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -113,11 +115,16 @@ bool UploadBackScreen() {
     return true;
 }
 
-// Draws the texture (the last uploaded frame) letterboxed and flips.
+// Draws the texture (the last uploaded frame) letterboxed and flips. The output's size is read
+// each time, so a window the player resized is filled at once.
 void ShowTexture() {
+    int width = KIT_SCREEN_WIDTH, height = KIT_SCREEN_HEIGHT;
+    SDL_GetRendererOutputSize(gRenderer, &width, &height);
+    KitPlacement p = KitLetterbox(width, height, gWindowed);
+    SDL_Rect target = {p.x, p.y, p.width, p.height};
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, &target);
     SDL_RenderPresent(gRenderer);
 }
 
@@ -143,9 +150,17 @@ int KitVideoStart() {
     gOwnVideoSubsystem = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (!gWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int32_t scale = 1;
+    if (gWindowed) {
+        flags |= SDL_WINDOW_RESIZABLE;
+        // The area the desktop leaves to windows: panels and docks stay uncovered.
+        SDL_Rect area;
+        if (SDL_GetDisplayUsableBounds(0, &area) == 0) scale = KitWindowScale(area.w, area.h);
+    } else {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     gWindow = SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT, flags);
+                               KIT_SCREEN_WIDTH * scale, KIT_SCREEN_HEIGHT * scale, flags);
     if (!gWindow) return -1;
     Uint32 vsync = 0;
     if (gVsyncWanted && DisplayNearSixtyHertz(gWindow)) vsync = SDL_RENDERER_PRESENTVSYNC;
@@ -155,8 +170,6 @@ int KitVideoStart() {
     SDL_RendererInfo info;
     gRealVsync = vsync != 0 && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    // Full screen keeps 640 x 480 in the middle of the desktop, black bars around it.
-    SDL_RenderSetLogicalSize(gRenderer, KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
     gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
     if (!gTexture) return -1;
@@ -189,6 +202,34 @@ void KitVideoStop() {
 }
 
 void* KitWindowHandle() { return gWindow; }
+
+int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight) {
+    return std::max(1, std::min(areaWidth / KIT_SCREEN_WIDTH, areaHeight / KIT_SCREEN_HEIGHT));
+}
+
+// Whole multiples keep every back-screen pixel the same size on the window; full screen fills
+// the desktop's height or width instead, black bars on the other sides.
+KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples) {
+    int64_t w = std::max(outputWidth, 1), h = std::max(outputHeight, 1);
+    int64_t whole = std::min(w / KIT_SCREEN_WIDTH, h / KIT_SCREEN_HEIGHT);
+    int64_t width, height;
+    if (wholeMultiples && whole >= 1) {
+        width = KIT_SCREEN_WIDTH * whole;
+        height = KIT_SCREEN_HEIGHT * whole;
+    } else if (h * KIT_SCREEN_WIDTH > w * KIT_SCREEN_HEIGHT) {
+        width = w;
+        height = w * KIT_SCREEN_HEIGHT / KIT_SCREEN_WIDTH;
+    } else {
+        height = h;
+        width = h * KIT_SCREEN_WIDTH / KIT_SCREEN_HEIGHT;
+    }
+    return {static_cast<int32_t>((w - width) / 2), static_cast<int32_t>((h - height) / 2),
+            static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+void KitShowLastFrame() {
+    if (gWindow && gRenderer && gTexture) ShowTexture();
+}
 
 // --- Settings made before the kit starts -------------------------------------------------------
 

@@ -85,25 +85,28 @@ int SetLogFileOutput(int) { return 0; }  // the kit never writes a log file
 // ---------------------------------------------------------------------------------------------
 // Messages
 
+void KitSystemEvent(const void* sdlEvent) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    switch (event.type) {
+        case SDL_QUIT:
+            gWindowClosed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) gWindowClosed = true;
+            break;
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+            KitInputDeviceEvent(&event);
+            break;
+        default:
+            break;
+    }
+}
+
 void KitPumpEvents() {
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT:
-                    gWindowClosed = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) gWindowClosed = true;
-                    break;
-                case SDL_JOYDEVICEADDED:
-                case SDL_JOYDEVICEREMOVED:
-                    KitInputDeviceEvent(&event);
-                    break;
-                default:
-                    break;
-            }
-        }
+        while (SDL_PollEvent(&event)) KitSystemEvent(&event);
     }
     KitRefillMusic();
 }
@@ -212,37 +215,15 @@ int EnvironmentAnswer(UINT style) {
 
 }  // namespace
 
-// Escape and the window's close button answer Cancel, as the system's own boxes do; a box that
-// cannot be shown (no display, or full screen where the driver refuses) answers 0, which the game
-// takes as "any other answer".
+// The box is the kit's own (see kit_message_box.cpp); a box that cannot be shown (no display)
+// answers 0, which the game takes as "any other answer".
 int MessageBoxA(HWND owner, const char* utf8Text, const char* utf8Caption, UINT style) {
     KitLogText("MessageBoxA", utf8Text, {static_cast<long long>(style)});
     if (gMessageBoxAnswer != 0) return gMessageBoxAnswer;
     if (int answer = EnvironmentAnswer(style)) return answer;
-
-    SDL_MessageBoxButtonData yesNoCancel[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
-        {0, IDNO, "No"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-    };
-    SDL_MessageBoxButtonData ok[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
-         "OK"},
-    };
-    bool choice = IsYesNoCancel(style);
-    SDL_MessageBoxData box = {};
-    box.flags = choice ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
     // Only our own window can own the box.
-    box.window = owner && owner == KitWindowHandle() ? static_cast<SDL_Window*>(owner) : nullptr;
-    box.title = utf8Caption ? utf8Caption : "";
-    box.message = utf8Text ? utf8Text : "";
-    box.numbuttons = choice ? 3 : 1;
-    box.buttons = choice ? yesNoCancel : ok;
-
-    int button = -1;
-    if (SDL_ShowMessageBox(&box, &button) != 0) return 0;
-    if (button < 0) return choice ? IDCANCEL : IDOK;  // closed without a button
-    return button;
+    void* window = owner && owner == KitWindowHandle() ? owner : nullptr;
+    return KitShowMessageBox(window, utf8Text ? utf8Text : "", utf8Caption, style);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,3 +54,24 @@ std::vector<KitCall> KitTestTakeCalls();  // the calls logged so far; clears the
 // Turning capture on starts its timeline at the current clock reading.
 void KitTestCaptureAudio(bool on);
 std::vector<float> KitTestTakeAudio();  // what was mixed since the last take; clears it
+
+// --- Message boxes -----------------------------------------------------------------------------
+// A box as the kit draws it, without a window: its pixels (0x00RRGGBB, row by row) and where it
+// put each character of the text and each button, with the focus on button `focus`.
+struct KitTestBox {
+    int x1, y1, x2, y2;  // [x1, x2) x [y1, y2)
+};
+struct KitTestMessageBoxPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<KitTestBox> characters;  // one per character of the text, in order
+    std::vector<KitTestBox> buttons;     // left to right
+    std::vector<std::string> labels;
+};
+KitTestMessageBoxPicture KitTestDrawMessageBox(const char* utf8Text, unsigned style, int focus);
+// Feeds SDL events to the input of a box shown at a whole-multiple scale in the window with id
+// 0: the answer, or 0 while the box stays open.
+union SDL_Event;
+int KitTestAnswerMessageBox(const char* utf8Text, unsigned style, const SDL_Event* events,
+                            int count, int scale);

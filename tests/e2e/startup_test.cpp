@@ -20,6 +20,7 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "e2e/game_program_support.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 
@@ -27,96 +28,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kGameDir = QUENDRA_GAME_DIR;
-
-std::vector<uint8_t> ReadBytes(const fs::path& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-int32_t WordAt(const std::vector<uint8_t>& bytes, int i) {
-    uint32_t v = 0;
-    for (int b = 0; b < 4; b++) v |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
-    return static_cast<int32_t>(v);
-}
-
-// The settings a file holds, decoded by the game's own unscrambling.
-std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
-    std::vector<uint8_t> bytes = ReadBytes(name);
-    EXPECT_EQ(bytes.size(), 640u);
-    bytes.resize(640);
-    for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = WordAt(bytes, i);
-    UnscrambleSettings();
-    return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS);
-}
-
-struct RunResult {
-    bool finished;
-    int status;  // exit status, or -1 when killed by a signal
-};
-
-// Runs the real game in dir, headless, with extra environment settings; gives up after the limit.
-// Its single-copy lock lives in dir, so runs in parallel (ctest -j) do not keep each other out.
-// Once past the logo the game waits at the title, so after closeAfter seconds the test closes
-// the window the way a desktop does, with SIGTERM, which the kit takes as a window close.
-RunResult RunGame(const fs::path& dir, const std::vector<std::string>& extraEnv, int seconds = 60,
-                  int closeAfter = 6) {
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                    "HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(),
-                                    "PATH=/usr/bin:/bin"};
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = (kGameDir / "talsor61").string();
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(120);
-        char* argv[] = {exe.data(), nullptr};
-        execve(exe.c_str(), argv, envp.data());
-        _exit(121);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    auto closeAt = std::chrono::steady_clock::now() + std::chrono::seconds(closeAfter);
-    bool closed = false;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (!closed && std::chrono::steady_clock::now() > closeAt) {
-            kill(pid, SIGTERM);
-            closed = true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return {false, -1};
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {true, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using namespace game_program;
 
 // A fresh copy of the game's data folders, without the executable or any settings.
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(kGameDir / "talsor61")) << "the game has not been built";
-        ASSERT_TRUE(fs::exists(kGameDir / "dat/kq00.dat")) << "the game data has not been made";
-        char tmpl[] = "/tmp/quendra_startup_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        for (const char* sub : {"dat", "se"})
-            fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
-        fs::create_directories(dir_ / "replay");
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
         for (int n = 0; n < SHEETS; n++) sheets_.push_back(ReadBytes(dir_ / gSheetFileNames[n]));
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
 
     // Writes a settings file as the game would, from settings chosen by the test.
     void PrepareSettings(const std::vector<int32_t>& settings) {
@@ -155,7 +79,7 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
     int32_t oldSeed = WordAt(ReadBytes(dir_ / "reconfig.cfg"), SETTING_SCRAMBLE_SEED);
 
     auto start = std::chrono::steady_clock::now();
-    RunResult run = RunGame(dir_, {});
+    RunResult run = RunProgram(dir_, {});
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(run.finished) << "the game did not end when its window was closed";
@@ -194,7 +118,7 @@ TEST_F(StartupTest, FirstRunAnswersAndADamagedSettingsFile) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "reconfig.cfg");
         if (!c.settingsFile.empty()) WriteBytes(dir_ / "reconfig.cfg", c.settingsFile);
-        RunResult run = RunGame(dir_, {std::string("QUENDRA_MESSAGEBOX_ANSWER=") + c.answer});
+        RunResult run = RunProgram(dir_, {std::string("QUENDRA_MESSAGEBOX_ANSWER=") + c.answer});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, c.status);
         if (c.screenMode < 0) {

@@ -1,0 +1,473 @@
+// Message boxes drawn by the kit: a small window of its own with the text in the kit's font and a
+// row of buttons, answered by keyboard, mouse or joypad, before the kit starts or while it runs.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../base/kit.h"
+#include "kit_internal.h"
+#include "kit_raster.h"
+#include "kit_testing.h"
+
+namespace {
+
+constexpr int32_t FONT_SIZE = 16;
+constexpr int32_t PADDING = 16;
+constexpr int32_t LINE_HEIGHT = 20;
+constexpr int32_t TEXT_MAX_WIDTH = 448;
+constexpr int32_t MIN_WIDTH = 240;
+constexpr int32_t TEXT_TO_BUTTONS = 16;
+constexpr int32_t BUTTON_HEIGHT = 26;
+constexpr int32_t BUTTON_MIN_WIDTH = 80;
+constexpr int32_t BUTTON_GAP = 12;
+constexpr int32_t MAX_LINES =
+    (KIT_SCREEN_HEIGHT - 2 * PADDING - TEXT_TO_BUTTONS - BUTTON_HEIGHT) / LINE_HEIGHT;
+// A stick counts as pushed beyond 35 % of its travel, as in the game.
+constexpr int32_t STICK_DEAD_ZONE = 32767 * 35 / 100;
+
+struct Character {
+    uint32_t codePoint;
+    std::string bytes;
+    int32_t advance;
+};
+
+struct Button {
+    int answer;
+    const char* label;
+    KitRect rect;
+};
+
+struct Layout {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<std::string> lines;
+    std::vector<KitPlacement> lineBoxes;
+    std::vector<KitRect> cells;  // one per character of the text, in order
+    std::vector<Button> buttons;
+};
+
+bool IsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
+
+// The font's settings are the box's while it lays out and draws.
+class BoxFont {
+public:
+    BoxFont() : saved_(KitGetFontSettings()) { KitSetFontSettings({FONT_SIZE, FONT_TYPE_EDGED}); }
+    ~BoxFont() { KitSetFontSettings(saved_); }
+
+private:
+    KitFontSettings saved_;
+};
+
+int32_t TextWidth(const char* utf8) {
+    int32_t width = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p)
+        if (uint32_t cp = KitNextCodePoint(p)) width += KitCharacterAdvance(cp);
+    return width;
+}
+
+// Lines break at '\n' and wherever the next character would pass the widest line; a line that
+// holds a space breaks after its last one, so that words stay whole.
+std::vector<std::vector<Character>> WrapText(const char* utf8) {
+    std::vector<std::vector<Character>> lines(1);
+    int32_t width = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    while (*p) {
+        const unsigned char* start = p;
+        uint32_t cp = KitNextCodePoint(p);
+        if (cp == 0) continue;
+        if (cp == '\n') {
+            lines.emplace_back();
+            width = 0;
+            continue;
+        }
+        Character c = {cp, std::string(reinterpret_cast<const char*>(start), p - start),
+                       KitCharacterAdvance(cp)};
+        std::vector<Character>& line = lines.back();
+        if (!line.empty() && width + c.advance > TEXT_MAX_WIDTH) {
+            auto space = std::find_if(line.rbegin(), line.rend(),
+                                      [](const Character& k) { return k.codePoint == ' '; });
+            std::vector<Character> rest;
+            if (space != line.rend()) {
+                rest.assign(space.base(), line.end());
+                line.erase(space.base() - 1, line.end());
+            }
+            lines.push_back(std::move(rest));
+            width = 0;
+            for (const Character& k : lines.back()) width += k.advance;
+        }
+        lines.back().push_back(std::move(c));
+        width += lines.back().back().advance;
+    }
+    if (lines.size() > MAX_LINES) lines.resize(MAX_LINES);
+    return lines;
+}
+
+// The box sizes itself to its text and buttons; it is never larger than the back screen, on
+// which it is drawn.
+Layout LayOut(const char* text, UINT style) {
+    BoxFont font;
+    Layout layout;
+    if (IsYesNoCancel(style))
+        layout.buttons = {{IDYES, "Yes", {}}, {IDNO, "No", {}}, {IDCANCEL, "Cancel", {}}};
+    else
+        layout.buttons = {{IDOK, "OK", {}}};
+    int32_t buttonWidth = BUTTON_MIN_WIDTH;
+    for (const Button& b : layout.buttons)
+        buttonWidth = std::max(buttonWidth, TextWidth(b.label) + 2 * PADDING);
+    int32_t rowWidth =
+        static_cast<int32_t>(layout.buttons.size()) * (buttonWidth + BUTTON_GAP) - BUTTON_GAP;
+
+    std::vector<std::vector<Character>> lines = WrapText(text);
+    int32_t textWidth = 0;
+    for (const auto& line : lines) {
+        int32_t w = 0;
+        for (const Character& c : line) w += c.advance;
+        textWidth = std::max(textWidth, w);
+    }
+    layout.width =
+        std::clamp(std::max(textWidth, rowWidth) + 2 * PADDING, MIN_WIDTH, KIT_SCREEN_WIDTH);
+    int32_t textHeight = static_cast<int32_t>(lines.size()) * LINE_HEIGHT;
+    layout.height = PADDING + textHeight + TEXT_TO_BUTTONS + BUTTON_HEIGHT + PADDING;
+
+    int32_t textX = (layout.width - textWidth) / 2;
+    for (size_t i = 0; i < lines.size(); i++) {
+        int32_t y = PADDING + static_cast<int32_t>(i) * LINE_HEIGHT;
+        int32_t x = textX;
+        std::string bytes;
+        for (const Character& c : lines[i]) {
+            layout.cells.push_back({x, y, x + c.advance, y + LINE_HEIGHT});
+            x += c.advance;
+            bytes += c.bytes;
+        }
+        layout.lines.push_back(bytes);
+        layout.lineBoxes.push_back({textX, y, x - textX, LINE_HEIGHT});
+    }
+    int32_t x = (layout.width - rowWidth) / 2;
+    int32_t y = layout.height - PADDING - BUTTON_HEIGHT;
+    for (Button& b : layout.buttons) {
+        b.rect = {x, y, x + buttonWidth, y + BUTTON_HEIGHT};
+        x += buttonWidth + BUTTON_GAP;
+    }
+    return layout;
+}
+
+// The box is drawn with the kit's own rasteriser and font onto the top-left of the back screen,
+// copied out, and everything it touched put back: the pixels under it, the drawing state, the
+// font's settings and the call log, which records only the game's own calls.
+std::vector<uint32_t> DrawBox(const Layout& layout, int focus) {
+    const int32_t w = layout.width, h = layout.height;
+    std::vector<uint32_t> under(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; y++)
+        std::memcpy(&under[static_cast<size_t>(y) * w], &gKitBackScreen[y * KIT_SCREEN_WIDTH],
+                    w * sizeof(uint32_t));
+    KitDrawState draw = gKitDraw;
+    bool logging = gKitLogOn;
+    gKitLogOn = false;
+
+    {
+        BoxFont font;
+        SetBlendMode(BLEND_NONE, 255);
+        SetDrawBrightness(255, 255, 255);
+        SetDrawClipArea(0, 0, w, h);
+        const unsigned white = GetColorCode(255, 255, 255);
+        const unsigned black = GetColorCode(0, 0, 0);
+        const unsigned grey = GetColorCode(160, 160, 160);
+        // The colours of the game's configuration panels.
+        DrawRect(0, 0, w, h, GetColorCode(0, 63, 63), 1);
+        DrawRect(2, 2, w - 2, h - 2, white, 0);
+        for (size_t i = 0; i < layout.lines.size(); i++)
+            DrawStringDefaultFont(layout.lineBoxes[i].x - 1, layout.lineBoxes[i].y + 1,
+                                  layout.lines[i].c_str(), white, black);
+        for (size_t i = 0; i < layout.buttons.size(); i++) {
+            const Button& b = layout.buttons[i];
+            const KitRect& r = b.rect;
+            bool focused = static_cast<int>(i) == focus;
+            DrawRect(r.x1, r.y1, r.x2, r.y2,
+                     GetColorCode(0, focused ? 127 : 31, focused ? 127 : 31), 1);
+            DrawRect(r.x1, r.y1, r.x2, r.y2, focused ? white : grey, 0);
+            if (focused) DrawRect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 2, white, 0);
+            int32_t labelX = r.x1 + (r.x2 - r.x1 - TextWidth(b.label)) / 2 - 1;
+            int32_t labelY = r.y1 + (BUTTON_HEIGHT - FONT_SIZE) / 2 - 1;
+            DrawStringDefaultFont(labelX, labelY, b.label, focused ? white : grey, black);
+        }
+    }
+
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; y++) {
+        uint32_t* row = &gKitBackScreen[y * KIT_SCREEN_WIDTH];
+        std::memcpy(&pixels[static_cast<size_t>(y) * w], row, w * sizeof(uint32_t));
+        std::memcpy(row, &under[static_cast<size_t>(y) * w], w * sizeof(uint32_t));
+    }
+    gKitDraw = draw;
+    gKitLogOn = logging;
+    return pixels;
+}
+
+// What the player does to a box: the focus it moves and the answer it gives (0 while open).
+class BoxInput {
+public:
+    BoxInput(const Layout& layout, UINT style, Uint32 windowId, int32_t scale)
+        : layout_(layout), choice_(IsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
+
+    int focus() const { return focus_; }
+
+    int Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return Cancel();
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID == windowId_ && e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    return Cancel();
+                return 0;
+            case SDL_KEYDOWN:
+                return e.key.repeat ? 0 : Key(e.key.keysym);
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.windowID != windowId_) return 0;
+                pressed_ = ButtonAt(e.button.x, e.button.y);
+                if (pressed_ >= 0) focus_ = pressed_;
+                return 0;
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.windowID != windowId_) return 0;
+                // A button answers when the press both starts and ends on it.
+                int pressed = std::exchange(pressed_, -1);
+                if (pressed >= 0 && ButtonAt(e.button.x, e.button.y) == pressed) return Press();
+                return 0;
+            }
+            case SDL_JOYAXISMOTION: {
+                if (e.jaxis.axis > 1) return 0;
+                int direction = e.jaxis.value < -STICK_DEAD_ZONE  ? -1
+                                : e.jaxis.value > STICK_DEAD_ZONE ? 1
+                                                                  : 0;
+                int& last = axes_[{e.jaxis.which, e.jaxis.axis}];
+                if (direction != 0 && direction != last) Move(direction);
+                last = direction;
+                return 0;
+            }
+            case SDL_JOYHATMOTION:
+                if (e.jhat.value & (SDL_HAT_LEFT | SDL_HAT_UP)) Move(-1);
+                if (e.jhat.value & (SDL_HAT_RIGHT | SDL_HAT_DOWN)) Move(1);
+                return 0;
+            case SDL_JOYBUTTONDOWN:
+                if (e.jbutton.button == 0) return Press();
+                if (e.jbutton.button == 1) return Cancel();
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+private:
+    int Cancel() const { return choice_ ? IDCANCEL : IDOK; }
+    int Press() const { return layout_.buttons[focus_].answer; }
+
+    void Move(int step) {
+        int count = static_cast<int>(layout_.buttons.size());
+        focus_ = (focus_ + step + count) % count;
+    }
+
+    // Letters by their meaning, so Y and N are the keys that read so on any layout.
+    int Key(const SDL_Keysym& key) {
+        switch (key.sym) {
+            case SDLK_LEFT:
+                Move(-1);
+                return 0;
+            case SDLK_RIGHT:
+                Move(1);
+                return 0;
+            case SDLK_TAB:
+                Move(key.mod & KMOD_SHIFT ? -1 : 1);
+                return 0;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_SPACE:
+            case SDLK_z:
+                return Press();
+            case SDLK_y:
+                return choice_ ? IDYES : 0;
+            case SDLK_n:
+                return choice_ ? IDNO : 0;
+            case SDLK_ESCAPE:
+                return Cancel();
+            default:
+                return 0;
+        }
+    }
+
+    int ButtonAt(int32_t windowX, int32_t windowY) const {
+        int32_t x = windowX / scale_, y = windowY / scale_;
+        for (size_t i = 0; i < layout_.buttons.size(); i++) {
+            const KitRect& r = layout_.buttons[i].rect;
+            if (x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    const Layout& layout_;
+    bool choice_;
+    Uint32 windowId_;
+    int32_t scale_;
+    int focus_ = 0;
+    int pressed_ = -1;
+    std::map<std::pair<SDL_JoystickID, Uint8>, int> axes_;
+};
+
+bool DisplayAvailable() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, "dummy") != 0 && strcmp(driver, "offscreen") != 0;
+}
+
+// What the box starts of SDL it stops again; SDL counts the starts, so a kit that runs keeps
+// its own video and joypads.
+class BoxWindow {
+public:
+    ~BoxWindow() {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, clickThrough_.c_str());
+        if (cursor_ >= 0) SDL_ShowCursor(cursor_);
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        for (SDL_Joystick* pad : pads_) SDL_JoystickClose(pad);
+        if (joystick_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(SDL_Window* owner, const char* caption, const Layout& layout, UINT style) {
+        // Over the game's window the click that brings the box to the front already answers it.
+        const char* clickThrough = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
+        clickThrough_ = clickThrough ? clickThrough : "0";
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!video_ || !DisplayAvailable()) return false;
+        joystick_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        if (joystick_)
+            for (int i = 0; i < SDL_NumJoysticks(); i++) OpenPad(i);
+
+        int display = owner ? std::max(SDL_GetWindowDisplayIndex(owner), 0) : 0;
+        SDL_Rect area;
+        scale_ =
+            SDL_GetDisplayUsableBounds(display, &area) == 0 ? KitWindowScale(area.w, area.h) : 1;
+        int32_t w = layout.width * scale_, h = layout.height * scale_;
+        int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x;
+        if (owner) {
+            int ox, oy, ow, oh;
+            SDL_GetWindowPosition(owner, &ox, &oy);
+            SDL_GetWindowSize(owner, &ow, &oh);
+            x = ox + (ow - w) / 2;
+            y = oy + (oh - h) / 2;
+        }
+        Uint32 flags = SDL_WINDOW_SHOWN;
+        if (style & MB_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
+        window_ = SDL_CreateWindow(caption, x, y, w, h, flags);
+        if (!window_) return false;
+        if (owner) SDL_SetWindowModalFor(window_, owner);
+        SDL_RaiseWindow(window_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return false;
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     layout.width, layout.height);
+        if (!texture_) return false;
+        // The game hides the cursor; the box is answered with it too.
+        cursor_ = SDL_ShowCursor(SDL_QUERY);
+        SDL_ShowCursor(SDL_ENABLE);
+        return true;
+    }
+
+    void Show(const std::vector<uint32_t>& pixels, int32_t width) {
+        SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * sizeof(uint32_t));
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void OpenPad(int deviceIndex) {
+        if (SDL_Joystick* pad = SDL_JoystickOpen(deviceIndex)) pads_.push_back(pad);
+    }
+
+    Uint32 id() const { return SDL_GetWindowID(window_); }
+    int32_t scale() const { return scale_; }
+
+private:
+    bool video_ = false;
+    bool joystick_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Joystick*> pads_;
+    int32_t scale_ = 1;
+    int cursor_ = -1;
+    std::string clickThrough_;
+};
+
+}  // namespace
+
+// The game waits while the box is up; what happens meanwhile to the game's own window (a close,
+// a joypad plugged in, being uncovered) is passed on to the kit as its pump would.
+int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, UINT style) {
+    SDL_Window* owner = static_cast<SDL_Window*>(ownerWindow);
+    Layout layout = LayOut(text, style);
+    BoxWindow box;
+    if (!box.Open(owner, caption ? caption : "", layout, style)) return 0;
+    BoxInput input(layout, style, box.id(), box.scale());
+    int shown = -1;
+    int answer = 0;
+    bool redraw = true;
+    while (answer == 0) {
+        if (redraw || shown != input.focus()) {
+            box.Show(DrawBox(layout, input.focus()), layout.width);
+            shown = input.focus();
+            redraw = false;
+        }
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        do {
+            bool boxWindow = e.type == SDL_WINDOWEVENT && e.window.windowID == box.id();
+            if (boxWindow && e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
+            if (e.type == SDL_JOYDEVICEADDED) box.OpenPad(e.jdevice.which);
+            if (owner && !boxWindow) {
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    KitShowLastFrame();
+                KitSystemEvent(&e);
+            }
+            answer = input.Handle(e);
+        } while (answer == 0 && SDL_PollEvent(&e));
+    }
+    return answer;
+}
+
+// --- Test seam ---------------------------------------------------------------------------------
+
+namespace {
+
+KitTestBox ToTestBox(const KitRect& r) { return {r.x1, r.y1, r.x2, r.y2}; }
+
+}  // namespace
+
+KitTestMessageBoxPicture KitTestDrawMessageBox(const char* utf8Text, unsigned style, int focus) {
+    Layout layout = LayOut(utf8Text, style);
+    KitTestMessageBoxPicture picture;
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.pixels = DrawBox(layout, focus);
+    for (const KitRect& r : layout.cells) picture.characters.push_back(ToTestBox(r));
+    for (const Button& b : layout.buttons) {
+        picture.buttons.push_back(ToTestBox(b.rect));
+        picture.labels.push_back(b.label);
+    }
+    return picture;
+}
+
+int KitTestAnswerMessageBox(const char* utf8Text, unsigned style, const SDL_Event* events,
+                            int count, int scale) {
+    Layout layout = LayOut(utf8Text, style);
+    BoxInput input(layout, style, 0, scale);
+    for (int i = 0; i < count; i++)
+        if (int answer = input.Handle(events[i])) return answer;
+    return 0;
+}

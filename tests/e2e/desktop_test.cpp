@@ -1,0 +1,210 @@
+// The real game on a desktop: an X server of its own (Xvfb at 1920 x 1080) with a window manager,
+// the first-run question shown in the kit's box and answered by keys typed through the X server,
+// and the game's window opened at twice the screen's size.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/settings.h"
+#include "e2e/game_program_support.h"
+
+namespace {
+
+using namespace game_program;
+namespace fs = std::filesystem;
+
+bool Installed(const char* program) {
+    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Runs a command of the X tools on the test's display; its output, or nullopt when it failed.
+std::optional<std::string> OnDisplay(int display, const std::string& command) {
+    std::string line = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
+        ASSERT_TRUE(StartServer()) << "no X server could be started on :90 .. :99";
+        wm_ = Spawn({"openbox"}, ":" + std::to_string(display_));
+        // The window manager is up once it has set up its desktops.
+        ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
+            << "the window manager did not start";
+    }
+
+    void TearDown() override {
+        Stop(game_);
+        Stop(wm_);
+        Stop(server_);
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
+    // server writes its number to a pipe once it is ready, and exits at once if another took it.
+    bool StartServer() {
+        for (int n = 90; n <= 99; n++) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            int ready[2];
+            if (pipe(ready) != 0) return false;
+            pid_t pid =
+                Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(ready[1]),
+                       "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                      "");
+            close(ready[1]);
+            pollfd wait = {ready[0], POLLIN, 0};
+            char number[16] = {};
+            bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
+            close(ready[0]);
+            if (up && atoi(number) == n) {
+                server_ = pid;
+                display_ = n;
+                return true;
+            }
+            Stop(pid);
+        }
+        return false;
+    }
+
+    void StartGame() {
+        game_ =
+            StartProgram(dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"});
+    }
+
+    // The id of the game's window with exactly this title, once it is shown. The titles are
+    // compared here: xdotool's own name search does not match Japanese titles.
+    std::string WindowNamed(const std::string& title, int seconds) {
+        std::string found;
+        WaitFor(
+            [&] {
+                auto ids = OnDisplay(display_, "xdotool search --onlyvisible --classname talsor61");
+                size_t start = 0;
+                while (ids && start < ids->size()) {
+                    size_t end = ids->find('\n', start);
+                    std::string id = ids->substr(start, end - start);
+                    start = end == std::string::npos ? ids->size() : end + 1;
+                    if (OnDisplay(display_, "xdotool getwindowname " + id) == title + "\n") {
+                        found = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+
+    // Typed into the window that has the focus, held for a few frames as a player's key is.
+    void Type(const std::string& window, const std::string& key) {
+        OnDisplay(display_, "xdotool windowactivate --sync " + window);
+        OnDisplay(display_, "xdotool keydown " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        OnDisplay(display_, "xdotool keyup " + key);
+    }
+
+    RunResult WaitForGame(int seconds, int closeAfter) {
+        RunResult result = WaitForProgram(game_, seconds, closeAfter);
+        game_ = 0;
+        return result;
+    }
+
+    fs::path dir_;
+    int display_ = 0;
+    pid_t server_ = 0;
+    pid_t wm_ = 0;
+    pid_t game_ = 0;
+};
+
+// N answers "play in a window": the settings say so and the game's window opens at the largest
+// whole multiple of 640 x 480 that fits 1920 x 1080.
+TEST_F(DesktopTest, FirstRunQuestionAnsweredNoOpensTheWindowAtTwiceTheSize) {
+    StartGame();
+    std::string box = WindowNamed("画面望度選択", 60);
+    ASSERT_FALSE(box.empty()) << "the first-run question did not show";
+    Type(box, "n");
+
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    auto geometry = OnDisplay(display_, "xdotool getwindowgeometry " + window);
+    ASSERT_TRUE(geometry);
+    EXPECT_NE(geometry->find("Geometry: 1280x960"), std::string::npos) << *geometry;
+
+    RunResult run = WaitForGame(30, 2);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(fs::exists(dir_ / "reconfig.cfg"));
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_SCREEN_MODE], SCREEN_MODE_WINDOW);
+}
+
+// Esc cancels: the program ends before the kit starts, and writes nothing.
+TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscEndsTheProgram) {
+    StartGame();
+    std::string box = WindowNamed("画面望度選択", 60);
+    ASSERT_FALSE(box.empty()) << "the first-run question did not show";
+    Type(box, "Escape");
+
+    RunResult run = WaitForGame(30, -1);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.status, 255);
+    EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg"));
+    EXPECT_TRUE(WindowNamed("QUENDRA", 1).empty());
+}
+
+}  // namespace

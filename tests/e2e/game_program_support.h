@@ -1,0 +1,126 @@
+// Runs the real talsor61 as a player would, in a fresh copy of the game's folder: the copy, the
+// start with a chosen environment, the wait for its end, and the settings file it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/settings.h"
+
+namespace game_program {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kGameDir = QUENDRA_GAME_DIR;
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const fs::path& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline int32_t WordAt(const std::vector<uint8_t>& bytes, int i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; b++) v |= static_cast<uint32_t>(bytes[4 * i + b]) << (8 * b);
+    return static_cast<int32_t>(v);
+}
+
+// The settings a file holds, decoded by the game's own unscrambling.
+inline std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
+    std::vector<uint8_t> bytes = ReadBytes(name);
+    EXPECT_EQ(bytes.size(), 640u);
+    bytes.resize(640);
+    for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] = WordAt(bytes, i);
+    UnscrambleSettings();
+    return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS);
+}
+
+// A fresh copy of the game's data folders in a new temporary folder, without the executable or
+// any settings; empty when the game or its data have not been built.
+inline fs::path CopyGameFolder() {
+    if (!fs::exists(kGameDir / "talsor61") || !fs::exists(kGameDir / "dat/kq00.dat")) return {};
+    char tmpl[] = "/tmp/quendra_game_XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    fs::path dir = tmpl;
+    for (const char* sub : {"dat", "se"})
+        fs::copy(kGameDir / sub, dir / sub, fs::copy_options::recursive);
+    fs::create_directories(dir / "replay");
+    return dir;
+}
+
+// Starts the real game in dir with exactly these environment settings, and HOME and
+// XDG_RUNTIME_DIR in dir so that its single-copy lock keeps parallel runs (ctest -j) apart. A
+// sanitizer build's options go along, so the game is judged as the tests are.
+inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
+    env.insert(env.end(),
+               {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = (kGameDir / "talsor61").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        char* argv[] = {exe.data(), nullptr};
+        execve(exe.c_str(), argv, envp.data());
+        _exit(121);
+    }
+    return pid;
+}
+
+struct RunResult {
+    bool finished;
+    int status;  // exit status, or -1 when killed by a signal
+};
+
+// Waits for the game to end; after closeAfter seconds (unless negative) the test closes the
+// window the way a desktop does, with SIGTERM, which the kit takes as a window close. Gives up
+// after the limit.
+inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter) {
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(seconds);
+    auto closeAt = start + std::chrono::seconds(closeAfter);
+    bool closed = closeAfter < 0;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (!closed && std::chrono::steady_clock::now() > closeAt) {
+            kill(pid, SIGTERM);
+            closed = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return {false, -1};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {true, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Runs the real game in dir, headless, with extra environment settings. Once past the logo the
+// game waits at the title, so it is closed after closeAfter seconds.
+inline RunResult RunProgram(const fs::path& dir, const std::vector<std::string>& extraEnv,
+                            int seconds = 60, int closeAfter = 6) {
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return WaitForProgram(StartProgram(dir, env), seconds, closeAfter);
+}
+
+}  // namespace game_program
