@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include "../base/kit.h"
+#include "../base/regular_file.h"
 #include "kit_internal.h"
 #include "kit_raster.h"
 
@@ -47,7 +48,7 @@ int AddGraph(std::shared_ptr<std::vector<uint32_t>> store, uint32_t* pixels, int
 
 // The whole file in memory; the file is closed before this returns, whatever happens.
 bool ReadWholeFile(const char* name, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = OpenRegularFile(name, "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(f) : -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../base/kit.h"
+#include "../base/regular_file.h"
 #include "kit_internal.h"
 #include "kit_testing.h"
 
@@ -292,7 +293,7 @@ void CloseStream(Stream& s) {
 enum class Format { UNKNOWN, WAV, OGG };
 
 Format Sniff(const char* name) {
-    FILE* file = fopen(name, "rbe");
+    FILE* file = OpenRegularFile(name, "rb");
     if (!file) return Format::UNKNOWN;
     char magic[4] = {};
     size_t got = fread(magic, 1, sizeof(magic), file);
@@ -307,7 +308,7 @@ Format Sniff(const char* name) {
 // refused at load rather than found silent later.
 std::unique_ptr<Stream> OpenStream(const char* name) {
     auto s = std::make_unique<Stream>();
-    s->file = fopen(name, "rbe");
+    s->file = OpenRegularFile(name, "rb");
     if (!s->file) return nullptr;
     if (ov_open_callbacks(s->file, &s->vorbis, nullptr, 0, FILE_CALLBACKS) != 0) {
         CloseStream(*s);
@@ -346,8 +347,13 @@ bool LoadOggWhole(const char* name, std::vector<float>& samples) {
 bool LoadWav(const char* name, std::vector<float>& samples) {
     // A data chunk shorter than its header says is a damaged file, not a short sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    SDL_RWops* rw = SDL_RWFromFile(name, "rb");
-    if (!rw) return false;
+    FILE* file = OpenRegularFile(name, "rb");
+    if (!file) return false;
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        fclose(file);
+        return false;
+    }
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
