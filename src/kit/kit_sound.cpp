@@ -344,16 +344,30 @@ bool LoadOggWhole(const char* name, std::vector<float>& samples) {
     return true;
 }
 
+// SDL takes a chunk's length from its header and allocates that much before it finds the file
+// too short, so a few bytes that claim gigabytes would cost gigabytes: every chunk must lie inside
+// the file before SDL reads it.
+bool ChunksFitTheFile(const std::vector<uint8_t>& data) {
+    constexpr size_t RIFF_HEADER = 12, CHUNK_HEADER = 8;
+    if (data.size() < RIFF_HEADER) return false;
+    size_t at = RIFF_HEADER;
+    while (at < data.size() && data.size() - at >= CHUNK_HEADER) {
+        const uint8_t* p = &data[at + 4];
+        const uint32_t length =
+            uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+        if (length > data.size() - at - CHUNK_HEADER) return false;
+        at += CHUNK_HEADER + length + (length & 1);  // chunks start on even offsets
+    }
+    return true;
+}
+
 bool LoadWav(const char* name, std::vector<float>& samples) {
     // A data chunk shorter than its header says is a damaged file, not a short sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    FILE* file = OpenRegularFile(name, "rb");
-    if (!file) return false;
-    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-    if (!rw) {
-        fclose(file);
-        return false;
-    }
+    std::vector<uint8_t> data;
+    if (!KitReadWholeFile(name, data) || !ChunksFitTheFile(data)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return false;
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
