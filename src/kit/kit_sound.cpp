@@ -27,6 +27,12 @@ constexpr int64_t RING_FRAMES = RATE;                   // about a second of mus
 constexpr int64_t DECODE_STEP_FRAMES = RATE / 4;        // at most this much per track per pump
 constexpr uint64_t SILENT_MIX_LIMIT_FRAMES = 2 * RATE;  // longer gaps all end the same way
 constexpr int MIX_CHUNK_FRAMES = 1024;
+// A file's rate far from the mixer's makes the converter's buffers enormous or overflows its
+// sizes; no effect or track needs less than telephone quality or more than studio rates.
+constexpr long MIN_FILE_RATE = 4000;
+constexpr long MAX_FILE_RATE = 192000;
+
+bool RateSupported(long rate) { return rate >= MIN_FILE_RATE && rate <= MAX_FILE_RATE; }
 
 struct Voice {
     int64_t position = 0;
@@ -316,7 +322,7 @@ std::unique_ptr<Stream> OpenStream(const char* name) {
     }
     s->vorbisOpen = true;
     vorbis_info* info = ov_info(&s->vorbis, -1);
-    if (info) {
+    if (info && RateSupported(info->rate)) {
         s->channels = info->channels;
         s->rate = info->rate;
         s->converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(s->channels),
@@ -372,6 +378,10 @@ bool LoadWav(const char* name, std::vector<float>& samples) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
+    if (!RateSupported(spec.freq)) {
+        SDL_FreeWAV(buffer);
+        return false;
+    }
     SDL_AudioStream* converter =
         SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, CHANNELS, RATE);
     bool ok = converter && SDL_AudioStreamPut(converter, buffer, static_cast<int>(length)) == 0 &&

@@ -1,5 +1,6 @@
 // Sound effects crafted by the fuzzer: a chunk that claims more bytes than the file holds is
-// refused before the WAV reader takes its claim (gigabytes) as the size to allocate.
+// refused before the WAV reader takes its claim (gigabytes) as the size to allocate, and a rate
+// far from the mixer's before the converter sizes its buffers from it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,11 +27,12 @@ void PutChunk(Bytes& b, const char* id, uint32_t claimed, const Bytes& body) {
     b.insert(b.end(), body.begin(), body.end());
 }
 
-// 16-bit mono at 44.1 kHz: a RIFF header, fmt, an optional chunk before the data, and data
-// holding `samples` quiet samples but claiming `dataClaim` bytes.
-Bytes Wav(uint32_t samples, uint32_t dataClaim, const Bytes& extraChunk = {}) {
+// 16-bit mono: a RIFF header, fmt, an optional chunk before the data, and data holding
+// `samples` quiet samples but claiming `dataClaim` bytes.
+Bytes Wav(uint32_t samples, uint32_t dataClaim, const Bytes& extraChunk = {},
+          uint32_t rate = 44100) {
     Bytes fmt;
-    for (uint32_t v : {0x00010001u, 44100u, 88200u, 0x00100002u}) Put32(fmt, v);
+    for (uint32_t v : {0x00010001u, rate, 2 * rate, 0x00100002u}) Put32(fmt, v);
     Bytes body(2 * samples, 0x10);
     Bytes b = {'R', 'I', 'F', 'F'};
     Put32(b, 0);  // patched below
@@ -49,7 +51,7 @@ Bytes Chunk(const char* id, uint32_t claimed, const Bytes& body) {
     return b;
 }
 
-TEST(CraftedSound, ChunksThatClaimMoreThanTheFileHoldsAreRefusedAndHonestOnesLoad) {
+TEST(CraftedSound, ChunksThatClaimTooMuchAndRatesFarFromTheMixersAreRefused) {
     struct Case {
         const char* what;
         Bytes file;
@@ -62,6 +64,10 @@ TEST(CraftedSound, ChunksThatClaimMoreThanTheFileHoldsAreRefusedAndHonestOnesLoa
         {"data claiming one byte more than it holds", Wav(400, 801), false},
         {"a chunk before the data claiming 2 GiB", Wav(400, 800, Chunk("LIST", 0x80000000u, {})),
          false},
+        {"8 kHz", Wav(400, 800, {}, 8000), true},
+        {"192 kHz", Wav(400, 800, {}, 192000), true},
+        {"7.6 MHz (found by fuzzing)", Wav(400, 800, {}, 7646276), false},
+        {"1 Hz, whose 400 samples would last 400 s in the mixer", Wav(400, 800, {}, 1), false},
     };
     char pattern[] = "/tmp/quendra-crafted-sound-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
