@@ -1,15 +1,12 @@
 // Fuzzes the replay loader and the playback that follows it: the input is written as a replay
 // file, loaded, and played back from an area it chooses, seeking each later area block in turn.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "base/replay_files.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
+#include "fuzz/fuzz_support.h"
 #include "world/game_state.h"
 
 namespace {
@@ -26,9 +23,7 @@ constexpr uint8_t STEER_PATCH_MAGIC = 0x01;
 constexpr int STEER_AREA_SHIFT = 1;
 constexpr uint8_t STEER_END_MARKER = 0x10;
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 void PutWord(uint8_t* bytes, int32_t word) {
     for (int b = 0; b < 4; b++)
@@ -70,18 +65,10 @@ void CheckPlaybackState() {
 
 char gWorkDir[] = "/tmp/quendra_replay_fuzz_XXXXXX";
 
-void RemoveWorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(gWorkDir, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!mkdtemp(gWorkDir) || chdir(gWorkDir) != 0) std::abort();
-    std::atexit(RemoveWorkDir);
-    std::filesystem::create_directory("replay");
-    std::filesystem::create_directory("dat");
+    fuzz::EnterWorkDir(gWorkDir);
     ResetSettingsToDefaults();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/kit.h"
+#include "base/regular_file.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
 
@@ -64,7 +65,7 @@ void DecodeIntoBuffer(int bytes) {
 // leaves the fresh recording that ResetReplayBuffer made, never a half-taken foreign one.
 int LoadReplayFile(const char* name) {
     ResetReplayBuffer();
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = OpenRegularFile(name, "rb");
     if (!f) return -1;
     const int size = GetFileLength(name);
     // The trailing read catches a file longer than its reported size (lengths are cut to 32 bits).
@@ -118,7 +119,7 @@ int GetReplayFileSize(int slot) {
     if (!SlotInRange(slot)) return -1;
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    FILE* f = std::fopen(name, "rb");
+    FILE* f = OpenRegularFile(name, "rb");
     if (!f) return -1;
     const int size = GetFileLength(name);
     std::fclose(f);

@@ -7,6 +7,7 @@
 #include "base/draw.h"
 #include "base/frame_pacing.h"
 #include "base/kit.h"
+#include "base/regular_file.h"
 #include "base/settings.h"
 #include "base/sound.h"
 #include "data/sprite_cut_table.h"
@@ -81,7 +82,7 @@ void RefreshLoadingScreen() {
 // Writes four bytes over the start of an existing file. A file too short to hold a PNG signature
 // is not a sheet and is left as it is rather than grown.
 static void OverwriteFirstFourBytes(const char* name, const unsigned char* bytes) {
-    FILE* f = fopen(name, "r+b");
+    FILE* f = OpenRegularFile(name, "r+b");
     if (!f) return;
     if (fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 4 && fseek(f, 0, SEEK_SET) == 0)
         fwrite(bytes, 1, 4, f);

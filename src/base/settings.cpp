@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "base/kit.h"
+#include "base/regular_file.h"
+#include "base/wrapping.h"
 
 int32_t gSettings[SETTINGS_WORDS];
 int32_t gSettingsFileImage[SETTINGS_WORDS];
@@ -176,7 +178,7 @@ static int AskFirstRunQuestion() {
 }
 
 int LoadSettings() {
-    FILE* f = fopen(SETTINGS_FILE_NAME, "rb");
+    FILE* f = OpenRegularFile(SETTINGS_FILE_NAME, "rb");
     if (f) {
         ReadSettingsFile(f);
         fclose(f);
@@ -227,10 +229,6 @@ void StartPlayClock() {
 // Differences of the wrapping millisecond clock, taken modulo 2^32.
 static int32_t Elapsed(int32_t now, int32_t since) {
     return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
-}
-
-static int32_t AddWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 void UpdatePlayClocks() {

@@ -8,6 +8,7 @@
 #include "base/screen.h"
 #include "base/sound.h"
 #include "base/sprite_list.h"
+#include "base/wrapping.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_sprite_ids.h"
 #include "enemies/enemy_sprites.h"
@@ -162,7 +163,7 @@ static void FireDeathReaction(const CommonStep& e) {
 }
 
 static void PayRewards(const CommonStep& e) {
-    GameStateAttr(GS_SCORE) += e.row->ScoreValue;
+    GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), e.row->ScoreValue);
     if (e.flags & ENEMY_FLAG_LEVEL_UP) ChangePhaseLevel(1);
     // Read after the level step: a level-up kind can raise the level into its own reaction.
     if (GameStateAttr(GS_PHASE_LEVEL) > e.row->ReactionLevel) FireDeathReaction(e);

@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include "../base/kit.h"
+#include "../base/regular_file.h"
 #include "kit_internal.h"
 #include "kit_raster.h"
 
@@ -43,21 +44,6 @@ int AddGraph(std::shared_ptr<std::vector<uint32_t>> store, uint32_t* pixels, int
     g.live = true;
     gGraphs.push_back(std::move(g));
     return static_cast<int>(gGraphs.size());
-}
-
-// The whole file in memory; the file is closed before this returns, whatever happens.
-bool ReadWholeFile(const char* name, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    }
-    std::fclose(f);
-    return ok;
 }
 
 // --- PNG ---------------------------------------------------------------------------------------
@@ -184,6 +170,20 @@ long long Millionths(double v) { return Finite(v) ? std::llround(v * 1000000.0) 
 
 }  // namespace
 
+bool KitReadWholeFile(const char* name, std::vector<uint8_t>& out) {
+    FILE* f = OpenRegularFile(name, "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = ok && size > 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
 const KitGraph* KitFindGraph(int handle) {
     if (handle < 1 || static_cast<size_t>(handle) > gGraphs.size()) return nullptr;
     const KitGraph& g = gGraphs[static_cast<size_t>(handle) - 1];
@@ -208,7 +208,7 @@ int LoadGraphFile(const char* name) {
     KitLogText("LoadGraphFile", name ? name : "", {});
     if (!name) return -1;
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(name, data)) return -1;
+    if (!KitReadWholeFile(name, data)) return -1;
     auto store = std::make_shared<std::vector<uint32_t>>();
     int32_t w = 0, h = 0;
     bool ok = false;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // Call log (kit_log.cpp): cheap when logging is off.
 extern bool gKitLogOn;
@@ -29,6 +30,9 @@ int KitVideoStart();
 void KitVideoStop();
 void* KitWindowHandle();  // SDL_Window*, or nullptr
 
+// Files (kit_graph.cpp): a whole regular file of at most 256 MiB in memory, or false; the file
+// is closed before this returns, whatever happens.
+bool KitReadWholeFile(const char* name, std::vector<uint8_t>& out);
 // Sound (kit_sound.cpp)
 int KitAudioStart();  // never fails the kit: without a device sounds play silently
 void KitAudioStop();

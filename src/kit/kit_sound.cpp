@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../base/kit.h"
+#include "../base/regular_file.h"
 #include "kit_internal.h"
 #include "kit_testing.h"
 
@@ -26,6 +27,12 @@ constexpr int64_t RING_FRAMES = RATE;                   // about a second of mus
 constexpr int64_t DECODE_STEP_FRAMES = RATE / 4;        // at most this much per track per pump
 constexpr uint64_t SILENT_MIX_LIMIT_FRAMES = 2 * RATE;  // longer gaps all end the same way
 constexpr int MIX_CHUNK_FRAMES = 1024;
+// A file's rate far from the mixer's makes the converter's buffers enormous or overflows its
+// sizes; no effect or track needs less than telephone quality or more than studio rates.
+constexpr long MIN_FILE_RATE = 4000;
+constexpr long MAX_FILE_RATE = 192000;
+
+bool RateSupported(long rate) { return rate >= MIN_FILE_RATE && rate <= MAX_FILE_RATE; }
 
 struct Voice {
     int64_t position = 0;
@@ -292,7 +299,7 @@ void CloseStream(Stream& s) {
 enum class Format { UNKNOWN, WAV, OGG };
 
 Format Sniff(const char* name) {
-    FILE* file = fopen(name, "rbe");
+    FILE* file = OpenRegularFile(name, "rb");
     if (!file) return Format::UNKNOWN;
     char magic[4] = {};
     size_t got = fread(magic, 1, sizeof(magic), file);
@@ -307,7 +314,7 @@ Format Sniff(const char* name) {
 // refused at load rather than found silent later.
 std::unique_ptr<Stream> OpenStream(const char* name) {
     auto s = std::make_unique<Stream>();
-    s->file = fopen(name, "rbe");
+    s->file = OpenRegularFile(name, "rb");
     if (!s->file) return nullptr;
     if (ov_open_callbacks(s->file, &s->vorbis, nullptr, 0, FILE_CALLBACKS) != 0) {
         CloseStream(*s);
@@ -315,7 +322,7 @@ std::unique_ptr<Stream> OpenStream(const char* name) {
     }
     s->vorbisOpen = true;
     vorbis_info* info = ov_info(&s->vorbis, -1);
-    if (info) {
+    if (info && RateSupported(info->rate)) {
         s->channels = info->channels;
         s->rate = info->rate;
         s->converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(s->channels),
@@ -343,15 +350,38 @@ bool LoadOggWhole(const char* name, std::vector<float>& samples) {
     return true;
 }
 
+// SDL takes a chunk's length from its header and allocates that much before it finds the file
+// too short, so a few bytes that claim gigabytes would cost gigabytes: every chunk must lie inside
+// the file before SDL reads it.
+bool ChunksFitTheFile(const std::vector<uint8_t>& data) {
+    constexpr size_t RIFF_HEADER = 12, CHUNK_HEADER = 8;
+    if (data.size() < RIFF_HEADER) return false;
+    size_t at = RIFF_HEADER;
+    while (at < data.size() && data.size() - at >= CHUNK_HEADER) {
+        const uint8_t* p = &data[at + 4];
+        const uint32_t length =
+            uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+        if (length > data.size() - at - CHUNK_HEADER) return false;
+        at += CHUNK_HEADER + length + (length & 1);  // chunks start on even offsets
+    }
+    return true;
+}
+
 bool LoadWav(const char* name, std::vector<float>& samples) {
     // A data chunk shorter than its header says is a damaged file, not a short sound.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    SDL_RWops* rw = SDL_RWFromFile(name, "rb");
+    std::vector<uint8_t> data;
+    if (!KitReadWholeFile(name, data) || !ChunksFitTheFile(data)) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return false;
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return false;
+    if (!RateSupported(spec.freq)) {
+        SDL_FreeWAV(buffer);
+        return false;
+    }
     SDL_AudioStream* converter =
         SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, CHANNELS, RATE);
     bool ok = converter && SDL_AudioStreamPut(converter, buffer, static_cast<int>(length)) == 0 &&

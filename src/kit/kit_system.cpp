@@ -232,7 +232,9 @@ int MessageBoxA(HWND owner, const char* utf8Text, const char* utf8Caption, UINT 
 int SetFileAttributesA(const char* name, DWORD attributes) {
     KitLogText("SetFileAttributesA", name, {static_cast<long long>(attributes)});
     struct stat st;
-    if (!name || stat(name, &st) != 0) return 0;
+    // Only a regular file has attributes the game would change; a device or a pipe behind the
+    // name is left alone, as if missing.
+    if (!name || stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     // Every attribute the game sets means "normal": writable by its owner.
     return chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "base/kit.h"
 #include "base/settings.h"
+#include "base/wrapping.h"
 #include "data/stage_scripts.h"
 #include "enemies/enemy_kinds.h"
 #include "world/effects.h"
@@ -138,7 +139,7 @@ int ProximityRadius() {
 void AwardProximityScore(int x, int y) {
     int value = GameStateAttr(GS_PHASE_LEVEL) * 10;
     SpawnScorePopup(x - 16, y, value, PROXIMITY_POPUP_CELLS);
-    GameStateAttr(GS_SCORE) += value;
+    GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), value);
 }
 
 // The entry is blanked without asking whether the bullet is listed this frame: one spawned this

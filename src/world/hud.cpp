@@ -7,6 +7,7 @@
 #include "base/draw.h"
 #include "base/screen.h"
 #include "base/sound.h"
+#include "base/wrapping.h"
 #include "data/label_table.h"
 #include "world/game_state.h"
 #include "world/objects.h"
@@ -228,7 +229,7 @@ static void DrawPlayerLeftBonus(int x, int y, int value) {
 static bool PayTallyRow(int row, int x, int value, bool lastArea) {
     bool pays = x == TALLY_SETTLE_X &&
                 (row == TALLY_ROW_TOTAL || (row == TALLY_ROW_PLAYER_LEFT && lastArea));
-    if (pays) GameStateAttr(GS_SCORE) += value;
+    if (pays) GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), value);
     return pays;
 }
 

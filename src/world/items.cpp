@@ -4,6 +4,7 @@
 
 #include "base/sound.h"
 #include "base/sprite_list.h"
+#include "base/wrapping.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
@@ -73,7 +74,7 @@ static void PickUp(int slot, int kind) {
         PlayerAttr(PLAYER_ATTR_INVULN_TIMER) = BULLET_ITEM_INVULN;
     }
     int points = ObjectAttr(slot, ITEM_ATTR_VALUE) * GameStateAttr(GS_MULTIPLIER);
-    GameStateAttr(GS_SCORE) += points;
+    GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), points);
     if (kind < ITEM_KIND_ORDER_DONE && kind == GameStateAttr(GS_NEXT_SUSHI_KIND))
         GameStateAttr(GS_NEXT_SUSHI_KIND) += 1;
     SpawnScorePopup(ObjectAttr(slot, ATTR_X), ObjectAttr(slot, ATTR_Y), points, POPUP_CELLS);
@@ -109,7 +110,8 @@ static void DriftAndPull(int d2, int& x, int& y, int& velX, int& velY) {
     if ((d2 < r2 || PlayerAttr(PLAYER_ATTR_BURST_COUNT) > 0) && PlayerAttr(PLAYER_ATTR_LIFE) > 0) {
         velX = StepTowards(velX, x, PlayerAttr(ATTR_X));
         velY = StepTowards(velY, y, PlayerAttr(ATTR_Y));
-        if (GameStateAttr(GS_PLAY_STATE) < 0 && idle) GameStateAttr(GS_SCORE) += PULL_SCORE;
+        if (GameStateAttr(GS_PLAY_STATE) < 0 && idle)
+            GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), PULL_SCORE);
     }
     x += velX;
     y += velY;

@@ -7,6 +7,7 @@
 #include "base/screen.h"
 #include "base/sound.h"
 #include "base/sprite_list.h"
+#include "base/wrapping.h"
 #include "world/game_state.h"
 #include "world/geometry.h"
 #include "world/objects.h"
@@ -132,7 +133,8 @@ static void UpdateMaximumMode() {
     if (GameStateAttr(GS_PLAY_STATE) != PLAY_STATE_PLAYING) return;
     if (PlayerAttr(PLAYER_ATTR_BREAK_GAUGE) < PlayerAttr(PLAYER_ATTR_BREAK_GAUGE_MAX)) return;
     if (GameStateAttr(GS_TIME_LEFT) < 1)
-        GameStateAttr(GS_SCORE) += 10 * GameStateAttr(GS_PHASE_LEVEL);
+        GameStateAttr(GS_SCORE) =
+            AddWrapping(GameStateAttr(GS_SCORE), 10 * GameStateAttr(GS_PHASE_LEVEL));
     int& frames = PlayerAttr(PLAYER_ATTR_FULL_GAUGE_FRAMES);
     frames += 1;
     if (frames > MULTIPLIER_STEP_FRAMES - 1) {

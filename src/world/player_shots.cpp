@@ -3,6 +3,7 @@
 #include "world/player_shots.h"
 
 #include "base/sound.h"
+#include "base/wrapping.h"
 #include "enemies/enemy_kinds.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -123,7 +124,7 @@ static void HitEnemy(int shot, int enemy, int x, int y) {
             SpawnEnemyBulletFlash(x, y, AngleToPlayer(x, y), RETURN_BULLET_SPEED,
                                   RETURN_BULLET_SPRITE, RETURN_BULLET_ADVANCE, BULLET_PLAIN);
     }
-    GameStateAttr(GS_SCORE) += HIT_SCORE;
+    GameStateAttr(GS_SCORE) = AddWrapping(GameStateAttr(GS_SCORE), HIT_SCORE);
     PlaySoundEffect(SE_SHOT_HIT);
     RemoveBullet(shot);
 }

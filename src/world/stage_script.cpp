@@ -4,6 +4,7 @@
 
 #include "base/kit.h"
 #include "base/sound.h"
+#include "base/wrapping.h"
 #include "data/enemy_kind_table.h"
 #include "data/stage_scripts.h"
 #include "enemies/enemy_kinds.h"
@@ -301,7 +302,8 @@ static void AwardTallyExtraLife() {
     if (easy && GameStateAttr(GS_NEXT_EXTEND_SCORE) > EASY_LAST_EXTEND_SCORE) return;
     int cap = easy ? EASY_MAX_STOCKS : MAX_STOCKS;
     if (GameStateAttr(GS_STOCKS) < cap) GameStateAttr(GS_STOCKS) += 1;
-    GameStateAttr(GS_NEXT_EXTEND_SCORE) += EXTEND_SCORE_STEP;
+    GameStateAttr(GS_NEXT_EXTEND_SCORE) =
+        AddWrapping(GameStateAttr(GS_NEXT_EXTEND_SCORE), EXTEND_SCORE_STEP);
     ChangePhaseLevel(+1);
     PlaySoundEffect(SE_EXTRA_LIFE);
 }

@@ -4,9 +4,13 @@
 // they always match its stage scripts, kind tables and order of random draws.
 //
 // usage: record_demos GAME_DIR SCRATCH_DIR   (writes GAME_DIR/dat/qnddemo0.rpy and 1)
+//        record_demos --play GAME_DIR          (plays both back and prints how each ended, so
+//                                               that two builds can be held to the same ends)
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -16,7 +20,9 @@
 #include "base/settings.h"
 #include "kit/kit_testing.h"
 #include "tools/record_demos/demo_bot.h"
+#include "world/effects.h"
 #include "world/game_state.h"
+#include "world/objects.h"
 #include "world/play_loop.h"
 #include "world/player.h"
 
@@ -124,15 +130,24 @@ Recording Record(const DemoPlan& plan, uint32_t clockStart) {
     return r;
 }
 
-// Plays demo n back as the title does and compares its end with the recording's.
-bool PlaysBackAsRecorded(int n, const DemoPlan& plan, const Recording& r) {
+// Plays demo n back as the title does, with the settings it was recorded with.
+bool PlayDemoBack(int n, const DemoPlan& plan) {
     if (LoadDemo(n) < 0) {
         std::fprintf(stderr, "record_demos: demo %d does not load\n", n);
         return false;
     }
+    ResetSettingsToDefaults();
+    SetSetting(SETTING_DIFFICULTY, plan.difficulty);
+    SetSetting(SETTING_PLAYER_STOCKS, plan.stocks);
     StartRun(false, CLOCK_START);
     RunGame(plan.area, MODE_PLAY | MODE_SINGLE_AREA | MODE_DEMO | MODE_PLAYBACK);
     EndRun();
+    return true;
+}
+
+// Plays demo n back and compares its end with the recording's.
+bool PlaysBackAsRecorded(int n, const DemoPlan& plan, const Recording& r) {
+    if (!PlayDemoBack(n, plan)) return false;
     Recording p{gWatch.frames, gWatch.aliveFrames, GameStateAttr(GS_SCORE),
                 GameStateAttr(GS_PLAY_STATE)};
     if (gWatch.timedOut || p.frames != r.frames || p.score != r.score ||
@@ -144,6 +159,32 @@ bool PlaysBackAsRecorded(int n, const DemoPlan& plan, const Recording& r) {
         return false;
     }
     return true;
+}
+
+// FNV-1a over the object table and the effect pool as they stand.
+uint64_t HashWorld() {
+    uint64_t h = 0xCBF29CE484222325ull;
+    auto add = [&h](const int32_t* words, size_t n) {
+        for (size_t i = 0; i < n; i++) {
+            uint32_t w = static_cast<uint32_t>(words[i]);
+            for (int b = 0; b < 4; b++) h = (h ^ ((w >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+        }
+    };
+    add(gObjects, std::size(gObjects));
+    add(gEffects, std::size(gEffects));
+    return h;
+}
+
+// Plays every demo in GAME_DIR back as the title does and prints where each ended.
+int PlayDemos(const fs::path& gameDir) {
+    fs::current_path(gameDir);
+    for (int n = 0; n < DEMO_REPLAYS; n++) {
+        if (!PlayDemoBack(n, PLANS[n])) return 1;
+        std::printf("demo %d: %d frames, score %d, state %d, world %016llx\n", n, gWatch.frames,
+                    GameStateAttr(GS_SCORE), GameStateAttr(GS_PLAY_STATE),
+                    static_cast<unsigned long long>(HashWorld()));
+    }
+    return 0;
 }
 
 bool MakeDemo(int n, const fs::path& gameDir, const fs::path& scratch) {
@@ -200,11 +241,12 @@ bool MakeDemo(int n, const fs::path& gameDir, const fs::path& scratch) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: record_demos GAME_DIR SCRATCH_DIR\n");
+        std::fprintf(stderr, "usage: record_demos GAME_DIR SCRATCH_DIR | --play GAME_DIR\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (std::string(argv[1]) == "--play") return PlayDemos(fs::absolute(argv[2]));
     const fs::path gameDir = fs::absolute(argv[1]);
     const fs::path scratch = fs::absolute(argv[2]);
     std::error_code error;
