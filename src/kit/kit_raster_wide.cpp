@@ -24,10 +24,34 @@ KIT_WIDE WideParams MakeParams(const KitRowParams& p) {
     return w;
 }
 
+template <bool Tint>
+KIT_WIDE inline __m256i Tinted8(__m256i s, const WideParams& w) {
+    if constexpr (!Tint) return s;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), w.tint), 8);
+    __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), w.tint), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
 // s already has the opaque bits and any cleared lanes applied.
 template <int Mode, bool Tint>
 KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     const __m256i zero = _mm256_setzero_si256();
+    // Most groups are wholly transparent (the margins of sprites) or, under no blend, a mix of
+    // full and no coverage; neither needs the blend arithmetic.
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    __m256i alpha = _mm256_and_si256(s, alphaBits);
+    int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero)));
+    if (clear == 0xFF) return;
+    if constexpr (Mode == BLEND_NONE) {
+        __m256i full = _mm256_cmpeq_epi32(alpha, alphaBits);
+        if ((_mm256_movemask_ps(_mm256_castsi256_ps(full)) | clear) == 0xFF) {
+            __m256i c = _mm256_and_si256(Tinted8<Tint>(s, w), _mm256_set1_epi32(0x00FFFFFF));
+            __m256i* p = reinterpret_cast<__m256i*>(d);
+            _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), c, full));
+            return;
+        }
+    }
     __m256i k = _mm256_srli_epi32(s, 24);
     if constexpr (Mode != BLEND_NONE) k = _mm256_srli_epi32(_mm256_mullo_epi16(k, w.weight), 8);
     k = _mm256_add_epi32(k, _mm256_srli_epi32(k, 7));
@@ -170,11 +194,14 @@ struct Affine {
 
 }  // namespace
 
-namespace {
-const bool gWideAvailable = __builtin_cpu_supports("avx2");
+// Asked for while other files' statics are made, so it cannot be a static of this file.
+bool KitAvx2Available() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
 }
-
-bool KitWideRows() { return gWideAvailable; }
 
 void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
                     const KitRowParams& p) {
@@ -188,7 +215,7 @@ void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t d
 
 #else
 
-bool KitWideRows() { return false; }
+bool KitAvx2Available() { return false; }
 void KitWideBlitRow(uint32_t*, const uint32_t*, int32_t, bool, const KitRowParams&) {}
 void KitWideAffineRow(uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint32_t*,
                       uint32_t, const KitRowParams&) {}
