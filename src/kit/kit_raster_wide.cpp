@@ -140,19 +140,26 @@ KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t
     const __m256i scale = _mm256_set1_epi32(static_cast<int32_t>((stride << 16) | 1u));
     const int* base = reinterpret_cast<const int*>(px);
     int32_t i = 0;
+    // The indices go through memory and the pixels are loaded one by one: on some processors
+    // that is quicker than a gather, and on none much slower.
+    alignas(32) int32_t index[8];
     for (; i + 8 <= n; i += 8) {
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        __m256i s = _mm256_i32gather_epi32(base, _mm256_madd_epi16(at, scale), 4);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+        __m256i s =
+            _mm256_setr_epi32(base[index[0]], base[index[1]], base[index[2]], base[index[3]],
+                              base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
         Blend8<Mode, Tint>(d + i, _mm256_or_si256(s, w.opaque), w);
         u8 = _mm256_add_epi32(u8, du8);
         v8 = _mm256_add_epi32(v8, dv8);
     }
     if (i < n) {
-        __m256i keep = LaneMask(n - i);
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
-                                                _mm256_madd_epi16(at, scale), keep, 4);
-        Blend8<Mode, Tint>(d + i, _mm256_and_si256(_mm256_or_si256(s, w.opaque), keep), w);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+        alignas(32) int32_t rest[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int32_t j = 0; i + j < n; j++)
+            rest[j] = base[index[j]] | static_cast<int32_t>(p.opaque);
+        Blend8<Mode, Tint>(d + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), w);
     }
 }
 
