@@ -216,11 +216,16 @@ struct GraphOp {
         if (clear == 0xF) return;
         if constexpr (Mode == BLEND_NONE) {
             __m128i full = _mm_cmpeq_epi32(alpha, alphaBits);
-            if ((_mm_movemask_ps(_mm_castsi128_ps(full)) | clear) == 0xF) {
+            int fullLanes = _mm_movemask_ps(_mm_castsi128_ps(full));
+            if ((fullLanes | clear) == 0xF) {
                 __m128i c = _mm_and_si128(Tinted4(s), _mm_set1_epi32(0x00FFFFFF));
                 __m128i* p = reinterpret_cast<__m128i*>(d);
-                __m128i kept = _mm_andnot_si128(full, _mm_loadu_si128(p));
-                _mm_storeu_si128(p, _mm_or_si128(kept, _mm_and_si128(full, c)));
+                // A group that covers the screen wholly need not read it.
+                if (fullLanes != 0xF) {
+                    __m128i kept = _mm_andnot_si128(full, _mm_loadu_si128(p));
+                    c = _mm_or_si128(kept, _mm_and_si128(full, c));
+                }
+                _mm_storeu_si128(p, c);
                 return;
             }
         }

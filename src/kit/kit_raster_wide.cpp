@@ -45,10 +45,13 @@ KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     if (clear == 0xFF) return;
     if constexpr (Mode == BLEND_NONE) {
         __m256i full = _mm256_cmpeq_epi32(alpha, alphaBits);
-        if ((_mm256_movemask_ps(_mm256_castsi256_ps(full)) | clear) == 0xFF) {
+        int fullLanes = _mm256_movemask_ps(_mm256_castsi256_ps(full));
+        if ((fullLanes | clear) == 0xFF) {
             __m256i c = _mm256_and_si256(Tinted8<Tint>(s, w), _mm256_set1_epi32(0x00FFFFFF));
             __m256i* p = reinterpret_cast<__m256i*>(d);
-            _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_loadu_si256(p), c, full));
+            // A group that covers the screen wholly need not read it.
+            if (fullLanes != 0xFF) c = _mm256_blendv_epi8(_mm256_loadu_si256(p), c, full);
+            _mm256_storeu_si256(p, c);
             return;
         }
     }
@@ -121,8 +124,17 @@ KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowPar
     }
 }
 
-// Every sample of the run lies inside the graph. Positions are 16.16 fixed point; the index
-// (v >> 16) * stride + (u >> 16) is one multiply-add of 16-bit halves.
+// The graph pixels at eight positions, (v >> 16) * stride + (u >> 16) taken as one multiply-add
+// of 16-bit halves. The indices go through memory and the pixels are loaded one by one: on some
+// processors that is quicker than a gather, and on none much slower.
+KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
+    alignas(32) int32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+    return _mm256_setr_epi32(base[index[0]], base[index[1]], base[index[2]], base[index[3]],
+                             base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
+}
+
+// Every sample of the run lies inside the graph. Positions are 16.16 fixed point.
 template <int Mode, bool Tint>
 KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                         const uint32_t* px, uint32_t stride, const KitRowParams& p) {
@@ -140,26 +152,20 @@ KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t
     const __m256i scale = _mm256_set1_epi32(static_cast<int32_t>((stride << 16) | 1u));
     const int* base = reinterpret_cast<const int*>(px);
     int32_t i = 0;
-    // The indices go through memory and the pixels are loaded one by one: on some processors
-    // that is quicker than a gather, and on none much slower.
-    alignas(32) int32_t index[8];
     for (; i + 8 <= n; i += 8) {
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
-        __m256i s =
-            _mm256_setr_epi32(base[index[0]], base[index[1]], base[index[2]], base[index[3]],
-                              base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
-        Blend8<Mode, Tint>(d + i, _mm256_or_si256(s, w.opaque), w);
+        Blend8<Mode, Tint>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque), w);
         u8 = _mm256_add_epi32(u8, du8);
         v8 = _mm256_add_epi32(v8, dv8);
     }
     if (i < n) {
+        // Lanes past the run take the first lane's position, which lies in the graph, and are
+        // cleared after the load.
+        __m256i keep = LaneMask(n - i);
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
-        alignas(32) int32_t rest[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        for (int32_t j = 0; i + j < n; j++)
-            rest[j] = base[index[j]] | static_cast<int32_t>(p.opaque);
-        Blend8<Mode, Tint>(d + i, _mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), w);
+        at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, keep);
+        __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
+        Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
     }
 }
 
