@@ -28,6 +28,7 @@ std::string TempDir() {
 }
 
 int Load(const std::string& name, int w, int h, const std::vector<uint32_t>& argb) {
+    SetTransparentColor(0, 255, 0);
     return LoadGraphFile(
         heavy_frame::WritePng(TempDir() + "/" + name + ".png", w, h, argb).c_str());
 }
