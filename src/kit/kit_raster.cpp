@@ -743,14 +743,17 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     }
     // Column 0's centre on row top's centre, and the steps from there.
     double yc = top + 0.5;
-    RowBound boundU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
-    RowBound boundV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
-    AffineRow r;
+    const RowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
+    const RowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
+    AffineRow first{};
     constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
-    r.du = ToFixed(m.ux + HALF_UNIT);
-    r.dv = ToFixed(m.vx + HALF_UNIT);
-    r.dside = r.du * g.height - r.dv * g.width;
+    first.du = ToFixed(m.ux + HALF_UNIT);
+    first.dv = ToFixed(m.vx + HALF_UNIT);
+    first.dside = first.du * g.height - first.dv * g.width;
     WithGraphOp(trans, [&](const auto& op) {
+        // Copies the loop can keep in registers, rather than step through memory row by row.
+        RowBound boundU = rowU, boundV = rowV;
+        AffineRow r = first;
         for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
             if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
             double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
