@@ -99,7 +99,8 @@ bool KitAvx2Available();
 // s is the source of d[0]; a mirrored row reads s[0], s[-1], ...
 void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
                     const KitRowParams& p);
-// Every sample lies inside the graph; positions and steps are 16.16 fixed point.
+// Every sample lies inside the part of the graph whose top-left pixel is px; positions and steps
+// are 16.16 fixed point, from that pixel.
 void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                       const uint32_t* px, uint32_t stride, const KitRowParams& p);
 
