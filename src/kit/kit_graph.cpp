@@ -277,6 +277,7 @@ int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int handle, int flag) {
         uint32_t* d = g->pixels + static_cast<int64_t>(row) * g->stride;
         for (int32_t i = 0; i < w; i++) d[i] = s[i] | 0xFF000000u;
     }
+    KitGraphPixelsChanged();
     return 0;
 }
 

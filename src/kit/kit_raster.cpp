@@ -197,9 +197,38 @@ struct GraphOp {
         Blend4(d, _mm_and_si128(_mm_or_si128(s, opaque4), keep));
     }
 
-    // No branches: a transparent pixel has a factor of 0 and blends to the screen's own colour.
+    __m128i Tinted4(__m128i s) const {
+        if constexpr (!Tint) return s;
+        const __m128i zero = _mm_setzero_si128();
+        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint16), 8);
+        __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint16), 8);
+        return _mm_packus_epi16(lo, hi);
+    }
+
+    // A transparent pixel has a factor of 0 and blends to the screen's own colour, so the
+    // arithmetic needs no branches; groups that are wholly transparent, or under no blend only
+    // of full and no coverage, skip it.
     void Blend4(uint32_t* d, __m128i s) const {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i alphaBits = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        __m128i alpha = _mm_and_si128(s, alphaBits);
+        int clear = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, zero)));
+        if (clear == 0xF) return;
+        if constexpr (Mode == BLEND_NONE) {
+            __m128i full = _mm_cmpeq_epi32(alpha, alphaBits);
+            int fullLanes = _mm_movemask_ps(_mm_castsi128_ps(full));
+            if ((fullLanes | clear) == 0xF) {
+                __m128i c = _mm_and_si128(Tinted4(s), _mm_set1_epi32(0x00FFFFFF));
+                __m128i* p = reinterpret_cast<__m128i*>(d);
+                // A group that covers the screen wholly need not read it.
+                if (fullLanes != 0xF) {
+                    __m128i kept = _mm_andnot_si128(full, _mm_loadu_si128(p));
+                    c = _mm_or_si128(kept, _mm_and_si128(full, c));
+                }
+                _mm_storeu_si128(p, c);
+                return;
+            }
+        }
         __m128i k = _mm_srli_epi32(s, 24);
         if constexpr (Mode != BLEND_NONE) k = _mm_srli_epi32(_mm_mullo_epi16(k, weight16), 8);
         k = _mm_add_epi32(k, _mm_srli_epi32(k, 7));
@@ -262,16 +291,31 @@ __m128i TailMask(int32_t n) {
 }
 #endif
 
+KitRowPath WidestRowPath() {
+    if (KitAvx2Available()) return KitRowPath::AVX2;
+#if defined(__SSE2__)
+    return KitRowPath::SSE2;
+#else
+    return KitRowPath::PLAIN;
+#endif
+}
+
+KitRowPath gRowPath = WidestRowPath();
+
 // A run of n pixels, src stepping by +1 or -1. The last group of four may reach past the run
 // on the screen (the back screen has room for it past its end) but never past it in the graph.
 template <int Step, class Op>
 void BlitRun(uint32_t* d, const uint32_t* s, int32_t n, const Op& op) {
-    if (KitWideRows()) {
+    int32_t i = 0;
+    if (gRowPath == KitRowPath::AVX2) {
         KitWideBlitRow(d, s, n, Step < 0, op.Params());
         return;
     }
-    int32_t i = 0;
 #if defined(__SSE2__)
+    if (gRowPath == KitRowPath::PLAIN) {
+        for (; i < n; i++) op.Put(d + i, s[Step * i]);
+        return;
+    }
     for (; i + 4 <= n; i += 4) {
         if constexpr (Step > 0) {
             op.Put4(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
@@ -332,11 +376,32 @@ struct AffineRow {
     int64_t side, dside;
 };
 
+// The part of the graph an affine draw samples: all of it, or for a keyed draw the box around
+// the pixels with coverage, since samples outside it would leave the screen as it is.
+struct SampledBox {
+    const uint32_t* px;  // the box's top-left pixel
+    int32_t x1, y1, x2, y2;
+    int64_t uOff, vOff;  // x1 and y1 in fixed point
+    uint64_t uLimit, vLimit;
+
+    SampledBox(const KitGraph& g, int32_t l, int32_t t, int32_t r, int32_t b)
+        : px(g.pixels + static_cast<int64_t>(t) * g.stride + l),
+          x1(l),
+          y1(t),
+          x2(r),
+          y2(b),
+          uOff(int64_t{l} << 16),
+          vOff(int64_t{t} << 16),
+          uLimit(static_cast<uint64_t>(r - l) << 16),
+          vLimit(static_cast<uint64_t>(b - t) << 16) {}
+};
+
 template <KitCover Cover>
-bool Inside(const AffineRow& r, int64_t i, uint64_t uLimit, uint64_t vLimit) {
-    int64_t u = r.u + r.du * i;
-    int64_t v = r.v + r.dv * i;
-    if (static_cast<uint64_t>(u) >= uLimit || static_cast<uint64_t>(v) >= vLimit) return false;
+bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
+    int64_t u = r.u + r.du * i - box.uOff;
+    int64_t v = r.v + r.dv * i - box.vOff;
+    if (static_cast<uint64_t>(u) >= box.uLimit || static_cast<uint64_t>(v) >= box.vLimit)
+        return false;
     if constexpr (Cover == KitCover::UPPER_RIGHT) return r.side + r.dside * i >= 0;
     if constexpr (Cover == KitCover::LOWER_LEFT) return r.side + r.dside * i < 0;
     return true;
@@ -346,27 +411,30 @@ bool Inside(const AffineRow& r, int64_t i, uint64_t uLimit, uint64_t vLimit) {
 // is linear along the row. The run is found exactly at its two ends, so the loop in between
 // tests nothing.
 template <KitCover Cover, class Op>
-void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const Op& op) {
-    uint64_t uLimit = static_cast<uint64_t>(g.width) << 16;
-    uint64_t vLimit = static_cast<uint64_t>(g.height) << 16;
+void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const SampledBox& box,
+                   const Op& op) {
     int32_t start = 0;
-    while (start < n && !Inside<Cover>(r, start, uLimit, vLimit)) start++;
-    while (n > start && !Inside<Cover>(r, n - 1, uLimit, vLimit)) n--;
-    // From here on every sample lies inside the graph, so 32 bits hold the positions (and the
+    while (start < n && !Inside<Cover>(r, start, box)) start++;
+    while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
+    // From here on every sample lies inside the box, so 32 bits hold the positions (and the
     // steps, whenever a second sample follows).
-    uint32_t u = static_cast<uint32_t>(r.u + r.du * start);
-    uint32_t v = static_cast<uint32_t>(r.v + r.dv * start);
+    uint32_t u = static_cast<uint32_t>(r.u + r.du * start - box.uOff);
+    uint32_t v = static_cast<uint32_t>(r.v + r.dv * start - box.vOff);
     uint32_t du = static_cast<uint32_t>(r.du);
     uint32_t dv = static_cast<uint32_t>(r.dv);
-    const uint32_t* px = g.pixels;
+    const uint32_t* px = box.px;
     uint32_t stride = static_cast<uint32_t>(g.stride);
-    if (KitWideRows()) {
+    if (gRowPath == KitRowPath::AVX2) {
         KitWideAffineRow(d + start, n - start, u, v, du, dv, px, stride, op.Params());
         return;
     }
     auto sample = [&](uint32_t uu, uint32_t vv) { return px[(vv >> 16) * stride + (uu >> 16)]; };
     int32_t i = start;
 #if defined(__SSE2__)
+    if (gRowPath == KitRowPath::PLAIN) {
+        for (; i < n; i++, u += du, v += dv) op.Put(d + i, sample(u, v));
+        return;
+    }
     for (; i + 4 <= n; i += 4) {
         uint32_t p0 = sample(u, v);
         uint32_t p1 = sample(u + du, v + dv);
@@ -387,15 +455,17 @@ void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const
 #endif
 }
 
-// One bound of an affine draw: 0 <= a + b x < limit at column x of a row, a moving by ay from
-// row to row. Its columns [lo, hi) move by a fixed step per row, so a row costs two additions.
-// The columns may include a pixel or two too many; the exact test is made in fixed point.
+// One bound of an affine draw: first <= a + b x < limit at column x of a row, a moving by ay
+// from row to row. Its columns [lo, hi) move by a fixed step per row, so a row costs two
+// additions. The columns may include a pixel or two too many; the exact test is made in fixed
+// point.
 struct RowBound {
     bool flat;  // b is so small that a alone decides, row by row
-    double a, ay, limit;
+    double a, ay, first, limit;
     double lo, hi, step;
 
-    RowBound(double a0, double ay0, double b, double lim) : a(a0), ay(ay0), limit(lim) {
+    RowBound(double a0, double ay0, double b, double first0, double lim)
+        : a(a0), ay(ay0), first(first0), limit(lim) {
         flat = std::fabs(b) < 1e-9;
         if (flat) {
             lo = -1e9;
@@ -403,19 +473,50 @@ struct RowBound {
             step = 0;
             return;
         }
-        double x0 = -a0 / b;
+        double x0 = (first - a0) / b;
         double x1 = (lim - a0) / b;
         lo = std::min(x0, x1);
         hi = std::max(x0, x1);
         step = -ay0 / b;
     }
-    bool RowMayHit() const { return !flat || (a >= -1.0 && a <= limit + 1.0); }
+    bool RowMayHit() const { return !flat || (a >= first - 1.0 && a <= limit + 1.0); }
     void NextRow() {
         a += ay;
         lo += step;
         hi += step;
     }
 };
+
+uint32_t gPixelGeneration = 1;
+
+const KitGraphSpans& SpansOf(const KitGraph& g) {
+    KitGraphSpans& sp = g.spans;
+    if (sp.made == gPixelGeneration) return sp;
+    sp.rows.resize(static_cast<size_t>(g.height));
+    int32_t x1 = g.width, y1 = g.height, x2 = 0, y2 = 0;
+    for (int32_t y = 0; y < g.height; y++) {
+        const uint32_t* row = g.pixels + static_cast<int64_t>(y) * g.stride;
+        int32_t begin = 0, end = g.width;
+        while (begin < end && (row[begin] >> 24) == 0) begin++;
+        while (end > begin && (row[end - 1] >> 24) == 0) end--;
+        if (begin == end) {
+            sp.rows[static_cast<size_t>(y)] = {0, 0};
+            continue;
+        }
+        sp.rows[static_cast<size_t>(y)] = {begin, end};
+        x1 = std::min(x1, begin);
+        x2 = std::max(x2, end);
+        y1 = std::min(y1, y);
+        y2 = y + 1;
+    }
+    if (x1 >= x2) x1 = y1 = x2 = y2 = 0;
+    sp.x1 = x1;
+    sp.y1 = y1;
+    sp.x2 = x2;
+    sp.y2 = y2;
+    sp.made = gPixelGeneration;
+    return sp;
+}
 
 int64_t ToFixed(double v) {
     // floor, not truncation, for positions a little left of the graph
@@ -426,6 +527,16 @@ int64_t ToFixed(double v) {
 }  // namespace
 
 // --- Drawing state -----------------------------------------------------------------------------
+
+KitRowPath KitWidestRowPath() { return WidestRowPath(); }
+
+void KitUseRowPath(KitRowPath path) { gRowPath = std::min(path, WidestRowPath()); }
+
+KitRowPath KitCurrentRowPath() { return gRowPath; }
+
+void KitGraphPixelsChanged() {
+    if (++gPixelGeneration == 0) gPixelGeneration = 1;
+}
 
 int SetBlendMode(int mode, int value) {
     KitLog("SetBlendMode", {mode, value});
@@ -566,16 +677,31 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
     int32_t r = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(x) + g.width, c.x2));
     int32_t t = static_cast<int32_t>(std::max<int64_t>(y, c.y1));
     int32_t b = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y) + g.height, c.y2));
+    // A keyed draw leaves the screen as it is outside each row's span.
+    const KitGraphSpans* spans = trans ? &SpansOf(g) : nullptr;
+    if (spans) {
+        t = static_cast<int32_t>(std::max<int64_t>(t, int64_t{y} + spans->y1));
+        b = static_cast<int32_t>(std::min<int64_t>(b, int64_t{y} + spans->y2));
+    }
     if (l >= r || t >= b) return;
-    int32_t n = r - l;
     WithGraphOp(trans, [&](const auto& op) {
         for (int32_t row = t; row < b; row++) {
+            int32_t rl = l, rr = r;
+            if (spans) {
+                const KitGraphSpans::Row& span = spans->rows[static_cast<size_t>(row - y)];
+                // Graph column c lands on x + c, or mirrored on x + width - 1 - c.
+                int64_t from = mirrored ? int64_t{x} + g.width - span.end : int64_t{x} + span.begin;
+                int64_t to = from + (span.end - span.begin);
+                rl = static_cast<int32_t>(std::max<int64_t>(l, from));
+                rr = static_cast<int32_t>(std::min<int64_t>(r, to));
+                if (rl >= rr) continue;
+            }
             const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
-            uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + l];
+            uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + rl];
             if (mirrored) {
-                BlitRun<-1>(dst, src + (g.width - 1 - (l - x)), n, op);
+                BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op);
             } else {
-                BlitRun<1>(dst, src + (l - x), n, op);
+                BlitRun<1>(dst, src + (rl - x), rr - rl, op);
             }
         }
     });
@@ -609,16 +735,25 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         static_cast<int32_t>(std::min(std::ceil(maxY) + 1.0, static_cast<double>(c.y2)));
     if (spanLo >= spanHi || top >= bottom) return;
 
+    SampledBox box(g, 0, 0, g.width, g.height);
+    if (trans) {
+        const KitGraphSpans& sp = SpansOf(g);
+        if (sp.x1 >= sp.x2) return;
+        box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
+    }
     // Column 0's centre on row top's centre, and the steps from there.
     double yc = top + 0.5;
-    RowBound boundU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, g.width);
-    RowBound boundV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, g.height);
-    AffineRow r;
+    const RowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
+    const RowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
+    AffineRow first{};
     constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
-    r.du = ToFixed(m.ux + HALF_UNIT);
-    r.dv = ToFixed(m.vx + HALF_UNIT);
-    r.dside = r.du * g.height - r.dv * g.width;
+    first.du = ToFixed(m.ux + HALF_UNIT);
+    first.dv = ToFixed(m.vx + HALF_UNIT);
+    first.dside = first.du * g.height - first.dv * g.width;
     WithGraphOp(trans, [&](const auto& op) {
+        // Copies the loop can keep in registers, rather than step through memory row by row.
+        RowBound boundU = rowU, boundV = rowV;
+        AffineRow r = first;
         for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
             if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
             double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
@@ -637,13 +772,13 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             int32_t n = xe - xs;
             switch (cover) {
                 case KitCover::UPPER_RIGHT:
-                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, op);
+                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op);
                     break;
                 case KitCover::LOWER_LEFT:
-                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, op);
+                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op);
                     break;
                 default:
-                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, op);
+                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op);
                     break;
             }
         }

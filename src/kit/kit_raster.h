@@ -34,6 +34,18 @@ void KitResetDrawState();
 // --- Graphs ------------------------------------------------------------------------------------
 // Pixels are 0xAARRGGBB; alpha 0 is the transparent colour, anything between 1 and 254 is
 // coverage from the file. A derived graph points into its source's store, which it shares.
+// Where a graph can draw anything when its transparent pixels are kept: per row the columns
+// from the first pixel with coverage to one past the last (empty rows have begin == end), and
+// the box around them all.
+struct KitGraphSpans {
+    struct Row {
+        int32_t begin, end;
+    };
+    std::vector<Row> rows;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the box; empty when nothing has coverage
+    uint32_t made = 0;                       // the pixel generation they were found in; 0: never
+};
+
 struct KitGraph {
     std::shared_ptr<std::vector<uint32_t>> store;
     uint32_t* pixels = nullptr;  // the graph's top-left pixel inside store
@@ -41,7 +53,12 @@ struct KitGraph {
     int32_t height = 0;
     int32_t stride = 0;
     bool live = false;
+    mutable KitGraphSpans spans;  // found at the first keyed draw
 };
+
+// Pixels written into a graph after it was made (a screen capture) make every graph's spans
+// stale; they are found again at the next draw.
+void KitGraphPixelsChanged();
 
 const KitGraph* KitFindGraph(int handle);  // nullptr for 0, -1, unknown and released handles
 void KitReleaseAllGraphs();
@@ -62,6 +79,14 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
 void KitDrawAffine(const KitGraph& g, const KitAffine& map, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans);
 
+// Which code puts rows of graph pixels on the screen: one pixel, four (SSE2) or eight (AVX2)
+// at a time. All give the same pixels to the bit; the kit takes the widest the processor has,
+// and a test can step down to compare them.
+enum class KitRowPath { PLAIN, SSE2, AVX2 };
+KitRowPath KitWidestRowPath();
+void KitUseRowPath(KitRowPath path);  // a path wider than the widest is taken as the widest
+KitRowPath KitCurrentRowPath();
+
 // Rows of graph pixels eight at a time, where the processor can (kit_raster_wide.cpp). A row
 // may read and write back up to seven screen pixels past its end, unchanged.
 struct KitRowParams {
@@ -70,11 +95,12 @@ struct KitRowParams {
     uint32_t weight, kr, kg, kb;  // factors 0..256
     uint32_t opaque;              // 0xFF000000 when transparency is ignored
 };
-bool KitWideRows();
+bool KitAvx2Available();
 // s is the source of d[0]; a mirrored row reads s[0], s[-1], ...
 void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
                     const KitRowParams& p);
-// Every sample lies inside the graph; positions and steps are 16.16 fixed point.
+// Every sample lies inside the part of the graph whose top-left pixel is px; positions and steps
+// are 16.16 fixed point, from that pixel.
 void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                       const uint32_t* px, uint32_t stride, const KitRowParams& p);
 

@@ -24,10 +24,37 @@ KIT_WIDE WideParams MakeParams(const KitRowParams& p) {
     return w;
 }
 
+template <bool Tint>
+KIT_WIDE inline __m256i Tinted8(__m256i s, const WideParams& w) {
+    if constexpr (!Tint) return s;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), w.tint), 8);
+    __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), w.tint), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
 // s already has the opaque bits and any cleared lanes applied.
 template <int Mode, bool Tint>
 KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     const __m256i zero = _mm256_setzero_si256();
+    // Most groups are wholly transparent (the margins of sprites) or, under no blend, a mix of
+    // full and no coverage; neither needs the blend arithmetic.
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    __m256i alpha = _mm256_and_si256(s, alphaBits);
+    int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero)));
+    if (clear == 0xFF) return;
+    if constexpr (Mode == BLEND_NONE) {
+        __m256i full = _mm256_cmpeq_epi32(alpha, alphaBits);
+        int fullLanes = _mm256_movemask_ps(_mm256_castsi256_ps(full));
+        if ((fullLanes | clear) == 0xFF) {
+            __m256i c = _mm256_and_si256(Tinted8<Tint>(s, w), _mm256_set1_epi32(0x00FFFFFF));
+            __m256i* p = reinterpret_cast<__m256i*>(d);
+            // A group that covers the screen wholly need not read it.
+            if (fullLanes != 0xFF) c = _mm256_blendv_epi8(_mm256_loadu_si256(p), c, full);
+            _mm256_storeu_si256(p, c);
+            return;
+        }
+    }
     __m256i k = _mm256_srli_epi32(s, 24);
     if constexpr (Mode != BLEND_NONE) k = _mm256_srli_epi32(_mm256_mullo_epi16(k, w.weight), 8);
     k = _mm256_add_epi32(k, _mm256_srli_epi32(k, 7));
@@ -97,8 +124,17 @@ KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowPar
     }
 }
 
-// Every sample of the run lies inside the graph. Positions are 16.16 fixed point; the index
-// (v >> 16) * stride + (u >> 16) is one multiply-add of 16-bit halves.
+// The graph pixels at eight positions, (v >> 16) * stride + (u >> 16) taken as one multiply-add
+// of 16-bit halves. The indices go through memory and the pixels are loaded one by one: on some
+// processors that is quicker than a gather, and on none much slower.
+KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
+    alignas(32) int32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+    return _mm256_setr_epi32(base[index[0]], base[index[1]], base[index[2]], base[index[3]],
+                             base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
+}
+
+// Every sample of the run lies inside the graph. Positions are 16.16 fixed point.
 template <int Mode, bool Tint>
 KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                         const uint32_t* px, uint32_t stride, const KitRowParams& p) {
@@ -118,17 +154,18 @@ KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        __m256i s = _mm256_i32gather_epi32(base, _mm256_madd_epi16(at, scale), 4);
-        Blend8<Mode, Tint>(d + i, _mm256_or_si256(s, w.opaque), w);
+        Blend8<Mode, Tint>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque), w);
         u8 = _mm256_add_epi32(u8, du8);
         v8 = _mm256_add_epi32(v8, dv8);
     }
     if (i < n) {
+        // Lanes past the run take the first lane's position, which lies in the graph, and are
+        // cleared after the load.
         __m256i keep = LaneMask(n - i);
         __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base,
-                                                _mm256_madd_epi16(at, scale), keep, 4);
-        Blend8<Mode, Tint>(d + i, _mm256_and_si256(_mm256_or_si256(s, w.opaque), keep), w);
+        at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, keep);
+        __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
+        Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
     }
 }
 
@@ -170,11 +207,14 @@ struct Affine {
 
 }  // namespace
 
-namespace {
-const bool gWideAvailable = __builtin_cpu_supports("avx2");
+// Asked for while other files' statics are made, so it cannot be a static of this file.
+bool KitAvx2Available() {
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available;
 }
-
-bool KitWideRows() { return gWideAvailable; }
 
 void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
                     const KitRowParams& p) {
@@ -188,7 +228,7 @@ void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t d
 
 #else
 
-bool KitWideRows() { return false; }
+bool KitAvx2Available() { return false; }
 void KitWideBlitRow(uint32_t*, const uint32_t*, int32_t, bool, const KitRowParams&) {}
 void KitWideAffineRow(uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint32_t*,
                       uint32_t, const KitRowParams&) {}

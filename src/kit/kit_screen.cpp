@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "../base/kit.h"
@@ -92,23 +96,46 @@ bool DisplayNearSixtyHertz(SDL_Window* window) {
 }
 
 // 5-6-5 as a 16-bit screen would show it, each channel's top bits repeated below so white
-// stays white.
-uint32_t Quantise565(uint32_t c) {
-    uint32_t q = c & 0xF8FCF8u;
-    return q | ((q >> 5) & 0x070007u) | ((q >> 6) & 0x000300u);
+// stays white; four pixels a step where SSE2 is there.
+#if defined(__SSE2__)
+void Quantise565Row(uint32_t* dst, const uint32_t* src) {
+    const __m128i keep = _mm_set1_epi32(0xF8FCF8);
+    const __m128i low5 = _mm_set1_epi32(0x070007);
+    const __m128i low6 = _mm_set1_epi32(0x000300);
+    for (int32_t x = 0; x < KIT_SCREEN_WIDTH; x += 4) {
+        __m128i q = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), keep);
+        __m128i r = _mm_or_si128(q, _mm_and_si128(_mm_srli_epi32(q, 5), low5));
+        r = _mm_or_si128(r, _mm_and_si128(_mm_srli_epi32(q, 6), low6));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), r);
+    }
 }
+#else
+void Quantise565Row(uint32_t* dst, const uint32_t* src) {
+    for (int32_t x = 0; x < KIT_SCREEN_WIDTH; x++) {
+        uint32_t q = src[x] & 0xF8FCF8u;
+        dst[x] = q | ((q >> 5) & 0x070007u) | ((q >> 6) & 0x000300u);
+    }
+}
+#endif
 
+// The texture has the back screen's own layout, so at 32 bits the upload is one copy when its
+// rows follow each other without padding.
 bool UploadBackScreen() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(gTexture, nullptr, &pixels, &pitch) != 0) return false;
-    for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++) {
-        const uint32_t* src = &gKitBackScreen[y * KIT_SCREEN_WIDTH];
-        uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        if (gBits == 16) {
-            for (int32_t x = 0; x < KIT_SCREEN_WIDTH; x++) dst[x] = Quantise565(src[x]);
-        } else {
-            std::memcpy(dst, src, KIT_SCREEN_WIDTH * sizeof(uint32_t));
+    constexpr int ROW_BYTES = KIT_SCREEN_WIDTH * sizeof(uint32_t);
+    if (gBits != 16 && pitch == ROW_BYTES) {
+        std::memcpy(pixels, gKitBackScreen, ROW_BYTES * KIT_SCREEN_HEIGHT);
+    } else {
+        for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++) {
+            const uint32_t* src = &gKitBackScreen[y * KIT_SCREEN_WIDTH];
+            uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            if (gBits == 16) {
+                Quantise565Row(dst, src);
+            } else {
+                std::memcpy(dst, src, ROW_BYTES);
+            }
         }
     }
     SDL_UnlockTexture(gTexture);
