@@ -412,7 +412,7 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
 // tests nothing.
 template <KitCover Cover, class Op>
 void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const SampledBox& box,
-                   const Op& op) {
+                   const Op& op, KitWideAffineFn wide, const KitRowParams& params) {
     int32_t start = 0;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
@@ -424,8 +424,8 @@ void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const
     uint32_t dv = static_cast<uint32_t>(r.dv);
     const uint32_t* px = box.px;
     uint32_t stride = static_cast<uint32_t>(g.stride);
-    if (gRowPath == KitRowPath::AVX2) {
-        KitWideAffineRow(d + start, n - start, u, v, du, dv, px, stride, op.Params());
+    if (wide) {
+        wide(d + start, n - start, u, v, du, dv, px, stride, params);
         return;
     }
     auto sample = [&](uint32_t uu, uint32_t vv) { return px[(vv >> 16) * stride + (uu >> 16)]; };
@@ -754,6 +754,9 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         // Copies the loop can keep in registers, rather than step through memory row by row.
         RowBound boundU = rowU, boundV = rowV;
         AffineRow r = first;
+        const KitRowParams params = op.Params();
+        const KitWideAffineFn wide =
+            gRowPath == KitRowPath::AVX2 ? KitWideAffineRowFor(params) : nullptr;
         for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
             if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
             double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
@@ -772,13 +775,13 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             int32_t n = xe - xs;
             switch (cover) {
                 case KitCover::UPPER_RIGHT:
-                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op);
+                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op, wide, params);
                     break;
                 case KitCover::LOWER_LEFT:
-                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op);
+                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op, wide, params);
                     break;
                 default:
-                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op);
+                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op, wide, params);
                     break;
             }
         }

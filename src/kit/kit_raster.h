@@ -100,9 +100,12 @@ bool KitAvx2Available();
 void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
                     const KitRowParams& p);
 // Every sample lies inside the part of the graph whose top-left pixel is px; positions and steps
-// are 16.16 fixed point, from that pixel.
-void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                      const uint32_t* px, uint32_t stride, const KitRowParams& p);
+// are 16.16 fixed point, from that pixel. The row for a draw's blend and tint is picked once per
+// draw, since small sprites have rows of a few pixels.
+using KitWideAffineFn = void (*)(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du,
+                                 uint32_t dv, const uint32_t* px, uint32_t stride,
+                                 const KitRowParams& p);
+KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p);
 
 // --- Fonts (kit_font.cpp) ----------------------------------------------------------------------
 void KitResetFont();

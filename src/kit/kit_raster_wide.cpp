@@ -197,14 +197,6 @@ struct Blit {
     }
 };
 
-template <int Mode, bool Tint>
-struct Affine {
-    static void Run(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                    const uint32_t* px, uint32_t stride, const KitRowParams* p) {
-        AffineRow<Mode, Tint>(d, n, u, v, du, dv, px, stride, *p);
-    }
-};
-
 }  // namespace
 
 // Asked for while other files' statics are made, so it cannot be a static of this file.
@@ -221,16 +213,21 @@ void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
     Dispatch<Blit>(p, d, s, n, mirrored, &p);
 }
 
-void KitWideAffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                      const uint32_t* px, uint32_t stride, const KitRowParams& p) {
-    Dispatch<Affine>(p, d, n, u, v, du, dv, px, stride, &p);
+KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
+    switch (p.mode) {
+        case BLEND_ALPHA:
+            return p.tint ? AffineRow<BLEND_ALPHA, true> : AffineRow<BLEND_ALPHA, false>;
+        case BLEND_ADD:
+            return p.tint ? AffineRow<BLEND_ADD, true> : AffineRow<BLEND_ADD, false>;
+        default:
+            return p.tint ? AffineRow<BLEND_NONE, true> : AffineRow<BLEND_NONE, false>;
+    }
 }
 
 #else
 
 bool KitAvx2Available() { return false; }
 void KitWideBlitRow(uint32_t*, const uint32_t*, int32_t, bool, const KitRowParams&) {}
-void KitWideAffineRow(uint32_t*, int32_t, uint32_t, uint32_t, uint32_t, uint32_t, const uint32_t*,
-                      uint32_t, const KitRowParams&) {}
+KitWideAffineFn KitWideAffineRowFor(const KitRowParams&) { return nullptr; }
 
 #endif
