@@ -305,10 +305,11 @@ KitRowPath gRowPath = WidestRowPath();
 // A run of n pixels, src stepping by +1 or -1. The last group of four may reach past the run
 // on the screen (the back screen has room for it past its end) but never past it in the graph.
 template <int Step, class Op>
-void BlitRun(uint32_t* d, const uint32_t* s, int32_t n, const Op& op) {
+void BlitRun(uint32_t* d, const uint32_t* s, int32_t n, const Op& op, KitWideBlitFn wide,
+             const KitRowParams& params) {
     int32_t i = 0;
-    if (gRowPath == KitRowPath::AVX2) {
-        KitWideBlitRow(d, s, n, Step < 0, op.Params());
+    if (wide) {
+        wide(d, s, n, params);
         return;
     }
 #if defined(__SSE2__)
@@ -685,6 +686,9 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
     }
     if (l >= r || t >= b) return;
     WithGraphOp(trans, [&](const auto& op) {
+        const KitRowParams params = op.Params();
+        const KitWideBlitFn wide =
+            gRowPath == KitRowPath::AVX2 ? KitWideBlitRowFor(params, mirrored) : nullptr;
         for (int32_t row = t; row < b; row++) {
             int32_t rl = l, rr = r;
             if (spans) {
@@ -699,9 +703,9 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
             const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
             uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + rl];
             if (mirrored) {
-                BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op);
+                BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op, wide, params);
             } else {
-                BlitRun<1>(dst, src + (rl - x), rr - rl, op);
+                BlitRun<1>(dst, src + (rl - x), rr - rl, op, wide, params);
             }
         }
     });

@@ -97,11 +97,11 @@ struct KitRowParams {
 };
 bool KitAvx2Available();
 // s is the source of d[0]; a mirrored row reads s[0], s[-1], ...
-void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
-                    const KitRowParams& p);
+using KitWideBlitFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p);
+KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored);
 // Every sample lies inside the part of the graph whose top-left pixel is px; positions and steps
-// are 16.16 fixed point, from that pixel. The row for a draw's blend and tint is picked once per
-// draw, since small sprites have rows of a few pixels.
+// are 16.16 fixed point, from that pixel. Both kinds of row are picked once per draw for its
+// blend and tint, since small sprites have rows of a few pixels.
 using KitWideAffineFn = void (*)(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du,
                                  uint32_t dv, const uint32_t* px, uint32_t stride,
                                  const KitRowParams& p);

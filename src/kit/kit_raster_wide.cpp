@@ -169,33 +169,21 @@ KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t
     }
 }
 
-// Picks the instantiation for the row's blend and tint.
-template <template <int, bool> class Row, class... Args>
-void Dispatch(const KitRowParams& p, Args... args) {
+// The instantiation for a draw's blend and tint: pick.template operator()<Mode, Tint>().
+template <class Pick>
+auto ForBlendAndTint(const KitRowParams& p, Pick pick) {
     switch (p.mode) {
         case BLEND_ALPHA:
-            p.tint ? Row<BLEND_ALPHA, true>::Run(args...) : Row<BLEND_ALPHA, false>::Run(args...);
-            break;
+            return p.tint ? pick.template operator()<BLEND_ALPHA, true>()
+                          : pick.template operator()<BLEND_ALPHA, false>();
         case BLEND_ADD:
-            p.tint ? Row<BLEND_ADD, true>::Run(args...) : Row<BLEND_ADD, false>::Run(args...);
-            break;
+            return p.tint ? pick.template operator()<BLEND_ADD, true>()
+                          : pick.template operator()<BLEND_ADD, false>();
         default:
-            p.tint ? Row<BLEND_NONE, true>::Run(args...) : Row<BLEND_NONE, false>::Run(args...);
-            break;
+            return p.tint ? pick.template operator()<BLEND_NONE, true>()
+                          : pick.template operator()<BLEND_NONE, false>();
     }
 }
-
-template <int Mode, bool Tint>
-struct Blit {
-    static void Run(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
-                    const KitRowParams* p) {
-        if (mirrored) {
-            BlitRow<-1, Mode, Tint>(d, s, n, *p);
-        } else {
-            BlitRow<1, Mode, Tint>(d, s, n, *p);
-        }
-    }
-};
 
 }  // namespace
 
@@ -208,26 +196,20 @@ bool KitAvx2Available() {
     return available;
 }
 
-void KitWideBlitRow(uint32_t* d, const uint32_t* s, int32_t n, bool mirrored,
-                    const KitRowParams& p) {
-    Dispatch<Blit>(p, d, s, n, mirrored, &p);
+KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored) {
+    if (mirrored)
+        return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &BlitRow<-1, Mode, Tint>; });
+    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &BlitRow<1, Mode, Tint>; });
 }
 
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
-    switch (p.mode) {
-        case BLEND_ALPHA:
-            return p.tint ? AffineRow<BLEND_ALPHA, true> : AffineRow<BLEND_ALPHA, false>;
-        case BLEND_ADD:
-            return p.tint ? AffineRow<BLEND_ADD, true> : AffineRow<BLEND_ADD, false>;
-        default:
-            return p.tint ? AffineRow<BLEND_NONE, true> : AffineRow<BLEND_NONE, false>;
-    }
+    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRow<Mode, Tint>; });
 }
 
 #else
 
 bool KitAvx2Available() { return false; }
-void KitWideBlitRow(uint32_t*, const uint32_t*, int32_t, bool, const KitRowParams&) {}
+KitWideBlitFn KitWideBlitRowFor(const KitRowParams&, bool) { return nullptr; }
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams&) { return nullptr; }
 
 #endif
