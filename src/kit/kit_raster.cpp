@@ -397,6 +397,31 @@ struct SampledBox {
           vLimit(static_cast<uint64_t>(b - t) << 16) {}
 };
 
+// Rows of one affine draw on their way to the wide code.
+struct WideAffineBatch {
+    KitWideAffineFn row;
+    const KitRowParams* params;
+    uint32_t du, dv;
+    const uint32_t* px;
+    uint32_t stride;
+    KitAffineRun runs[64];  // filled as rows come, so not cleared first
+    int32_t count = 0;
+
+    WideAffineBatch(KitWideAffineFn r, const KitRowParams* p, uint32_t u, uint32_t v,
+                    const uint32_t* pixels, uint32_t s)
+        : row(r), params(p), du(u), dv(v), px(pixels), stride(s) {}
+
+    void Add(uint32_t* d, int32_t n, uint32_t u, uint32_t v) {
+        if (n <= 0) return;
+        runs[count++] = KitAffineRun{d, n, u, v};
+        if (count == static_cast<int32_t>(std::size(runs))) Flush();
+    }
+    void Flush() {
+        if (count > 0) row(runs, count, du, dv, px, stride, *params);
+        count = 0;
+    }
+};
+
 template <KitCover Cover>
 bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
     int64_t u = r.u + r.du * i - box.uOff;
@@ -413,7 +438,7 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
 // tests nothing.
 template <KitCover Cover, class Op>
 void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const SampledBox& box,
-                   const Op& op, KitWideAffineFn wide, const KitRowParams& params) {
+                   const Op& op, WideAffineBatch* wide) {
     int32_t start = 0;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
@@ -426,7 +451,7 @@ void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const
     const uint32_t* px = box.px;
     uint32_t stride = static_cast<uint32_t>(g.stride);
     if (wide) {
-        wide(d + start, n - start, u, v, du, dv, px, stride, params);
+        wide->Add(d + start, n - start, u, v);
         return;
     }
     auto sample = [&](uint32_t uu, uint32_t vv) { return px[(vv >> 16) * stride + (uu >> 16)]; };
@@ -759,8 +784,10 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         RowBound boundU = rowU, boundV = rowV;
         AffineRow r = first;
         const KitRowParams params = op.Params();
-        const KitWideAffineFn wide =
-            gRowPath == KitRowPath::AVX2 ? KitWideAffineRowFor(params) : nullptr;
+        WideAffineBatch batch{
+            KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
+            static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
+        WideAffineBatch* wide = gRowPath == KitRowPath::AVX2 ? &batch : nullptr;
         for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
             if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
             double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
@@ -779,15 +806,16 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             int32_t n = xe - xs;
             switch (cover) {
                 case KitCover::UPPER_RIGHT:
-                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op, wide, params);
+                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op, wide);
                     break;
                 case KitCover::LOWER_LEFT:
-                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op, wide, params);
+                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op, wide);
                     break;
                 default:
-                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op, wide, params);
+                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op, wide);
                     break;
             }
         }
+        batch.Flush();
     });
 }

@@ -96,15 +96,21 @@ struct KitRowParams {
     uint32_t opaque;              // 0xFF000000 when transparency is ignored
 };
 bool KitAvx2Available();
-// s is the source of d[0]; a mirrored row reads s[0], s[-1], ...
+// s is the source of d[0]; a mirrored row reads s[0], s[-1], ... Both kinds of row are picked
+// once per draw for its blend and tint.
 using KitWideBlitFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p);
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored);
-// Every sample lies inside the part of the graph whose top-left pixel is px; positions and steps
-// are 16.16 fixed point, from that pixel. Both kinds of row are picked once per draw for its
-// blend and tint, since small sprites have rows of a few pixels.
-using KitWideAffineFn = void (*)(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du,
-                                 uint32_t dv, const uint32_t* px, uint32_t stride,
-                                 const KitRowParams& p);
+// Rows of an affine draw go to the wide code in batches, so that its set-up is paid once per
+// batch rather than per row: small sprites have rows of a few pixels. Every sample lies inside
+// the part of the graph whose top-left pixel is px; positions and steps are 16.16 fixed point,
+// from that pixel.
+struct KitAffineRun {
+    uint32_t* d;
+    int32_t n;  // at least 1
+    uint32_t u, v;
+};
+using KitWideAffineFn = void (*)(const KitAffineRun* runs, int32_t count, uint32_t du, uint32_t dv,
+                                 const uint32_t* px, uint32_t stride, const KitRowParams& p);
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p);
 
 // --- Fonts (kit_font.cpp) ----------------------------------------------------------------------

@@ -134,38 +134,43 @@ KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
                              base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
 }
 
-// Every sample of the run lies inside the graph. Positions are 16.16 fixed point.
+// Every sample of each run lies inside the graph. Positions are 16.16 fixed point.
 template <int Mode, bool Tint>
-KIT_WIDE void AffineRow(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                        const uint32_t* px, uint32_t stride, const KitRowParams& p) {
+KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, uint32_t dv,
+                         const uint32_t* px, uint32_t stride, const KitRowParams& p) {
     WideParams w = MakeParams(p);
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u8 =
-        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
-                         _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(du))));
-    __m256i v8 =
-        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
-                         _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(dv))));
+    const __m256i duLanes = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(du)));
+    const __m256i dvLanes = _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int32_t>(dv)));
     const __m256i du8 = _mm256_set1_epi32(static_cast<int32_t>(du * 8));
     const __m256i dv8 = _mm256_set1_epi32(static_cast<int32_t>(dv * 8));
     const __m256i highHalves = _mm256_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
     const __m256i scale = _mm256_set1_epi32(static_cast<int32_t>((stride << 16) | 1u));
     const int* base = reinterpret_cast<const int*>(px);
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        Blend8<Mode, Tint>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque), w);
-        u8 = _mm256_add_epi32(u8, du8);
-        v8 = _mm256_add_epi32(v8, dv8);
-    }
-    if (i < n) {
-        // Lanes past the run take the first lane's position, which lies in the graph, and are
-        // cleared after the load.
-        __m256i keep = LaneMask(n - i);
-        __m256i at = _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-        at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at, keep);
-        __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
-        Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
+    for (const KitAffineRun* run = runs; run < runs + count; run++) {
+        uint32_t* d = run->d;
+        int32_t n = run->n;
+        __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->u)), duLanes);
+        __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->v)), dvLanes);
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i at =
+                _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
+            Blend8<Mode, Tint>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque), w);
+            u8 = _mm256_add_epi32(u8, du8);
+            v8 = _mm256_add_epi32(v8, dv8);
+        }
+        if (i < n) {
+            // Lanes past the run take the first lane's position, which lies in the graph, and
+            // are cleared after the load.
+            __m256i keep = LaneMask(n - i);
+            __m256i at =
+                _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
+            at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at,
+                                    keep);
+            __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
+            Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
+        }
     }
 }
 
@@ -203,7 +208,7 @@ KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored) {
 }
 
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
-    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRow<Mode, Tint>; });
+    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRows<Mode, Tint>; });
 }
 
 #else
