@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,6 +149,8 @@ void DrawEllipseFilled(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const Kit
 // leaves the screen as it is in every mode, 255 is the plain case.
 template <int Mode, bool Tint>
 struct GraphOp {
+    // Pixels of full coverage go to the screen as they are.
+    static constexpr bool COPIES_OPAQUE = Mode == BLEND_NONE && !Tint;
     uint32_t weight;  // blend value, 0..256
     uint32_t kr, kg, kb;
     uint32_t opaque;  // 0xFF000000 when the draw ignores transparency
@@ -333,6 +336,19 @@ void BlitRun(uint32_t* d, const uint32_t* s, int32_t n, const Op& op, KitWideBli
 #else
     for (; i < n; i++) op.Put(d + i, s[Step * i]);
 #endif
+}
+
+// A run of pixels of full coverage under no blend and no tint, four at a time where SSE2 is there.
+void CopyOpaqueRun(uint32_t* d, const uint32_t* s, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(v, colour));
+    }
+#endif
+    for (; i < n; i++) d[i] = s[i] & 0xFFFFFFu;
 }
 
 // Calls f with the pixel operation for the current state; each combination is its own
@@ -526,10 +542,12 @@ const KitGraphSpans& SpansOf(const KitGraph& g) {
         while (begin < end && (row[begin] >> 24) == 0) begin++;
         while (end > begin && (row[end - 1] >> 24) == 0) end--;
         if (begin == end) {
-            sp.rows[static_cast<size_t>(y)] = {0, 0};
+            sp.rows[static_cast<size_t>(y)] = {0, 0, false};
             continue;
         }
-        sp.rows[static_cast<size_t>(y)] = {begin, end};
+        bool opaque =
+            std::all_of(row + begin, row + end, [](uint32_t p) { return p >> 24 == 255; });
+        sp.rows[static_cast<size_t>(y)] = {begin, end, opaque};
         x1 = std::min(x1, begin);
         x2 = std::max(x2, end);
         y1 = std::min(y1, y);
@@ -714,8 +732,12 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
         const KitRowParams params = op.Params();
         const KitWideBlitFn wide =
             gRowPath == KitRowPath::AVX2 ? KitWideBlitRowFor(params, mirrored) : nullptr;
+        // The plain path keeps to the pixel operation, so the row-path test checks the copy.
+        const bool copies =
+            std::decay_t<decltype(op)>::COPIES_OPAQUE && !mirrored && gRowPath != KitRowPath::PLAIN;
         for (int32_t row = t; row < b; row++) {
             int32_t rl = l, rr = r;
+            bool opaque = !spans;
             if (spans) {
                 const KitGraphSpans::Row& span = spans->rows[static_cast<size_t>(row - y)];
                 // Graph column c lands on x + c, or mirrored on x + width - 1 - c.
@@ -724,10 +746,13 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
                 rl = static_cast<int32_t>(std::max<int64_t>(l, from));
                 rr = static_cast<int32_t>(std::min<int64_t>(r, to));
                 if (rl >= rr) continue;
+                opaque = span.opaque;
             }
             const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
             uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + rl];
-            if (mirrored) {
+            if (copies && opaque) {
+                CopyOpaqueRun(dst, src + (rl - x), rr - rl);
+            } else if (mirrored) {
                 BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op, wide, params);
             } else {
                 BlitRun<1>(dst, src + (rl - x), rr - rl, op, wide, params);

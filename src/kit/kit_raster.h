@@ -36,10 +36,12 @@ void KitResetDrawState();
 // coverage from the file. A derived graph points into its source's store, which it shares.
 // Where a graph can draw anything when its transparent pixels are kept: per row the columns
 // from the first pixel with coverage to one past the last (empty rows have begin == end), and
-// the box around them all.
+// the box around them all. A row whose span is wholly of full coverage is a plain copy under no
+// blend and no tint.
 struct KitGraphSpans {
     struct Row {
         int32_t begin, end;
+        bool opaque;
     };
     std::vector<Row> rows;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the box; empty when nothing has coverage
