@@ -158,11 +158,7 @@ const unsigned char* LayOutLine(const unsigned char* p, int32_t penX, int32_t ba
 }
 
 void PlotBits(uint64_t bits, int32_t word, int32_t screenY, const KitSolidPen& pen) {
-    while (bits) {
-        int32_t bit = __builtin_ctzll(bits);
-        bits &= bits - 1;
-        pen.PlotClipped(word * 64 + bit - 1, screenY);
-    }
+    pen.PlotBits(bits, word * 64 - 1, screenY);
 }
 
 // Grows the mask by one pixel in every direction; the words either side of the touched

@@ -649,6 +649,26 @@ void KitSolidPen::Span(uint32_t* d, int32_t n) const {
     for (; i < n; i++) Plot(d + i);
 }
 
+void KitSolidPen::PlotBits(uint64_t bits, int32_t x, int32_t y) const {
+    const KitRect& c = gKitDraw.clip;
+    if (y < c.y1 || y >= c.y2) return;
+    int64_t lo = int64_t{c.x1} - x, hi = int64_t{c.x2} - x;  // the bits inside: [lo, hi)
+    if (hi <= 0 || lo >= 64) return;
+    if (lo > 0) bits &= ~uint64_t{0} << lo;
+    if (hi < 64) bits &= ~uint64_t{0} >> (64 - hi);
+    int64_t at = int64_t{y} * KIT_SCREEN_WIDTH + x;
+    auto each = [&](auto plot) {
+        for (; bits; bits &= bits - 1) plot(&gKitBackScreen[at + __builtin_ctzll(bits)]);
+    };
+    if (mode == BLEND_ALPHA) {
+        each([this](uint32_t* d) { *d = KitLerp(*d, colour, factor); });
+    } else if (mode == BLEND_ADD) {
+        each([this](uint32_t* d) { *d = KitAddSaturate(*d, addend); });
+    } else {
+        each([this](uint32_t* d) { *d = colour; });
+    }
+}
+
 KitSolidPen KitMakePen(unsigned colourCode) {
     uint32_t c = KitTint(colourCode & 0xFFFFFFu, KitFactor(gKitDraw.bright[0]),
                          KitFactor(gKitDraw.bright[1]), KitFactor(gKitDraw.bright[2]));

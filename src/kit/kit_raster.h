@@ -171,6 +171,9 @@ struct KitSolidPen {
         }
     }
     void Span(uint32_t* d, int32_t n) const;
+    // Plots x + i for every bit i set in bits, on row y, inside the clip area: a row of text
+    // clipped once rather than pixel by pixel.
+    void PlotBits(uint64_t bits, int32_t x, int32_t y) const;
     // Plots one pixel when it lies inside the clip area.
     void PlotClipped(int32_t x, int32_t y) const {
         const KitRect& c = gKitDraw.clip;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/kit.h"
 #include "kit/kit_testing.h"
@@ -129,3 +130,47 @@ TEST_F(Font, BrightnessTintsTextAndBrokenUtf8IsSkipped) {
 }
 
 }  // namespace
+
+// A clip area cuts text exactly at its edges, in the middle of glyphs and of the mask's
+// 64-pixel words, and text starting off the screen keeps what lies on it: inside the area the
+// pixels are those of the text drawn unclipped, outside it the screen is untouched.
+TEST_F(Font, ClipAreaCutsTextExactly) {
+    struct Case {
+        int x, y;
+        int clip[4];
+    } cases[] = {
+        {100, 100, {131, 104, 190, 109}},  // cuts through glyphs and rows
+        {-7, 200, {0, 0, 640, 480}},       // starts left of the screen
+        {-8, 230, {0, 0, 640, 480}},
+        {20, 300, {63, 0, 65, 480}},  // two columns either side of a word boundary
+        {20, 350, {64, 0, 66, 480}},
+        {560, 470, {0, 0, 640, 480}},  // runs off the right and bottom
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned> whole;
+        for (int clipped = 0; clipped < 2; clipped++) {
+            SetDrawClipArea(0, 0, 640, 480);
+            SetBlendMode(BLEND_NONE, 255);
+            DrawRect(0, 0, 640, 480, GREY, 1);
+            if (clipped) SetDrawClipArea(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+            SetBlendMode(BLEND_ALPHA, 200);
+            DrawStringDefaultFont(c.x, c.y, "QUENDRA ゲーム設定 WWW", WHITE, BLACK);
+            int wrong = 0;
+            for (int y = 0; y < 480; y++) {
+                for (int x = 0; x < 640; x++) {
+                    unsigned p = KitTestGetPixel(x, y);
+                    if (!clipped) {
+                        whole.push_back(p);
+                        continue;
+                    }
+                    bool inside =
+                        x >= c.clip[0] && x < c.clip[2] && y >= c.clip[1] && y < c.clip[3];
+                    if (p != (inside ? whole[y * 640 + x] : GREY)) wrong++;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "text at " << c.x << "," << c.y;
+        }
+    }
+    SetDrawClipArea(0, 0, 640, 480);
+    SetBlendMode(BLEND_NONE, 255);
+}
