@@ -1,5 +1,5 @@
 // Pixel probes of the default font: crisp glyphs, the one-pixel edge around them, where a text
-// box starts, and texts in Japanese and in broken UTF-8.
+// box starts, texts in Japanese and in broken UTF-8, and text cut by a clip area.
 #include <gtest/gtest.h>
 
 #include <string>
