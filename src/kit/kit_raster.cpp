@@ -453,8 +453,9 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
 // is linear along the row. The run is found exactly at its two ends, so the loop in between
 // tests nothing.
 template <KitCover Cover, class Op>
-void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r, const KitGraph& g, const SampledBox& box,
-                   const Op& op, WideAffineBatch* wide) {
+[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r,
+                                                 const KitGraph& g, const SampledBox& box,
+                                                 const Op& op, WideAffineBatch* wide) {
     int32_t start = 0;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
@@ -824,42 +825,48 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     first.du = ToFixed(m.ux + HALF_UNIT);
     first.dv = ToFixed(m.vx + HALF_UNIT);
     first.dside = first.du * g.height - first.dv * g.width;
+    // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.
+    const bool rowsMayMiss = rowU.flat || rowV.flat;
     WithGraphOp(trans, [&](const auto& op) {
-        // Copies the loop can keep in registers, rather than step through memory row by row.
-        RowBound boundU = rowU, boundV = rowV;
-        AffineRow r = first;
         const KitRowParams params = op.Params();
         WideAffineBatch batch{
             KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
             static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
         WideAffineBatch* wide = gRowPath == KitRowPath::AVX2 ? &batch : nullptr;
-        for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
-            if (!boundU.RowMayHit() || !boundV.RowMayHit()) continue;
-            double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
-            double hi = std::min(spanHi, std::min(boundU.hi, boundV.hi) + 1.0);
-            if (lo >= hi) continue;
-            int32_t xs = static_cast<int32_t>(lo);
-            int32_t xe = static_cast<int32_t>(hi);
-            if (xs >= xe) continue;
-            // One unit below the exact position, so that a sample falling exactly on a pixel
-            // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-            r.u = ToFixed(boundU.a + m.ux * xs) - 1;
-            r.v = ToFixed(boundV.a + m.vx * xs) - 1;
-            // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
-            if (cover != KitCover::WHOLE) r.side = r.u * g.height - r.v * g.width;
-            uint32_t* d = &gKitBackScreen[y * KIT_SCREEN_WIDTH + xs];
-            int32_t n = xe - xs;
-            switch (cover) {
-                case KitCover::UPPER_RIGHT:
-                    DrawAffineRow<KitCover::UPPER_RIGHT>(d, n, r, g, box, op, wide);
-                    break;
-                case KitCover::LOWER_LEFT:
-                    DrawAffineRow<KitCover::LOWER_LEFT>(d, n, r, g, box, op, wide);
-                    break;
-                default:
-                    DrawAffineRow<KitCover::WHOLE>(d, n, r, g, box, op, wide);
-                    break;
+        // The cover is fixed for the draw, so each kind gets a loop without it.
+        auto rows = [&](auto coverTag) {
+            constexpr KitCover COVER = decltype(coverTag)::value;
+            // Copies the loop can keep in registers, rather than step through memory row by row.
+            RowBound boundU = rowU, boundV = rowV;
+            AffineRow r = first;
+            for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
+                if (rowsMayMiss && (!boundU.RowMayHit() || !boundV.RowMayHit())) continue;
+                double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
+                double hi = std::min(spanHi, std::min(boundU.hi, boundV.hi) + 1.0);
+                if (lo >= hi) continue;
+                int32_t xs = static_cast<int32_t>(lo);
+                int32_t xe = static_cast<int32_t>(hi);
+                if (xs >= xe) continue;
+                // One unit below the exact position, so that a sample falling exactly on a pixel
+                // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
+                r.u = ToFixed(boundU.a + m.ux * xs) - 1;
+                r.v = ToFixed(boundV.a + m.vx * xs) - 1;
+                // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
+                if constexpr (COVER != KitCover::WHOLE) r.side = r.u * g.height - r.v * g.width;
+                DrawAffineRow<COVER>(&gKitBackScreen[y * KIT_SCREEN_WIDTH + xs], xe - xs, r, g, box,
+                                     op, wide);
             }
+        };
+        switch (cover) {
+            case KitCover::UPPER_RIGHT:
+                rows(std::integral_constant<KitCover, KitCover::UPPER_RIGHT>{});
+                break;
+            case KitCover::LOWER_LEFT:
+                rows(std::integral_constant<KitCover, KitCover::LOWER_LEFT>{});
+                break;
+            default:
+                rows(std::integral_constant<KitCover, KitCover::WHOLE>{});
+                break;
         }
         batch.Flush();
     });
