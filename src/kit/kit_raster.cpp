@@ -836,25 +836,30 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         // The cover is fixed for the draw, so each kind gets a loop without it.
         auto rows = [&](auto coverTag) {
             constexpr KitCover COVER = decltype(coverTag)::value;
-            // Copies the loop can keep in registers, rather than step through memory row by row.
+            // Copies the loop can keep in registers, rather than reload through the captures (the
+            // stores to the screen might alias them) row by row.
             RowBound boundU = rowU, boundV = rowV;
             AffineRow r = first;
+            const SampledBox inBox = box;
+            const double ux = m.ux, vx = m.vx, sLo = spanLo, sHi = spanHi;
+            const int64_t w = g.width, h = g.height;
+            const bool mayMiss = rowsMayMiss;
             for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
-                if (rowsMayMiss && (!boundU.RowMayHit() || !boundV.RowMayHit())) continue;
-                double lo = std::max(spanLo, std::max(boundU.lo, boundV.lo));
-                double hi = std::min(spanHi, std::min(boundU.hi, boundV.hi) + 1.0);
+                if (mayMiss && (!boundU.RowMayHit() || !boundV.RowMayHit())) continue;
+                double lo = std::max(sLo, std::max(boundU.lo, boundV.lo));
+                double hi = std::min(sHi, std::min(boundU.hi, boundV.hi) + 1.0);
                 if (lo >= hi) continue;
                 int32_t xs = static_cast<int32_t>(lo);
                 int32_t xe = static_cast<int32_t>(hi);
                 if (xs >= xe) continue;
                 // One unit below the exact position, so that a sample falling exactly on a pixel
                 // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-                r.u = ToFixed(boundU.a + m.ux * xs) - 1;
-                r.v = ToFixed(boundV.a + m.vx * xs) - 1;
+                r.u = ToFixed(boundU.a + ux * xs) - 1;
+                r.v = ToFixed(boundV.a + vx * xs) - 1;
                 // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
-                if constexpr (COVER != KitCover::WHOLE) r.side = r.u * g.height - r.v * g.width;
-                DrawAffineRow<COVER>(&gKitBackScreen[y * KIT_SCREEN_WIDTH + xs], xe - xs, r, g, box,
-                                     op, wide);
+                if constexpr (COVER != KitCover::WHOLE) r.side = r.u * h - r.v * w;
+                DrawAffineRow<COVER>(&gKitBackScreen[y * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,
+                                     inBox, op, wide);
             }
         };
         switch (cover) {
