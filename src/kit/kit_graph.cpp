@@ -130,6 +130,12 @@ bool DecodeJpeg(const std::vector<uint8_t>& data, std::vector<uint32_t>& pixels,
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    // A progressive file gets buffers for the whole picture when decoding starts, so the size it
+    // claims is checked before that, not after.
+    if (!SizeAcceptable(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     if (!SizeAcceptable(info.output_width, info.output_height) || info.output_components != 3) {

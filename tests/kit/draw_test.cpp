@@ -177,6 +177,9 @@ TEST_F(Draw, DamagedOrMissingFilesFailAndLeakNoDescriptor) {
         {"disguised PNG", WriteFile("disguised.dat", disguised)},
         {"JPEG cut in half", WriteFile("half.jpg", {jpeg.begin(), jpeg.begin() + jpeg.size() / 2})},
         {"JPEG header only", WriteFile("head.jpg", {jpeg.begin(), jpeg.begin() + 4})},
+        {"progressive JPEG claiming 39192 x 10000 pixels (found by fuzzing)",
+         std::string(QUENDRA_SOURCE_DIR) +
+             "/fuzz/corpus/graph_load_fuzz/progressive_jpeg_too_large"},
     };
     int before = OpenDescriptors();
     for (const Case& c : cases) EXPECT_EQ(LoadGraphFile(c.path.c_str()), -1) << c.what;
