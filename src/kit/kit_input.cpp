@@ -18,10 +18,6 @@ constexpr int RAW_BUTTON1 = 0x10;
 constexpr int PAD_BUTTONS = 24;  // buttons past the 24th have no bit
 constexpr int PAD_COUNT = 4;
 
-// A stick counts as pushed beyond 35 % of its travel, so that a resting stick that does not
-// centre exactly never moves the player.
-constexpr int STICK_DEAD_ZONE = 32767 * 35 / 100;
-
 struct KeyBit {
     SDL_Scancode key;
     int bit;
@@ -62,8 +58,8 @@ int KeyboardBits() {
 }
 
 int AxisBits(int value, int negative, int positive) {
-    if (value < -STICK_DEAD_ZONE) return negative;
-    if (value > STICK_DEAD_ZONE) return positive;
+    if (value < -KIT_STICK_DEAD_ZONE) return negative;
+    if (value > KIT_STICK_DEAD_ZONE) return positive;
     return 0;
 }
 

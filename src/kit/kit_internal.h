@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "../base/kit.h"
+
 // Call log (kit_log.cpp): cheap when logging is off.
 extern bool gKitLogOn;
 void KitLogRecord(const char* name, const char* text, std::initializer_list<long long> args);
@@ -42,6 +44,12 @@ void KitRefillMusic();
 int KitInputStart();
 void KitInputStop();
 void KitInputDeviceEvent(const void* sdlEvent);  // joystick added / removed
+// A stick counts as pushed beyond 35 % of its travel, so that a resting stick that does not
+// centre exactly never moves the player nor a message box's focus.
+constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
+
+// Message boxes (kit_message_box.cpp, kit_system.cpp): the style's low bits choose the buttons.
+inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // One running copy (kit_system.cpp): main takes the lock before WinMain; EndKit releases it.
 bool KitTakeSingleCopyLock();  // false when another copy holds it

@@ -27,8 +27,6 @@ constexpr int32_t BUTTON_MIN_WIDTH = 80;
 constexpr int32_t BUTTON_GAP = 12;
 constexpr int32_t MAX_LINES =
     (KIT_SCREEN_HEIGHT - 2 * PADDING - TEXT_TO_BUTTONS - BUTTON_HEIGHT) / LINE_HEIGHT;
-// A stick counts as pushed beyond 35 % of its travel, as in the game.
-constexpr int32_t STICK_DEAD_ZONE = 32767 * 35 / 100;
 
 struct Character {
     uint32_t codePoint;
@@ -50,8 +48,6 @@ struct Layout {
     std::vector<KitRect> cells;  // one per character of the text, in order
     std::vector<Button> buttons;
 };
-
-bool IsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // The font's settings are the box's while it lays out and draws.
 class BoxFont {
@@ -113,7 +109,7 @@ std::vector<std::vector<Character>> WrapText(const char* utf8) {
 Layout LayOut(const char* text, UINT style) {
     BoxFont font;
     Layout layout;
-    if (IsYesNoCancel(style))
+    if (KitIsYesNoCancel(style))
         layout.buttons = {{IDYES, "Yes", {}}, {IDNO, "No", {}}, {IDCANCEL, "Cancel", {}}};
     else
         layout.buttons = {{IDOK, "OK", {}}};
@@ -213,7 +209,7 @@ std::vector<uint32_t> DrawBox(const Layout& layout, int focus) {
 class BoxInput {
 public:
     BoxInput(const Layout& layout, UINT style, Uint32 windowId, int32_t scale)
-        : layout_(layout), choice_(IsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
+        : layout_(layout), choice_(KitIsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
 
     int focus() const { return focus_; }
 
@@ -241,9 +237,9 @@ public:
             }
             case SDL_JOYAXISMOTION: {
                 if (e.jaxis.axis > 1) return 0;
-                int direction = e.jaxis.value < -STICK_DEAD_ZONE  ? -1
-                                : e.jaxis.value > STICK_DEAD_ZONE ? 1
-                                                                  : 0;
+                int direction = e.jaxis.value < -KIT_STICK_DEAD_ZONE  ? -1
+                                : e.jaxis.value > KIT_STICK_DEAD_ZONE ? 1
+                                                                      : 0;
                 int& last = axes_[{e.jaxis.which, e.jaxis.axis}];
                 if (direction != 0 && direction != last) Move(direction);
                 last = direction;

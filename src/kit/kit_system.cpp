@@ -200,13 +200,11 @@ void KitTestResetSystem() {
 
 namespace {
 
-bool IsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
-
 // For runs of the real game with nobody at the screen: yes, no or cancel.
 int EnvironmentAnswer(UINT style) {
     const char* value = getenv("QUENDRA_MESSAGEBOX_ANSWER");
     if (!value || !*value) return 0;
-    if (!IsYesNoCancel(style)) return IDOK;
+    if (!KitIsYesNoCancel(style)) return IDOK;
     if (strcmp(value, "yes") == 0) return IDYES;
     if (strcmp(value, "no") == 0) return IDNO;
     if (strcmp(value, "cancel") == 0) return IDCANCEL;
