@@ -449,30 +449,14 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
     return true;
 }
 
-// The pixels of a row that sample inside the covered area form one run, since every bound
-// is linear along the row. The run is found exactly at its two ends, so the loop in between
-// tests nothing.
-template <KitCover Cover, class Op>
-[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r,
-                                                 const KitGraph& g, const SampledBox& box,
-                                                 const Op& op, WideAffineBatch* wide) {
-    int32_t start = 0;
-    while (start < n && !Inside<Cover>(r, start, box)) start++;
-    while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
-    // From here on every sample lies inside the box, so 32 bits hold the positions (and the
-    // steps, whenever a second sample follows).
-    uint32_t u = static_cast<uint32_t>(r.u + r.du * start - box.uOff);
-    uint32_t v = static_cast<uint32_t>(r.v + r.dv * start - box.vOff);
-    uint32_t du = static_cast<uint32_t>(r.du);
-    uint32_t dv = static_cast<uint32_t>(r.dv);
-    const uint32_t* px = box.px;
-    uint32_t stride = static_cast<uint32_t>(g.stride);
-    if (wide) {
-        wide->Add(d + start, n - start, u, v);
-        return;
-    }
+// A run of an affine row whose every sample lies inside the box, one or four pixels at a time.
+// Kept out of line: inlined into the row loop it would crowd the wide path's registers.
+template <class Op>
+[[gnu::noinline]] void PutAffineRun(uint32_t* d, int32_t n, uint32_t u, uint32_t v, uint32_t du,
+                                    uint32_t dv, const uint32_t* px, uint32_t stride,
+                                    const Op& op) {
     auto sample = [&](uint32_t uu, uint32_t vv) { return px[(vv >> 16) * stride + (uu >> 16)]; };
-    int32_t i = start;
+    int32_t i = 0;
 #if defined(__SSE2__)
     if (gRowPath == KitRowPath::PLAIN) {
         for (; i < n; i++, u += du, v += dv) op.Put(d + i, sample(u, v));
@@ -496,6 +480,29 @@ template <KitCover Cover, class Op>
 #else
     for (; i < n; i++, u += du, v += dv) op.Put(d + i, sample(u, v));
 #endif
+}
+
+// The pixels of a row that sample inside the covered area form one run, since every bound
+// is linear along the row. The run is found exactly at its two ends, so the loop in between
+// tests nothing.
+template <KitCover Cover, class Op>
+[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r,
+                                                 const KitGraph& g, const SampledBox& box,
+                                                 const Op& op, WideAffineBatch* wide) {
+    int32_t start = 0;
+    while (start < n && !Inside<Cover>(r, start, box)) start++;
+    while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
+    if (start >= n) return;
+    // From here on every sample lies inside the box, so 32 bits hold the positions (and the
+    // steps, whenever a second sample follows).
+    uint32_t u = static_cast<uint32_t>(r.u + r.du * start - box.uOff);
+    uint32_t v = static_cast<uint32_t>(r.v + r.dv * start - box.vOff);
+    if (wide) {
+        wide->Add(d + start, n - start, u, v);
+        return;
+    }
+    PutAffineRun(d + start, n - start, u, v, static_cast<uint32_t>(r.du),
+                 static_cast<uint32_t>(r.dv), box.px, static_cast<uint32_t>(g.stride), op);
 }
 
 // One bound of an affine draw: first <= a + b x < limit at column x of a row, a moving by ay
