@@ -132,9 +132,16 @@ void OrBits(uint64_t* row, int64_t column, uint64_t bits) {
     if (shift && word + 1 < MASK_WORDS) row[word + 1] |= bits >> (64 - shift);
 }
 
+// The part of the mask a line touched: a size-12 line fills a quarter of the mask's rows, so
+// growing, drawing and clearing keep to it.
+struct MaskExtent {
+    int32_t firstWord = MASK_WORDS, lastWord = -1;
+    int32_t firstRow = MASK_ROWS, lastRow = -1;
+};
+
 // Lays out one line into the mask; returns the text after it, or nullptr at the end.
 const unsigned char* LayOutLine(const unsigned char* p, int32_t penX, int32_t baselineRow,
-                                int32_t& firstWord, int32_t& lastWord) {
+                                MaskExtent& extent) {
     int64_t pen = penX;
     while (*p && *p != '\n') {
         uint32_t cp = KitNextCodePoint(p);
@@ -147,52 +154,57 @@ const unsigned char* LayOutLine(const unsigned char* p, int32_t penX, int32_t ba
             int32_t mr = row + static_cast<int32_t>(r);
             if (mr < 0 || mr >= MASK_ROWS || !g.rows[r]) continue;
             OrBits(gMask[mr], column, g.rows[r]);
+            extent.firstRow = std::min(extent.firstRow, mr);
+            extent.lastRow = std::max(extent.lastRow, mr);
         }
         int64_t left = std::clamp<int64_t>(column, 0, MASK_COLUMNS - 1);
         int64_t right = std::clamp<int64_t>(column + 64, 0, MASK_COLUMNS - 1);
-        firstWord = std::min(firstWord, static_cast<int32_t>(left >> 6));
-        lastWord = std::max(lastWord, static_cast<int32_t>(right >> 6));
+        extent.firstWord = std::min(extent.firstWord, static_cast<int32_t>(left >> 6));
+        extent.lastWord = std::max(extent.lastWord, static_cast<int32_t>(right >> 6));
         pen += g.advance;
     }
     return *p == '\n' ? p + 1 : nullptr;
 }
 
 void PlotBits(uint64_t bits, int32_t word, int32_t screenY, const KitSolidPen& pen) {
-    pen.PlotBits(bits, word * 64 - 1, screenY);
+    if (bits) pen.PlotBits(bits, word * 64 - 1, screenY);
 }
 
-// Grows the mask by one pixel in every direction; the words either side of the touched
-// range are included so an edge at the range's border is not lost.
-void GrowMask(int32_t firstWord, int32_t lastWord) {
+// Grows the mask by one pixel in every direction. e's words are already widened by one each
+// way, so an edge at the range's border is not lost; its rows are those holding bits, and the
+// grown rows reach one further where the mask has room.
+void GrowMask(const MaskExtent& e, int32_t grownFirstRow, int32_t grownLastRow) {
     uint64_t across[MASK_ROWS][MASK_WORDS];
-    for (int32_t r = 0; r < MASK_ROWS; r++) {
-        for (int32_t w = firstWord; w <= lastWord; w++) {
+    auto acrossAt = [&](int32_t r, int32_t w) {
+        return r >= e.firstRow && r <= e.lastRow ? across[r][w] : 0;
+    };
+    for (int32_t r = e.firstRow; r <= e.lastRow; r++) {
+        for (int32_t w = e.firstWord; w <= e.lastWord; w++) {
             uint64_t m = gMask[r][w];
             uint64_t fromLeft = w > 0 ? gMask[r][w - 1] >> 63 : 0;
             uint64_t fromRight = w + 1 < MASK_WORDS ? gMask[r][w + 1] << 63 : 0;
             across[r][w] = m | (m << 1) | fromLeft | (m >> 1) | fromRight;
         }
     }
-    for (int32_t r = 0; r < MASK_ROWS; r++) {
-        for (int32_t w = firstWord; w <= lastWord; w++) {
-            uint64_t g = across[r][w];
-            if (r > 0) g |= across[r - 1][w];
-            if (r + 1 < MASK_ROWS) g |= across[r + 1][w];
-            gGrown[r][w] = g;
-        }
-    }
+    for (int32_t r = grownFirstRow; r <= grownLastRow; r++)
+        for (int32_t w = e.firstWord; w <= e.lastWord; w++)
+            gGrown[r][w] = acrossAt(r - 1, w) | acrossAt(r, w) | acrossAt(r + 1, w);
 }
 
-void DrawMaskedLine(int32_t maskTopY, int32_t firstWord, int32_t lastWord, bool edged,
-                    const KitSolidPen& text, const KitSolidPen& edge) {
+void DrawMaskedLine(int32_t maskTopY, MaskExtent e, bool edged, const KitSolidPen& text,
+                    const KitSolidPen& edge) {
     if (edged) {
-        firstWord = std::max(firstWord - 1, 0);
-        lastWord = std::min(lastWord + 1, MASK_WORDS - 1);
-        GrowMask(firstWord, lastWord);
+        e.firstWord = std::max(e.firstWord - 1, 0);
+        e.lastWord = std::min(e.lastWord + 1, MASK_WORDS - 1);
+        int32_t grownFirstRow = std::max(e.firstRow - 1, 0);
+        int32_t grownLastRow = std::min(e.lastRow + 1, MASK_ROWS - 1);
+        GrowMask(e, grownFirstRow, grownLastRow);
+        e.firstRow = grownFirstRow;
+        e.lastRow = grownLastRow;
     }
-    for (int32_t r = 0; r < MASK_ROWS; r++) {
+    for (int32_t r = e.firstRow; r <= e.lastRow; r++) {
         int32_t screenY = maskTopY + r;
-        for (int32_t w = firstWord; w <= lastWord; w++) {
+        for (int32_t w = e.firstWord; w <= e.lastWord; w++) {
             if (edged) PlotBits(gGrown[r][w] & ~gMask[r][w], w, screenY, edge);
             PlotBits(gMask[r][w], w, screenY, text);
         }
@@ -257,11 +269,14 @@ int DrawStringDefaultFont(int x, int y, const char* utf8, unsigned colour, unsig
     int64_t lineY = y;
     while (p) {
         int32_t maskTopY = static_cast<int32_t>(lineY) - MARGIN;
-        int32_t firstWord = MASK_WORDS, lastWord = -1;
-        p = LayOutLine(p, x + inset, MARGIN + inset + gAscender, firstWord, lastWord);
-        if (firstWord <= lastWord && lineY > -MASK_ROWS && lineY < KIT_SCREEN_HEIGHT + MASK_ROWS)
-            DrawMaskedLine(maskTopY, firstWord, lastWord, edged, text, edge);
-        for (auto& row : gMask) std::fill(std::begin(row), std::end(row), 0);
+        MaskExtent extent;
+        p = LayOutLine(p, x + inset, MARGIN + inset + gAscender, extent);
+        // A line of nothing but spaces has no rows.
+        if (extent.firstRow <= extent.lastRow && lineY > -MASK_ROWS &&
+            lineY < KIT_SCREEN_HEIGHT + MASK_ROWS)
+            DrawMaskedLine(maskTopY, extent, edged, text, edge);
+        for (int32_t r = extent.firstRow; r <= extent.lastRow; r++)
+            std::fill(std::begin(gMask[r]), std::end(gMask[r]), 0);
         lineY += gSize;
     }
     return 0;
