@@ -429,7 +429,7 @@ struct WideAffineBatch {
 
     void Add(uint32_t* d, int32_t n, uint32_t u, uint32_t v) {
         if (n <= 0) return;
-        runs[count++] = KitAffineRun{d, n, u, v};
+        runs[count++] = KitAffineRun{static_cast<int32_t>(d - gKitBackScreen), n, u, v};
         if (count == static_cast<int32_t>(std::size(runs))) Flush();
     }
     void Flush() {
@@ -504,38 +504,6 @@ template <KitCover Cover, class Op>
     PutAffineRun(d + start, n - start, u, v, static_cast<uint32_t>(r.du),
                  static_cast<uint32_t>(r.dv), box.px, static_cast<uint32_t>(g.stride), op);
 }
-
-// One bound of an affine draw: first <= a + b x < limit at column x of a row, a moving by ay
-// from row to row. Its columns [lo, hi) move by a fixed step per row, so a row costs two
-// additions. The columns may include a pixel or two too many; the exact test is made in fixed
-// point.
-struct RowBound {
-    bool flat;  // b is so small that a alone decides, row by row
-    double a, ay, first, limit;
-    double lo, hi, step;
-
-    RowBound(double a0, double ay0, double b, double first0, double lim)
-        : a(a0), ay(ay0), first(first0), limit(lim) {
-        flat = std::fabs(b) < 1e-9;
-        if (flat) {
-            lo = -1e9;
-            hi = 1e9;
-            step = 0;
-            return;
-        }
-        double x0 = (first - a0) / b;
-        double x1 = (lim - a0) / b;
-        lo = std::min(x0, x1);
-        hi = std::max(x0, x1);
-        step = -ay0 / b;
-    }
-    bool RowMayHit() const { return !flat || (a >= first - 1.0 && a <= limit + 1.0); }
-    void NextRow() {
-        a += ay;
-        lo += step;
-        hi += step;
-    }
-};
 
 uint32_t gPixelGeneration = 1;
 
@@ -825,8 +793,8 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     }
     // Column 0's centre on row top's centre, and the steps from there.
     double yc = top + 0.5;
-    const RowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
-    const RowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
+    const KitRowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
+    const KitRowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
     AffineRow first{};
     constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
     first.du = ToFixed(m.ux + HALF_UNIT);
@@ -840,18 +808,35 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
             static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
         WideAffineBatch* wide = gRowPath == KitRowPath::AVX2 ? &batch : nullptr;
+        const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
         // The cover is fixed for the draw, so each kind gets a loop without it.
         auto rows = [&](auto coverTag) {
             constexpr KitCover COVER = decltype(coverTag)::value;
             // Copies the loop can keep in registers, rather than reload through the captures (the
             // stores to the screen might alias them) row by row.
-            RowBound boundU = rowU, boundV = rowV;
+            KitRowBound boundU = rowU, boundV = rowV;
             AffineRow r = first;
             const SampledBox inBox = box;
             const double ux = m.ux, vx = m.vx, sLo = spanLo, sHi = spanHi;
             const int64_t w = g.width, h = g.height;
             const bool mayMiss = rowsMayMiss;
-            for (int32_t y = top; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
+            int32_t y = top;
+            if constexpr (COVER == KitCover::WHOLE) {
+                if (wide && wideRuns) {
+                    const KitAffineRowsJob job{sLo,  sHi,       ux,        vx,
+                                               r.du, r.dv,      inBox.uOff, inBox.vOff,
+                                               inBox.uLimit, inBox.vLimit};
+                    while (y < bottom) {
+                        int32_t rows = std::min<int32_t>(bottom - y, std::size(wide->runs));
+                        int32_t done =
+                            wideRuns(boundU, boundV, job, y, rows, wide->runs, wide->count);
+                        wide->Flush();
+                        y += done;
+                        if (done < rows) break;  // the rest row by row
+                    }
+                }
+            }
+            for (; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
                 if (mayMiss && (!boundU.RowMayHit() || !boundV.RowMayHit())) continue;
                 double lo = std::max(sLo, std::max(boundU.lo, boundV.lo));
                 double hi = std::min(sHi, std::min(boundU.hi, boundV.hi) + 1.0);

@@ -2,6 +2,8 @@
 // the pixel operations that put a source colour onto the back screen under that state.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -107,13 +109,63 @@ KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored);
 // the part of the graph whose top-left pixel is px; positions and steps are 16.16 fixed point,
 // from that pixel.
 struct KitAffineRun {
-    uint32_t* d;
-    int32_t n;  // at least 1
+    int32_t at;  // the first pixel's index in the back screen
+    int32_t n;   // at least 1
     uint32_t u, v;
 };
 using KitWideAffineFn = void (*)(const KitAffineRun* runs, int32_t count, uint32_t du, uint32_t dv,
                                  const uint32_t* px, uint32_t stride, const KitRowParams& p);
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p);
+
+// One bound of an affine draw: first <= a + b x < limit at column x of a row, a moving by ay
+// from row to row. Its columns [lo, hi) move by a fixed step per row, so a row costs two
+// additions. The columns may include a pixel or two too many; the exact test is made in fixed
+// point.
+struct KitRowBound {
+    bool flat;  // b is so small that a alone decides, row by row
+    double a, ay, first, limit;
+    double lo, hi, step;
+
+    KitRowBound(double a0, double ay0, double b, double first0, double lim)
+        : a(a0), ay(ay0), first(first0), limit(lim) {
+        flat = std::fabs(b) < 1e-9;
+        if (flat) {
+            lo = -1e9;
+            hi = 1e9;
+            step = 0;
+            return;
+        }
+        double x0 = (first - a0) / b;
+        double x1 = (lim - a0) / b;
+        lo = std::min(x0, x1);
+        hi = std::max(x0, x1);
+        step = -ay0 / b;
+    }
+    bool RowMayHit() const { return !flat || (a >= first - 1.0 && a <= limit + 1.0); }
+    void NextRow() {
+        a += ay;
+        lo += step;
+        hi += step;
+    }
+};
+
+// Runs for the rows [y, y + rows) of a whole-graph affine draw (rows at most 64), found four
+// rows at a time with the same double operations as the row-by-row loop, so with the same
+// results to the bit. The bounds are moved on past the rows done. Returns how many rows were
+// done: fewer than asked when a row's graph position is too far out for the exact integer
+// arithmetic in doubles, and the caller goes on row by row from there. The runs are added at
+// runs[count], which has room for rows more.
+struct KitAffineRowsJob {
+    double spanLo, spanHi;  // the columns the draw may touch
+    double ux, vx;
+    int64_t du, dv;           // 16.16 steps along a row
+    int64_t uOff, vOff;       // the sampled box's corner in fixed point
+    uint64_t uLimit, vLimit;  // and its size
+};
+using KitWideAffineRunsFn = int32_t (*)(KitRowBound& u, KitRowBound& v, const KitAffineRowsJob& job,
+                                        int32_t y, int32_t rows, KitAffineRun* runs,
+                                        int32_t& count);
+KitWideAffineRunsFn KitWideAffineRuns();  // nullptr without AVX2
 
 // --- Fonts (kit_font.cpp) ----------------------------------------------------------------------
 void KitResetFont();

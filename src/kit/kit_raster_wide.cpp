@@ -148,7 +148,7 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
     const __m256i scale = _mm256_set1_epi32(static_cast<int32_t>((stride << 16) | 1u));
     const int* base = reinterpret_cast<const int*>(px);
     for (const KitAffineRun* run = runs; run < runs + count; run++) {
-        uint32_t* d = run->d;
+        uint32_t* d = gKitBackScreen + run->at;
         int32_t n = run->n;
         __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->u)), duLanes);
         __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->v)), dvLanes);
@@ -172,6 +172,165 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
             Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
         }
     }
+}
+
+// Fixed-point positions, steps and limits are integers well below 2^52, which doubles hold
+// exactly, as they do the sums and products met here: the row-by-row loop's exact integer tests
+// are made in doubles, four rows at a time.
+constexpr double TWO_40 = 1099511627776.0;
+constexpr double TWO_52 = 4503599627370496.0;
+constexpr double MAX_SCALED = 1125899906842624.0;  // 2^50: a graph position far off any graph
+
+static_assert(sizeof(KitAffineRun) == 16, "a run is stored as one 128-bit lane group");
+
+// Where the samples of four rows fall at column i of each row, against the sampled box.
+struct RunBox {
+    __m256d baseU, baseV, du, dv, uLimit, vLimit;
+
+    KIT_WIDE __m256d Outside(__m256d i) const {
+        const __m256d zero = _mm256_setzero_pd();
+        __m256d u = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
+        __m256d v = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
+        __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ),
+                                                 _mm256_cmp_pd(u, uLimit, _CMP_LT_OQ)),
+                                   _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
+                                                 _mm256_cmp_pd(v, vLimit, _CMP_LT_OQ)));
+        return _mm256_andnot_pd(in, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
+    }
+};
+
+KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitAffineRowsJob& job,
+                                    int32_t y, int32_t rows, KitAffineRun* runs, int32_t& count) {
+    alignas(32) double aU[64], aV[64], loU[64], loV[64], hiU[64], hiV[64];
+    // The bounds move on one addition per row, in order, exactly as row by row. Locals, so the
+    // stores to the arrays need not be taken as changing the bounds.
+    KitRowBound u = bu, v = bv;
+    int32_t k = 0;
+    for (; k < rows; k++) {
+        aU[k] = u.a;
+        loU[k] = u.lo;
+        hiU[k] = u.hi;
+        aV[k] = v.a;
+        loV[k] = v.lo;
+        hiV[k] = v.hi;
+        u.NextRow();
+        v.NextRow();
+    }
+    bu = u;
+    bv = v;
+    for (; k % 4; k++) {  // the last block's spare lanes repeat the last row and are masked off
+        aU[k] = aU[k - 1];
+        loU[k] = loU[k - 1];
+        hiU[k] = hiU[k - 1];
+        aV[k] = aV[k - 1];
+        loV[k] = loV[k - 1];
+        hiV[k] = hiV[k - 1];
+    }
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d spanLo = _mm256_set1_pd(job.spanLo), spanHi = _mm256_set1_pd(job.spanHi);
+    const __m256d ux = _mm256_set1_pd(job.ux), vx = _mm256_set1_pd(job.vx);
+    const __m256d fixedScale = _mm256_set1_pd(65536.0), offset = _mm256_set1_pd(TWO_40);
+    const __m256d du = _mm256_set1_pd(static_cast<double>(job.du));
+    const __m256d dv = _mm256_set1_pd(static_cast<double>(job.dv));
+    // ToFixed's offset, the one unit below the exact position, and the box's corner.
+    const __m256d uBack = _mm256_set1_pd(TWO_40 + 1.0 + static_cast<double>(job.uOff));
+    const __m256d vBack = _mm256_set1_pd(TWO_40 + 1.0 + static_cast<double>(job.vOff));
+    const __m256d uLimit = _mm256_set1_pd(static_cast<double>(job.uLimit));
+    const __m256d vLimit = _mm256_set1_pd(static_cast<double>(job.vLimit));
+    const __m256d maxScaled = _mm256_set1_pd(MAX_SCALED);
+    const __m256d magic = _mm256_set1_pd(TWO_52);
+    const __m256d uFirst = _mm256_set1_pd(bu.first - 1.0), uLast = _mm256_set1_pd(bu.limit + 1.0);
+    const __m256d vFirst = _mm256_set1_pd(bv.first - 1.0), vLast = _mm256_set1_pd(bv.limit + 1.0);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (k = 0; k < rows; k += 4) {
+        __m256d au = _mm256_load_pd(aU + k), av = _mm256_load_pd(aV + k);
+        // std::max(a, b) is max_pd(b, a) and std::min(a, b) is min_pd(b, a), NaNs included.
+        __m256d lo = _mm256_max_pd(_mm256_max_pd(_mm256_load_pd(loV + k), _mm256_load_pd(loU + k)),
+                                   spanLo);
+        __m256d hi = _mm256_min_pd(
+            _mm256_add_pd(_mm256_min_pd(_mm256_load_pd(hiV + k), _mm256_load_pd(hiU + k)), one),
+            spanHi);
+        __m256d active = _mm256_cmp_pd(lo, hi, _CMP_NGE_UQ);
+        if (bu.flat)
+            active = _mm256_and_pd(active, _mm256_and_pd(_mm256_cmp_pd(au, uFirst, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd(au, uLast, _CMP_LE_OQ)));
+        if (bv.flat)
+            active = _mm256_and_pd(active, _mm256_and_pd(_mm256_cmp_pd(av, vFirst, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd(av, vLast, _CMP_LE_OQ)));
+        __m128i xs = _mm256_cvttpd_epi32(lo), xe = _mm256_cvttpd_epi32(hi);
+        __m128i used = _mm_and_si128(_mm_cmplt_epi32(xs, xe),
+                                     _mm_cmplt_epi32(lanes, _mm_set1_epi32(rows - k)));
+        active = _mm256_and_pd(active, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(used)));
+        if (_mm256_movemask_pd(active) == 0) continue;
+        __m256d xsd = _mm256_cvtepi32_pd(xs);
+        __m256d su = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(au, _mm256_mul_pd(ux, xsd)),
+                                                 fixedScale),
+                                   offset);
+        __m256d sv = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(av, _mm256_mul_pd(vx, xsd)),
+                                                 fixedScale),
+                                   offset);
+        // Beyond this the conversions below would not be exact: the caller takes over.
+        __m256d tooFar = _mm256_or_pd(
+            _mm256_cmp_pd(_mm256_max_pd(su, _mm256_sub_pd(zero, su)), maxScaled, _CMP_NLT_UQ),
+            _mm256_cmp_pd(_mm256_max_pd(sv, _mm256_sub_pd(zero, sv)), maxScaled, _CMP_NLT_UQ));
+        if (_mm256_movemask_pd(_mm256_and_pd(active, tooFar))) {
+            bu.a = aU[k];
+            bu.lo = loU[k];
+            bu.hi = hiU[k];
+            bv.a = aV[k];
+            bv.lo = loV[k];
+            bv.hi = hiV[k];
+            return k;
+        }
+        // Row by row: u = ToFixed(...) - 1 - uOff + du * i, truncated as a conversion truncates.
+        __m256d baseU = _mm256_sub_pd(_mm256_round_pd(su, _MM_FROUND_TO_ZERO), uBack);
+        __m256d baseV = _mm256_sub_pd(_mm256_round_pd(sv, _MM_FROUND_TO_ZERO), vBack);
+        const RunBox box{baseU, baseV, du, dv, uLimit, vLimit};
+        // The run's two ends, found as row by row: the first sample inside, then the last.
+        __m256d end = _mm256_cvtepi32_pd(_mm_sub_epi32(xe, xs));
+        __m256d start = zero;
+        __m256d step = _mm256_and_pd(
+            active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.Outside(start)));
+        while (_mm256_movemask_pd(step)) {
+            start = _mm256_add_pd(start, _mm256_and_pd(step, one));
+            step = _mm256_and_pd(
+                step, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.Outside(start)));
+        }
+        step = _mm256_and_pd(active, _mm256_and_pd(_mm256_cmp_pd(end, start, _CMP_GT_OQ),
+                                                   box.Outside(_mm256_sub_pd(end, one))));
+        while (_mm256_movemask_pd(step)) {
+            end = _mm256_sub_pd(end, _mm256_and_pd(step, one));
+            step = _mm256_and_pd(step, _mm256_and_pd(_mm256_cmp_pd(end, start, _CMP_GT_OQ),
+                                                     box.Outside(_mm256_sub_pd(end, one))));
+        }
+        int drawn =
+            _mm256_movemask_pd(_mm256_and_pd(active, _mm256_cmp_pd(start, end, _CMP_LT_OQ)));
+        if (!drawn) continue;
+        // Positions inside the box are below 2^32: adding 2^52 leaves them as the low bits.
+        __m256i u64 = _mm256_castpd_si256(
+            _mm256_add_pd(_mm256_add_pd(baseU, _mm256_mul_pd(du, start)), magic));
+        __m256i v64 = _mm256_castpd_si256(
+            _mm256_add_pd(_mm256_add_pd(baseV, _mm256_mul_pd(dv, start)), magic));
+        const __m256i lows = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
+        __m128i u32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(u64, lows));
+        __m128i v32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(v64, lows));
+        __m128i first = _mm256_cvttpd_epi32(start);
+        __m128i length = _mm_sub_epi32(_mm256_cvttpd_epi32(end), first);
+        __m128i rowAt = _mm_mullo_epi32(_mm_add_epi32(_mm_set1_epi32(y + k), lanes),
+                                        _mm_set1_epi32(KIT_SCREEN_WIDTH));
+        __m128i at = _mm_add_epi32(rowAt, _mm_add_epi32(xs, first));
+        // Four runs as four rows of (at, n, u, v); each is stored, and kept when it draws.
+        __m128i atN01 = _mm_unpacklo_epi32(at, length), atN23 = _mm_unpackhi_epi32(at, length);
+        __m128i uv01 = _mm_unpacklo_epi32(u32, v32), uv23 = _mm_unpackhi_epi32(u32, v32);
+        __m128i run[4] = {_mm_unpacklo_epi64(atN01, uv01), _mm_unpackhi_epi64(atN01, uv01),
+                          _mm_unpacklo_epi64(atN23, uv23), _mm_unpackhi_epi64(atN23, uv23)};
+        for (int lane = 0; lane < 4; lane++) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(runs + count), run[lane]);
+            count += (drawn >> lane) & 1;
+        }
+    }
+    return rows;
 }
 
 // The instantiation for a draw's blend and tint: pick.template operator()<Mode, Tint>().
@@ -211,10 +370,13 @@ KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
     return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRows<Mode, Tint>; });
 }
 
+KitWideAffineRunsFn KitWideAffineRuns() { return KitAvx2Available() ? &AffineRunsFromRows : nullptr; }
+
 #else
 
 bool KitAvx2Available() { return false; }
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams&, bool) { return nullptr; }
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams&) { return nullptr; }
+KitWideAffineRunsFn KitWideAffineRuns() { return nullptr; }
 
 #endif

@@ -198,4 +198,55 @@ TEST(RowPaths, CaptureIntoAKeyedGraphIsDrawnAfterwards) {
     EXPECT_EQ(KitTestGetPixel(200, 200), 0xC01020u);
 }
 
+// Affine draws of every kind the row set-up tells apart: turned any way and by exact right
+// angles (bounds parallel to the rows), shrunk to a pixel and grown past the screen, tall enough
+// for several batches of rows, placed across every edge and far off it; quads as parallelograms
+// and not. Each path must leave the same screen.
+TEST(RowPaths, AffineDrawsOfEveryShapeAreTheSameOnEveryPath) {
+    int ragged = Load("ragged_affine", 37, 29, Ragged(37, 29));
+    ASSERT_GT(ragged, 0);
+    auto drawAll = [&] {
+        uint32_t seed = 99;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+        };
+        const double scales[] = {0.03, 0.5, 1.0, 1.37, 2.0, 9.5, 40.0};
+        const double quarter = 1.5707963267948966;
+        for (int i = 0; i < 600; i++) {
+            SetBlendMode(i % 3 == 0 ? BLEND_NONE : i % 3 == 1 ? BLEND_ALPHA : BLEND_ADD, 200);
+            int x = next(900) - 130, y = next(740) - 130;
+            double scale = scales[next(7)];
+            double angle = i % 4 == 0 ? next(8) * quarter : next(4096) * 0.00153398;
+            DrawRotaGraph(x, y, scale, angle, ragged, i % 5 != 0, i % 2);
+            if (i % 6 == 0) {
+                int w = next(200) - 40, h = next(160) - 30;
+                int sx = next(60) - 30, sy = next(60) - 30;
+                // A parallelogram, then a quad that is not one.
+                DrawModiGraph(x, y, x + w, y + sy, x + w + sx, y + sy + h, x + sx, y + h, ragged,
+                              1);
+                DrawModiGraph(x, y, x + w, y + sy, x + w + 7, y + h, x + sx, y + h + 5, ragged, 1);
+            }
+        }
+        ResetState();
+    };
+    const KitRowPath widest = KitWidestRowPath();
+    std::vector<uint32_t> reference;
+    for (KitRowPath path : {KitRowPath::PLAIN, KitRowPath::SSE2, KitRowPath::AVX2}) {
+        if (path > widest) continue;
+        KitUseRowPath(path);
+        Fill(0x203040);
+        drawAll();
+        std::vector<uint32_t> screen = Snapshot();
+        if (reference.empty()) {
+            reference = screen;
+            continue;
+        }
+        int differing = 0;
+        for (int i = 0; i < W * H; i++) differing += screen[i] != reference[i];
+        EXPECT_EQ(differing, 0) << "path " << static_cast<int>(path);
+    }
+    KitUseRowPath(widest);
+}
+
 }  // namespace
