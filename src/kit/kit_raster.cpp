@@ -823,8 +823,8 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             int32_t y = top;
             if constexpr (COVER == KitCover::WHOLE) {
                 if (wide && wideRuns) {
-                    const KitAffineRowsJob job{sLo,  sHi,       ux,        vx,
-                                               r.du, r.dv,      inBox.uOff, inBox.vOff,
+                    const KitAffineRowsJob job{sLo,          sHi,         ux,         vx,
+                                               r.du,         r.dv,        inBox.uOff, inBox.vOff,
                                                inBox.uLimit, inBox.vLimit};
                     while (y < bottom) {
                         int32_t rows = std::min<int32_t>(bottom - y, std::size(wide->runs));

@@ -191,10 +191,10 @@ struct RunBox {
         const __m256d zero = _mm256_setzero_pd();
         __m256d u = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
         __m256d v = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
-        __m256d in = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ),
-                                                 _mm256_cmp_pd(u, uLimit, _CMP_LT_OQ)),
-                                   _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
-                                                 _mm256_cmp_pd(v, vLimit, _CMP_LT_OQ)));
+        __m256d in = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uLimit, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
+                          _mm256_cmp_pd(v, vLimit, _CMP_LT_OQ)));
         return _mm256_andnot_pd(in, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
     }
 };
@@ -246,8 +246,8 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     for (k = 0; k < rows; k += 4) {
         __m256d au = _mm256_load_pd(aU + k), av = _mm256_load_pd(aV + k);
         // std::max(a, b) is max_pd(b, a) and std::min(a, b) is min_pd(b, a), NaNs included.
-        __m256d lo = _mm256_max_pd(_mm256_max_pd(_mm256_load_pd(loV + k), _mm256_load_pd(loU + k)),
-                                   spanLo);
+        __m256d lo =
+            _mm256_max_pd(_mm256_max_pd(_mm256_load_pd(loV + k), _mm256_load_pd(loU + k)), spanLo);
         __m256d hi = _mm256_min_pd(
             _mm256_add_pd(_mm256_min_pd(_mm256_load_pd(hiV + k), _mm256_load_pd(hiU + k)), one),
             spanHi);
@@ -264,12 +264,10 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
         active = _mm256_and_pd(active, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(used)));
         if (_mm256_movemask_pd(active) == 0) continue;
         __m256d xsd = _mm256_cvtepi32_pd(xs);
-        __m256d su = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(au, _mm256_mul_pd(ux, xsd)),
-                                                 fixedScale),
-                                   offset);
-        __m256d sv = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(av, _mm256_mul_pd(vx, xsd)),
-                                                 fixedScale),
-                                   offset);
+        __m256d su = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_add_pd(au, _mm256_mul_pd(ux, xsd)), fixedScale), offset);
+        __m256d sv = _mm256_add_pd(
+            _mm256_mul_pd(_mm256_add_pd(av, _mm256_mul_pd(vx, xsd)), fixedScale), offset);
         // Beyond this the conversions below would not be exact: the caller takes over.
         __m256d tooFar = _mm256_or_pd(
             _mm256_cmp_pd(_mm256_max_pd(su, _mm256_sub_pd(zero, su)), maxScaled, _CMP_NLT_UQ),
@@ -370,7 +368,9 @@ KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
     return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRows<Mode, Tint>; });
 }
 
-KitWideAffineRunsFn KitWideAffineRuns() { return KitAvx2Available() ? &AffineRunsFromRows : nullptr; }
+KitWideAffineRunsFn KitWideAffineRuns() {
+    return KitAvx2Available() ? &AffineRunsFromRows : nullptr;
+}
 
 #else
 
