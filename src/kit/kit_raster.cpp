@@ -731,6 +731,7 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
         // The plain path keeps to the pixel operation, so the row-path test checks the copy.
         const bool copies =
             std::decay_t<decltype(op)>::COPIES_OPAQUE && !mirrored && gRowPath != KitRowPath::PLAIN;
+        const KitWideCopyFn wideCopy = gRowPath == KitRowPath::AVX2 ? KitWideCopyRow() : nullptr;
         for (int32_t row = t; row < b; row++) {
             int32_t rl = l, rr = r;
             bool opaque = !spans;
@@ -747,7 +748,11 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
             const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
             uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + rl];
             if (copies && opaque) {
-                CopyOpaqueRun(dst, src + (rl - x), rr - rl);
+                if (wideCopy) {
+                    wideCopy(dst, src + (rl - x), rr - rl);
+                } else {
+                    CopyOpaqueRun(dst, src + (rl - x), rr - rl);
+                }
             } else if (mirrored) {
                 BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op, wide, params);
             } else {

@@ -104,6 +104,9 @@ bool KitAvx2Available();
 // once per draw for its blend and tint.
 using KitWideBlitFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p);
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored);
+// A run of full coverage under no blend and no tint, copied without its coverage bits.
+using KitWideCopyFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n);
+KitWideCopyFn KitWideCopyRow();  // nullptr without AVX2
 // Rows of an affine draw go to the wide code in batches, so that its set-up is paid once per
 // batch rather than per row: small sprites have rows of a few pixels. Every sample lies inside
 // the part of the graph whose top-left pixel is px; positions and steps are 16.16 fixed point,

@@ -124,6 +124,24 @@ KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowPar
     }
 }
 
+// A run of full coverage under no blend and no tint: the colour bits, eight at a time. Runs of
+// eight or more end with a group that overlaps the one before, which writes the same pixels.
+KIT_WIDE void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int32_t n) {
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    if (n < 8) {
+        __m256i keep = LaneMask(n);
+        __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), keep);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), keep, _mm256_and_si256(v, colour));
+        return;
+    }
+    for (int32_t i = 0;; i += 8) {
+        if (i + 8 > n) i = n - 8;
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(v, colour));
+        if (i + 8 == n) return;
+    }
+}
+
 // The graph pixels at eight positions, (v >> 16) * stride + (u >> 16) taken as one multiply-add
 // of 16-bit halves. The indices go through memory and the pixels are loaded one by one: on some
 // processors that is quicker than a gather, and on none much slower.
@@ -368,6 +386,8 @@ KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
     return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRows<Mode, Tint>; });
 }
 
+KitWideCopyFn KitWideCopyRow() { return KitAvx2Available() ? &CopyOpaqueRow : nullptr; }
+
 KitWideAffineRunsFn KitWideAffineRuns() {
     return KitAvx2Available() ? &AffineRunsFromRows : nullptr;
 }
@@ -377,6 +397,9 @@ KitWideAffineRunsFn KitWideAffineRuns() {
 bool KitAvx2Available() { return false; }
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams&, bool) { return nullptr; }
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams&) { return nullptr; }
+KitWideCopyFn KitWideCopyRow() { return KitAvx2Available() ? &CopyOpaqueRow : nullptr; }
+
 KitWideAffineRunsFn KitWideAffineRuns() { return nullptr; }
+KitWideCopyFn KitWideCopyRow() { return nullptr; }
 
 #endif
