@@ -160,7 +160,10 @@ struct GraphOp {
     __m128i opaque4;
 #endif
 
-    KitRowParams Params() const { return KitRowParams{Mode, Tint, weight, kr, kg, kb, opaque}; }
+    // binary: the graph's pixels are all of full or no coverage.
+    KitRowParams Params(bool binary) const {
+        return KitRowParams{Mode, Tint, weight, kr, kg, kb, opaque, binary || opaque != 0};
+    }
 
     // The blend factor of a pixel with alpha a: the blend value scaled by the coverage.
     uint32_t Factor(uint32_t a) const {
@@ -512,8 +515,13 @@ const KitGraphSpans& SpansOf(const KitGraph& g) {
     if (sp.made == gPixelGeneration) return sp;
     sp.rows.resize(static_cast<size_t>(g.height));
     int32_t x1 = g.width, y1 = g.height, x2 = 0, y2 = 0;
+    bool binary = true;
     for (int32_t y = 0; y < g.height; y++) {
         const uint32_t* row = g.pixels + static_cast<int64_t>(y) * g.stride;
+        binary = binary && std::all_of(row, row + g.width, [](uint32_t p) {
+                     uint32_t a = p >> 24;
+                     return a == 0 || a == 255;
+                 });
         int32_t begin = 0, end = g.width;
         while (begin < end && (row[begin] >> 24) == 0) begin++;
         while (end > begin && (row[end - 1] >> 24) == 0) end--;
@@ -534,6 +542,7 @@ const KitGraphSpans& SpansOf(const KitGraph& g) {
     sp.y1 = y1;
     sp.x2 = x2;
     sp.y2 = y2;
+    sp.binary = binary;
     sp.made = gPixelGeneration;
     return sp;
 }
@@ -725,7 +734,7 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
     }
     if (l >= r || t >= b) return;
     WithGraphOp(trans, [&](const auto& op) {
-        const KitRowParams params = op.Params();
+        const KitRowParams params = op.Params(spans && spans->binary);
         const KitWideBlitFn wide =
             gRowPath == KitRowPath::AVX2 ? KitWideBlitRowFor(params, mirrored) : nullptr;
         // The plain path keeps to the pixel operation, so the row-path test checks the copy.
@@ -808,7 +817,7 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.
     const bool rowsMayMiss = rowU.flat || rowV.flat;
     WithGraphOp(trans, [&](const auto& op) {
-        const KitRowParams params = op.Params();
+        const KitRowParams params = op.Params(trans && SpansOf(g).binary);
         WideAffineBatch batch{
             KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
             static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};

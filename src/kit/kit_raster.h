@@ -47,6 +47,7 @@ struct KitGraphSpans {
     };
     std::vector<Row> rows;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the box; empty when nothing has coverage
+    bool binary = false;                     // every pixel of full or no coverage
     uint32_t made = 0;                       // the pixel generation they were found in; 0: never
 };
 
@@ -98,6 +99,7 @@ struct KitRowParams {
     bool tint;
     uint32_t weight, kr, kg, kb;  // factors 0..256
     uint32_t opaque;              // 0xFF000000 when transparency is ignored
+    bool binary;                  // every source pixel of full or no coverage
 };
 bool KitAvx2Available();
 // s is the source of d[0]; a mirrored row reads s[0], s[-1], ... Both kinds of row are picked

@@ -11,6 +11,7 @@ namespace {
 
 struct WideParams {
     __m256i weight;  // blend value in the low half of each 32-bit lane
+    __m256i full;    // the factor of a pixel of full coverage, in every 16-bit lane
     __m256i tint;    // b, g, r, a factors in 16-bit lanes
     __m256i opaque;
 };
@@ -18,6 +19,8 @@ struct WideParams {
 KIT_WIDE WideParams MakeParams(const KitRowParams& p) {
     WideParams w;
     w.weight = _mm256_set1_epi32(static_cast<int32_t>(p.weight));
+    uint32_t k = p.mode == BLEND_NONE ? 255 : (255 * p.weight) >> 8;
+    w.full = _mm256_set1_epi16(static_cast<int16_t>(k + (k >> 7)));
     w.tint = _mm256_set1_epi64x(static_cast<int64_t>(
         (uint64_t{256} << 48) | (uint64_t{p.kr} << 32) | (uint64_t{p.kg} << 16) | uint64_t{p.kb}));
     w.opaque = _mm256_set1_epi32(static_cast<int32_t>(p.opaque));
@@ -33,8 +36,9 @@ KIT_WIDE inline __m256i Tinted8(__m256i s, const WideParams& w) {
     return _mm256_packus_epi16(lo, hi);
 }
 
-// s already has the opaque bits and any cleared lanes applied.
-template <int Mode, bool Tint>
+// s already has the opaque bits and any cleared lanes applied. Binary: every lane is of full or
+// no coverage, so one factor serves all and the clear lanes keep the screen.
+template <int Mode, bool Tint, bool Binary>
 KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     const __m256i zero = _mm256_setzero_si256();
     // Most groups are wholly transparent (the margins of sprites) or, under no blend, a mix of
@@ -55,12 +59,15 @@ KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
             return;
         }
     }
-    __m256i k = _mm256_srli_epi32(s, 24);
-    if constexpr (Mode != BLEND_NONE) k = _mm256_srli_epi32(_mm256_mullo_epi16(k, w.weight), 8);
-    k = _mm256_add_epi32(k, _mm256_srli_epi32(k, 7));
-    k = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
-    __m256i kLo = _mm256_unpacklo_epi32(k, k);
-    __m256i kHi = _mm256_unpackhi_epi32(k, k);
+    __m256i kLo = w.full, kHi = w.full;
+    if constexpr (!Binary) {
+        __m256i k = _mm256_srli_epi32(s, 24);
+        if constexpr (Mode != BLEND_NONE) k = _mm256_srli_epi32(_mm256_mullo_epi16(k, w.weight), 8);
+        k = _mm256_add_epi32(k, _mm256_srli_epi32(k, 7));
+        k = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+        kLo = _mm256_unpacklo_epi32(k, k);
+        kHi = _mm256_unpackhi_epi32(k, k);
+    }
     __m256i sLo = _mm256_unpacklo_epi8(s, zero);
     __m256i sHi = _mm256_unpackhi_epi8(s, zero);
     if constexpr (Tint) {
@@ -86,6 +93,12 @@ KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
             8);
     }
     __m256i r = _mm256_and_si256(_mm256_packus_epi16(rLo, rHi), _mm256_set1_epi32(0x00FFFFFF));
+    if constexpr (Binary) {
+        if (clear) {
+            __m256i clearLanes = _mm256_cmpeq_epi32(alpha, zero);
+            r = _mm256_blendv_epi8(r, dv, clearLanes);
+        }
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r);
 }
 
@@ -94,7 +107,7 @@ KIT_WIDE inline __m256i LaneMask(int32_t n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-template <int Step, int Mode, bool Tint>
+template <int Step, int Mode, bool Tint, bool Binary>
 KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p) {
     WideParams w = MakeParams(p);
     const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -107,7 +120,7 @@ KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowPar
             v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - i - 7));
             v = _mm256_permutevar8x32_epi32(v, reverse);
         }
-        Blend8<Mode, Tint>(d + i, _mm256_or_si256(v, w.opaque), w);
+        Blend8<Mode, Tint, Binary>(d + i, _mm256_or_si256(v, w.opaque), w);
     }
     if (i < n) {
         __m256i keep = LaneMask(n - i);
@@ -120,7 +133,7 @@ KIT_WIDE void BlitRow(uint32_t* d, const uint32_t* s, int32_t n, const KitRowPar
             v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s - i - 7), back);
             v = _mm256_permutevar8x32_epi32(v, reverse);
         }
-        Blend8<Mode, Tint>(d + i, _mm256_and_si256(_mm256_or_si256(v, w.opaque), keep), w);
+        Blend8<Mode, Tint, Binary>(d + i, _mm256_and_si256(_mm256_or_si256(v, w.opaque), keep), w);
     }
 }
 
@@ -153,7 +166,7 @@ KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
 }
 
 // Every sample of each run lies inside the graph. Positions are 16.16 fixed point.
-template <int Mode, bool Tint>
+template <int Mode, bool Tint, bool Binary>
 KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, uint32_t dv,
                          const uint32_t* px, uint32_t stride, const KitRowParams& p) {
     WideParams w = MakeParams(p);
@@ -174,7 +187,8 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
         for (; i + 8 <= n; i += 8) {
             __m256i at =
                 _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-            Blend8<Mode, Tint>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque), w);
+            Blend8<Mode, Tint, Binary>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque),
+                                       w);
             u8 = _mm256_add_epi32(u8, du8);
             v8 = _mm256_add_epi32(v8, dv8);
         }
@@ -187,7 +201,7 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
             at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at,
                                     keep);
             __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
-            Blend8<Mode, Tint>(d + i, _mm256_and_si256(s, keep), w);
+            Blend8<Mode, Tint, Binary>(d + i, _mm256_and_si256(s, keep), w);
         }
     }
 }
@@ -349,19 +363,23 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     return rows;
 }
 
-// The instantiation for a draw's blend and tint: pick.template operator()<Mode, Tint>().
+// The instantiation for a draw's blend, tint and kind of coverage:
+// pick.template operator()<Mode, Tint, Binary>(). Under no blend the coverage makes no difference.
 template <class Pick>
 auto ForBlendAndTint(const KitRowParams& p, Pick pick) {
+    auto forTint = [&]<int Mode, bool Binary>() {
+        return p.tint ? pick.template operator()<Mode, true, Binary>()
+                      : pick.template operator()<Mode, false, Binary>();
+    };
     switch (p.mode) {
         case BLEND_ALPHA:
-            return p.tint ? pick.template operator()<BLEND_ALPHA, true>()
-                          : pick.template operator()<BLEND_ALPHA, false>();
+            return p.binary ? forTint.template operator()<BLEND_ALPHA, true>()
+                            : forTint.template operator()<BLEND_ALPHA, false>();
         case BLEND_ADD:
-            return p.tint ? pick.template operator()<BLEND_ADD, true>()
-                          : pick.template operator()<BLEND_ADD, false>();
+            return p.binary ? forTint.template operator()<BLEND_ADD, true>()
+                            : forTint.template operator()<BLEND_ADD, false>();
         default:
-            return p.tint ? pick.template operator()<BLEND_NONE, true>()
-                          : pick.template operator()<BLEND_NONE, false>();
+            return forTint.template operator()<BLEND_NONE, false>();
     }
 }
 
@@ -378,12 +396,15 @@ bool KitAvx2Available() {
 
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored) {
     if (mirrored)
-        return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &BlitRow<-1, Mode, Tint>; });
-    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &BlitRow<1, Mode, Tint>; });
+        return ForBlendAndTint(
+            p, []<int Mode, bool Tint, bool Binary>() { return &BlitRow<-1, Mode, Tint, Binary>; });
+    return ForBlendAndTint(
+        p, []<int Mode, bool Tint, bool Binary>() { return &BlitRow<1, Mode, Tint, Binary>; });
 }
 
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
-    return ForBlendAndTint(p, []<int Mode, bool Tint>() { return &AffineRows<Mode, Tint>; });
+    return ForBlendAndTint(
+        p, []<int Mode, bool Tint, bool Binary>() { return &AffineRows<Mode, Tint, Binary>; });
 }
 
 KitWideCopyFn KitWideCopyRow() { return KitAvx2Available() ? &CopyOpaqueRow : nullptr; }
