@@ -308,7 +308,9 @@ int DrawMirroredGraph(int x, int y, int handle, int trans) {
 // The graph's centre (w/2, h/2) lands on (x, y); turn mirrors it left-right first. Scale and
 // angle go to the log in millionths.
 int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int trans, int turn) {
-    KitLog("DrawRotaGraph", {x, y, Millionths(scale), Millionths(angle), handle, trans, turn});
+    // Tested first, so the rounding for the log is not paid on every draw.
+    if (gKitLogOn)
+        KitLog("DrawRotaGraph", {x, y, Millionths(scale), Millionths(angle), handle, trans, turn});
     const KitGraph* g = KitFindGraph(handle);
     if (!g) return -1;
     if (scale == 0.0 || !Finite(scale) || !Finite(angle)) return 0;
