@@ -232,7 +232,9 @@ struct RunBox {
 };
 
 KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitAffineRowsJob& job,
-                                    int32_t y, int32_t rows, KitAffineRun* runs, int32_t& count) {
+                                    int32_t y, int32_t rows, KitAffineRun* runs,
+                                    int32_t& runCount) {
+    int32_t count = runCount;  // a local, which the stores to runs cannot change
     alignas(32) double aU[64], aV[64], loU[64], loV[64], hiU[64], hiV[64];
     // The bounds move on one addition per row, in order, exactly as row by row. Locals, so the
     // stores to the arrays need not be taken as changing the bounds.
@@ -311,6 +313,7 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
             bv.a = aV[k];
             bv.lo = loV[k];
             bv.hi = hiV[k];
+            runCount = count;
             return k;
         }
         // Row by row: u = ToFixed(...) - 1 - uOff + du * i, truncated as a conversion truncates.
@@ -360,6 +363,7 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
             count += (drawn >> lane) & 1;
         }
     }
+    runCount = count;
     return rows;
 }
 
