@@ -30,9 +30,10 @@ KIT_WIDE WideParams MakeParams(const KitRowParams& p) {
 template <bool Tint>
 KIT_WIDE inline __m256i Tinted8(__m256i s, const WideParams& w) {
     if constexpr (!Tint) return s;
+    // (s * t) >> 8 as the high half of (s << 8) * t.
     const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), w.tint), 8);
-    __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), w.tint), 8);
+    __m256i lo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), w.tint);
+    __m256i hi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), w.tint);
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -71,28 +72,36 @@ KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     __m256i sLo = _mm256_unpacklo_epi8(s, zero);
     __m256i sHi = _mm256_unpackhi_epi8(s, zero);
     if constexpr (Tint) {
-        sLo = _mm256_srli_epi16(_mm256_mullo_epi16(sLo, w.tint), 8);
-        sHi = _mm256_srli_epi16(_mm256_mullo_epi16(sHi, w.tint), 8);
+        sLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, s), w.tint);
+        sHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, s), w.tint);
     }
     __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-    __m256i dLo = _mm256_unpacklo_epi8(dv, zero);
-    __m256i dHi = _mm256_unpackhi_epi8(dv, zero);
-    __m256i rLo, rHi;
+    __m256i r;
     if constexpr (Mode == BLEND_ADD) {
-        rLo = _mm256_add_epi16(dLo, _mm256_srli_epi16(_mm256_mullo_epi16(sLo, kLo), 8));
-        rHi = _mm256_add_epi16(dHi, _mm256_srli_epi16(_mm256_mullo_epi16(sHi, kHi), 8));
+        // (s * k) >> 8 is the high half of (s << 8) * k, and adding bytes with saturation is
+        // what adding in 16 bits and packing did.
+        __m256i up = _mm256_unpacklo_epi8(zero, s), uph = _mm256_unpackhi_epi8(zero, s);
+        if constexpr (Tint) {
+            up = _mm256_slli_epi16(sLo, 8);
+            uph = _mm256_slli_epi16(sHi, 8);
+        }
+        __m256i added =
+            _mm256_packus_epi16(_mm256_mulhi_epu16(up, kLo), _mm256_mulhi_epu16(uph, kHi));
+        r = _mm256_and_si256(_mm256_adds_epu8(dv, added), _mm256_set1_epi32(0x00FFFFFF));
     } else {
         const __m256i full = _mm256_set1_epi16(256);
-        rLo = _mm256_srli_epi16(
+        __m256i dLo = _mm256_unpacklo_epi8(dv, zero);
+        __m256i dHi = _mm256_unpackhi_epi8(dv, zero);
+        __m256i rLo = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(sLo, kLo),
                              _mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, kLo))),
             8);
-        rHi = _mm256_srli_epi16(
+        __m256i rHi = _mm256_srli_epi16(
             _mm256_add_epi16(_mm256_mullo_epi16(sHi, kHi),
                              _mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, kHi))),
             8);
+        r = _mm256_and_si256(_mm256_packus_epi16(rLo, rHi), _mm256_set1_epi32(0x00FFFFFF));
     }
-    __m256i r = _mm256_and_si256(_mm256_packus_epi16(rLo, rHi), _mm256_set1_epi32(0x00FFFFFF));
     if constexpr (Binary) {
         if (clear) {
             __m256i clearLanes = _mm256_cmpeq_epi32(alpha, zero);
