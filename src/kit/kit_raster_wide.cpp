@@ -170,6 +170,9 @@ KIT_WIDE void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int32_t n) {
 KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
     alignas(32) int32_t index[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+    // Kept in memory: read back, an index is one load, where taking it out of the register
+    // lane by lane costs two operations (and compilers choose that unless told).
+    asm("" : "+m"(index));
     return _mm256_setr_epi32(base[index[0]], base[index[1]], base[index[2]], base[index[3]],
                              base[index[4]], base[index[5]], base[index[6]], base[index[7]]);
 }
@@ -229,9 +232,14 @@ struct RunBox {
     __m256d baseU, baseV, du, dv, uLimit, vLimit;
 
     KIT_WIDE __m256d Outside(__m256d i) const {
+        return OutsideAt(_mm256_add_pd(baseU, _mm256_mul_pd(du, i)),
+                         _mm256_add_pd(baseV, _mm256_mul_pd(dv, i)));
+    }
+    // Column 0 of each row: du * 0 adds nothing.
+    KIT_WIDE __m256d OutsideAtFirst() const { return OutsideAt(baseU, baseV); }
+
+    KIT_WIDE __m256d OutsideAt(__m256d u, __m256d v) const {
         const __m256d zero = _mm256_setzero_pd();
-        __m256d u = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
-        __m256d v = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
         __m256d in = _mm256_and_pd(
             _mm256_and_pd(_mm256_cmp_pd(u, zero, _CMP_GE_OQ), _mm256_cmp_pd(u, uLimit, _CMP_LT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ),
@@ -282,6 +290,7 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     const __m256d uLimit = _mm256_set1_pd(static_cast<double>(job.uLimit));
     const __m256d vLimit = _mm256_set1_pd(static_cast<double>(job.vLimit));
     const __m256d maxScaled = _mm256_set1_pd(MAX_SCALED);
+    const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d magic = _mm256_set1_pd(TWO_52);
     const __m256d uFirst = _mm256_set1_pd(bu.first - 1.0), uLast = _mm256_set1_pd(bu.limit + 1.0);
     const __m256d vFirst = _mm256_set1_pd(bv.first - 1.0), vLast = _mm256_set1_pd(bv.limit + 1.0);
@@ -312,9 +321,9 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
         __m256d sv = _mm256_add_pd(
             _mm256_mul_pd(_mm256_add_pd(av, _mm256_mul_pd(vx, xsd)), fixedScale), offset);
         // Beyond this the conversions below would not be exact: the caller takes over.
-        __m256d tooFar = _mm256_or_pd(
-            _mm256_cmp_pd(_mm256_max_pd(su, _mm256_sub_pd(zero, su)), maxScaled, _CMP_NLT_UQ),
-            _mm256_cmp_pd(_mm256_max_pd(sv, _mm256_sub_pd(zero, sv)), maxScaled, _CMP_NLT_UQ));
+        __m256d tooFar =
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, su), maxScaled, _CMP_NLT_UQ),
+                         _mm256_cmp_pd(_mm256_andnot_pd(sign, sv), maxScaled, _CMP_NLT_UQ));
         if (_mm256_movemask_pd(_mm256_and_pd(active, tooFar))) {
             bu.a = aU[k];
             bu.lo = loU[k];
@@ -333,7 +342,7 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
         __m256d end = _mm256_cvtepi32_pd(_mm_sub_epi32(xe, xs));
         __m256d start = zero;
         __m256d step = _mm256_and_pd(
-            active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.Outside(start)));
+            active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.OutsideAtFirst()));
         while (_mm256_movemask_pd(step)) {
             start = _mm256_add_pd(start, _mm256_and_pd(step, one));
             step = _mm256_and_pd(
