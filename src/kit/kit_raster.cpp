@@ -40,6 +40,10 @@ void FillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const KitSolidP
     int32_t t = static_cast<int32_t>(std::max<int64_t>(y1, c.y1));
     int32_t b = static_cast<int32_t>(std::min<int64_t>(y2, c.y2));
     if (l >= r || t >= b) return;
+    uint32_t* first = &gKitBackScreen[t * KIT_SCREEN_WIDTH + l];
+    if (pen.mode != BLEND_NONE && KitCurrentRowPath() == KitRowPath::AVX2 &&
+        KitWideFill(pen, first, r - l, b - t))
+        return;
     for (int32_t y = t; y < b; y++) pen.Span(&gKitBackScreen[y * KIT_SCREEN_WIDTH + l], r - l);
 }
 

@@ -240,3 +240,7 @@ struct KitSolidPen {
 };
 
 KitSolidPen KitMakePen(unsigned colourCode);
+
+// rows spans of n pixels from d down, under alpha or add (not none), eight pixels at a time;
+// false without AVX2, when nothing was drawn.
+bool KitWideFill(const KitSolidPen& pen, uint32_t* d, int32_t n, int32_t rows);

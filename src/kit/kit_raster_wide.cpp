@@ -164,6 +164,39 @@ KIT_WIDE void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int32_t n) {
     }
 }
 
+// A rectangle of a single colour under alpha or add, eight pixels at a time with the arithmetic
+// of Plot; the last group of a row is masked to the row.
+template <int Mode>
+KIT_WIDE void FillGroups(const KitSolidPen& pen, uint32_t* d, int32_t n, int32_t rows) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i add = _mm256_set1_epi32(static_cast<int32_t>(pen.addend));
+    const __m256i src = _mm256_mullo_epi16(
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(pen.colour)), zero),
+        _mm256_set1_epi16(static_cast<int16_t>(pen.factor)));
+    const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(256 - pen.factor));
+    const __m256i colourBits = _mm256_set1_epi32(0x00FFFFFF);
+    auto blend = [&](__m256i dv) KIT_WIDE {
+        if constexpr (Mode == BLEND_ADD) return _mm256_adds_epu8(dv, add);
+        __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), keep)), 8);
+        __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(src, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), keep)), 8);
+        return _mm256_and_si256(_mm256_packus_epi16(lo, hi), colourBits);
+    };
+    const __m256i tail = LaneMask(n % 8);
+    for (int32_t row = 0; row < rows; row++, d += KIT_SCREEN_WIDTH) {
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i* p = reinterpret_cast<__m256i*>(d + i);
+            _mm256_storeu_si256(p, blend(_mm256_loadu_si256(p)));
+        }
+        if (i < n) {
+            int* p = reinterpret_cast<int*>(d + i);
+            _mm256_maskstore_epi32(p, tail, blend(_mm256_maskload_epi32(p, tail)));
+        }
+    }
+}
+
 // The graph pixels at eight positions, (v >> 16) * stride + (u >> 16) taken as one multiply-add
 // of 16-bit halves. The indices go through memory and the pixels are loaded one by one: on some
 // processors that is quicker than a gather, and on none much slower.
@@ -431,6 +464,16 @@ KitWideAffineFn KitWideAffineRowFor(const KitRowParams& p) {
 
 KitWideCopyFn KitWideCopyRow() { return KitAvx2Available() ? &CopyOpaqueRow : nullptr; }
 
+bool KitWideFill(const KitSolidPen& pen, uint32_t* d, int32_t n, int32_t rows) {
+    if (!KitAvx2Available()) return false;
+    if (pen.mode == BLEND_ADD) {
+        FillGroups<BLEND_ADD>(pen, d, n, rows);
+    } else {
+        FillGroups<BLEND_ALPHA>(pen, d, n, rows);
+    }
+    return true;
+}
+
 KitWideAffineRunsFn KitWideAffineRuns() {
     return KitAvx2Available() ? &AffineRunsFromRows : nullptr;
 }
@@ -440,9 +483,8 @@ KitWideAffineRunsFn KitWideAffineRuns() {
 bool KitAvx2Available() { return false; }
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams&, bool) { return nullptr; }
 KitWideAffineFn KitWideAffineRowFor(const KitRowParams&) { return nullptr; }
-KitWideCopyFn KitWideCopyRow() { return KitAvx2Available() ? &CopyOpaqueRow : nullptr; }
-
 KitWideAffineRunsFn KitWideAffineRuns() { return nullptr; }
 KitWideCopyFn KitWideCopyRow() { return nullptr; }
+bool KitWideFill(const KitSolidPen&, uint32_t*, int32_t, int32_t) { return false; }
 
 #endif

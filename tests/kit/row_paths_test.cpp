@@ -93,6 +93,12 @@ void DrawOddCases(int ragged, int view) {
             }
         }
     }
+    // Rectangles of every width up to a few groups, under both blends, cut by the screen.
+    for (int w = 1; w <= 27; w++) {
+        SetBlendMode(w % 2 ? BLEND_ALPHA : BLEND_ADD, 40 + w * 7);
+        DrawRect(3 + w * 23, 200 + w, 3 + w * 24, 230 + w % 5, 0x3080F0u + w * 0x010203u, 1);
+        DrawRect(W - w, H - 2 * w, W + 5, H, 0xF04010u, w % 3 != 0);
+    }
     SetDrawClipArea(13, 17, 601, 459);
     SetBlendMode(BLEND_ALPHA, 150);
     SetDrawBrightness(255, 255, 255);
