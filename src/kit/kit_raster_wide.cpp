@@ -285,30 +285,36 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
                                     int32_t y, int32_t rows, KitAffineRun* runs,
                                     int32_t& runCount) {
     int32_t count = runCount;  // a local, which the stores to runs cannot change
-    alignas(32) double aU[64], aV[64], loU[64], loV[64], hiU[64], hiV[64];
-    // The bounds move on one addition per row, in order, exactly as row by row. Locals, so the
-    // stores to the arrays need not be taken as changing the bounds.
-    KitRowBound u = bu, v = bv;
+    // The bounds move on one addition per row, in order, exactly as row by row: u's a, lo and hi
+    // and v's a in one vector, v's lo and hi in another, each lane on its own. Rows are kept as
+    // they come and turned into four-row columns below.
+    alignas(32) double rowsA[64 + 3][4];
+    alignas(32) double rowsB[64 + 3][2];  // read two rows at a time
+    __m256d chainA = _mm256_setr_pd(bu.a, bu.lo, bu.hi, bv.a);
+    __m128d chainB = _mm_setr_pd(bv.lo, bv.hi);
+    const __m256d stepA = _mm256_setr_pd(bu.ay, bu.step, bu.step, bv.ay);
+    const __m128d stepB = _mm_setr_pd(bv.step, bv.step);
     int32_t k = 0;
     for (; k < rows; k++) {
-        aU[k] = u.a;
-        loU[k] = u.lo;
-        hiU[k] = u.hi;
-        aV[k] = v.a;
-        loV[k] = v.lo;
-        hiV[k] = v.hi;
-        u.NextRow();
-        v.NextRow();
+        _mm256_store_pd(rowsA[k], chainA);
+        _mm_store_pd(rowsB[k], chainB);
+        chainA = _mm256_add_pd(chainA, stepA);
+        chainB = _mm_add_pd(chainB, stepB);
     }
-    bu = u;
-    bv = v;
+    auto restore = [&](int32_t row) {  // the bounds as they stand at a row
+        bu.a = rowsA[row][0];
+        bu.lo = rowsA[row][1];
+        bu.hi = rowsA[row][2];
+        bv.a = rowsA[row][3];
+        bv.lo = rowsB[row][0];
+        bv.hi = rowsB[row][1];
+    };
+    _mm256_store_pd(rowsA[rows], chainA);
+    _mm_store_pd(rowsB[rows], chainB);
+    restore(rows);
     for (; k % 4; k++) {  // the last block's spare lanes repeat the last row and are masked off
-        aU[k] = aU[k - 1];
-        loU[k] = loU[k - 1];
-        hiU[k] = hiU[k - 1];
-        aV[k] = aV[k - 1];
-        loV[k] = loV[k - 1];
-        hiV[k] = hiV[k - 1];
+        _mm256_store_pd(rowsA[k], _mm256_load_pd(rowsA[k - 1]));
+        _mm_store_pd(rowsB[k], _mm_load_pd(rowsB[k - 1]));
     }
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
@@ -329,13 +335,21 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     const __m256d vFirst = _mm256_set1_pd(bv.first - 1.0), vLast = _mm256_set1_pd(bv.limit + 1.0);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     for (k = 0; k < rows; k += 4) {
-        __m256d au = _mm256_load_pd(aU + k), av = _mm256_load_pd(aV + k);
+        // Four rows of (u's a, lo, hi, v's a) turned into columns, and v's (lo, hi) likewise.
+        __m256d t0 = _mm256_unpacklo_pd(_mm256_load_pd(rowsA[k]), _mm256_load_pd(rowsA[k + 1]));
+        __m256d t1 = _mm256_unpackhi_pd(_mm256_load_pd(rowsA[k]), _mm256_load_pd(rowsA[k + 1]));
+        __m256d t2 = _mm256_unpacklo_pd(_mm256_load_pd(rowsA[k + 2]), _mm256_load_pd(rowsA[k + 3]));
+        __m256d t3 = _mm256_unpackhi_pd(_mm256_load_pd(rowsA[k + 2]), _mm256_load_pd(rowsA[k + 3]));
+        __m256d au = _mm256_permute2f128_pd(t0, t2, 0x20);
+        __m256d loU = _mm256_permute2f128_pd(t1, t3, 0x20);
+        __m256d hiU = _mm256_permute2f128_pd(t0, t2, 0x31);
+        __m256d av = _mm256_permute2f128_pd(t1, t3, 0x31);
+        __m256d q0 = _mm256_load_pd(rowsB[k]), q1 = _mm256_load_pd(rowsB[k + 2]);
+        __m256d loV = _mm256_permute4x64_pd(_mm256_unpacklo_pd(q0, q1), 0xD8);
+        __m256d hiV = _mm256_permute4x64_pd(_mm256_unpackhi_pd(q0, q1), 0xD8);
         // std::max(a, b) is max_pd(b, a) and std::min(a, b) is min_pd(b, a), NaNs included.
-        __m256d lo =
-            _mm256_max_pd(_mm256_max_pd(_mm256_load_pd(loV + k), _mm256_load_pd(loU + k)), spanLo);
-        __m256d hi = _mm256_min_pd(
-            _mm256_add_pd(_mm256_min_pd(_mm256_load_pd(hiV + k), _mm256_load_pd(hiU + k)), one),
-            spanHi);
+        __m256d lo = _mm256_max_pd(_mm256_max_pd(loV, loU), spanLo);
+        __m256d hi = _mm256_min_pd(_mm256_add_pd(_mm256_min_pd(hiV, hiU), one), spanHi);
         __m256d active = _mm256_cmp_pd(lo, hi, _CMP_NGE_UQ);
         if (bu.flat)
             active = _mm256_and_pd(active, _mm256_and_pd(_mm256_cmp_pd(au, uFirst, _CMP_GE_OQ),
@@ -358,12 +372,7 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
             _mm256_or_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, su), maxScaled, _CMP_NLT_UQ),
                          _mm256_cmp_pd(_mm256_andnot_pd(sign, sv), maxScaled, _CMP_NLT_UQ));
         if (_mm256_movemask_pd(_mm256_and_pd(active, tooFar))) {
-            bu.a = aU[k];
-            bu.lo = loU[k];
-            bu.hi = hiU[k];
-            bv.a = aV[k];
-            bv.lo = loV[k];
-            bv.hi = hiV[k];
+            restore(k);
             runCount = count;
             return k;
         }
