@@ -156,12 +156,13 @@ KIT_WIDE void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int32_t n) {
         _mm256_maskstore_epi32(reinterpret_cast<int*>(d), keep, _mm256_and_si256(v, colour));
         return;
     }
-    for (int32_t i = 0;; i += 8) {
-        if (i + 8 > n) i = n - 8;
+    auto copy8 = [&](int32_t i) KIT_WIDE {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(v, colour));
-        if (i + 8 == n) return;
-    }
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) copy8(i);
+    if (i < n) copy8(n - 8);
 }
 
 // A rectangle of a single colour under alpha or add, eight pixels at a time with the arithmetic
