@@ -745,31 +745,38 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
         const bool copies =
             std::decay_t<decltype(op)>::COPIES_OPAQUE && !mirrored && gRowPath != KitRowPath::PLAIN;
         const KitWideCopyFn wideCopy = gRowPath == KitRowPath::AVX2 ? KitWideCopyRow() : nullptr;
+        // Copies the loop can keep in registers, rather than reload through the captures (the
+        // stores to the screen might alias them) row by row.
+        const KitGraphSpans::Row* spanRows = spans ? spans->rows.data() : nullptr;
+        const uint32_t* pixels = g.pixels;
+        const int64_t stride = g.stride, width = g.width, gx = x;
+        const int32_t left = l, right = r, firstRow = y;
+        const bool flip = mirrored;
         for (int32_t row = t; row < b; row++) {
-            int32_t rl = l, rr = r;
-            bool opaque = !spans;
-            if (spans) {
-                const KitGraphSpans::Row& span = spans->rows[static_cast<size_t>(row - y)];
+            int32_t rl = left, rr = right;
+            bool opaque = !spanRows;
+            if (spanRows) {
+                const KitGraphSpans::Row& span = spanRows[row - firstRow];
                 // Graph column c lands on x + c, or mirrored on x + width - 1 - c.
-                int64_t from = mirrored ? int64_t{x} + g.width - span.end : int64_t{x} + span.begin;
+                int64_t from = flip ? gx + width - span.end : gx + span.begin;
                 int64_t to = from + (span.end - span.begin);
-                rl = static_cast<int32_t>(std::max<int64_t>(l, from));
-                rr = static_cast<int32_t>(std::min<int64_t>(r, to));
+                rl = static_cast<int32_t>(std::max<int64_t>(left, from));
+                rr = static_cast<int32_t>(std::min<int64_t>(right, to));
                 if (rl >= rr) continue;
                 opaque = span.opaque;
             }
-            const uint32_t* src = g.pixels + static_cast<int64_t>(row - y) * g.stride;
+            const uint32_t* src = pixels + (row - firstRow) * stride;
             uint32_t* dst = &gKitBackScreen[row * KIT_SCREEN_WIDTH + rl];
             if (copies && opaque) {
                 if (wideCopy) {
-                    wideCopy(dst, src + (rl - x), rr - rl);
+                    wideCopy(dst, src + (rl - gx), rr - rl);
                 } else {
-                    CopyOpaqueRun(dst, src + (rl - x), rr - rl);
+                    CopyOpaqueRun(dst, src + (rl - gx), rr - rl);
                 }
-            } else if (mirrored) {
-                BlitRun<-1>(dst, src + (g.width - 1 - (rl - x)), rr - rl, op, wide, params);
+            } else if (flip) {
+                BlitRun<-1>(dst, src + (width - 1 - (rl - gx)), rr - rl, op, wide, params);
             } else {
-                BlitRun<1>(dst, src + (rl - x), rr - rl, op, wide, params);
+                BlitRun<1>(dst, src + (rl - gx), rr - rl, op, wide, params);
             }
         }
     });
