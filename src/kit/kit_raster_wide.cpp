@@ -102,12 +102,7 @@ KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
             8);
         r = _mm256_and_si256(_mm256_packus_epi16(rLo, rHi), _mm256_set1_epi32(0x00FFFFFF));
     }
-    if constexpr (Binary) {
-        if (clear) {
-            __m256i clearLanes = _mm256_cmpeq_epi32(alpha, zero);
-            r = _mm256_blendv_epi8(r, dv, clearLanes);
-        }
-    }
+    if constexpr (Binary) r = _mm256_blendv_epi8(r, dv, _mm256_cmpeq_epi32(alpha, zero));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r);
 }
 
@@ -229,16 +224,10 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
         int32_t n = run->n;
         __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->u)), duLanes);
         __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->v)), dvLanes);
+        // Every group is masked to the run, whole or not: runs are short and of every length,
+        // and one loop with no test for the last group mispredicts less.
         int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            __m256i at =
-                _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-            Blend8<Mode, Tint, Binary>(d + i, _mm256_or_si256(Sample8(base, at, scale), w.opaque),
-                                       w);
-            u8 = _mm256_add_epi32(u8, du8);
-            v8 = _mm256_add_epi32(v8, dv8);
-        }
-        if (i < n) {
+        do {
             // Lanes past the run take the first lane's position, which lies in the graph, and
             // are cleared after the load.
             __m256i keep = LaneMask(n - i);
@@ -248,7 +237,10 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
                                     keep);
             __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
             Blend8<Mode, Tint, Binary>(d + i, _mm256_and_si256(s, keep), w);
-        }
+            u8 = _mm256_add_epi32(u8, du8);
+            v8 = _mm256_add_epi32(v8, dv8);
+            i += 8;
+        } while (i < n);
     }
 }
 
