@@ -42,12 +42,13 @@ KIT_WIDE inline __m256i Tinted8(__m256i s, const WideParams& w) {
 template <int Mode, bool Tint, bool Binary>
 KIT_WIDE inline void Blend8(uint32_t* d, __m256i s, const WideParams& w) {
     const __m256i zero = _mm256_setzero_si256();
-    // Most groups are wholly transparent (the margins of sprites) or, under no blend, a mix of
-    // full and no coverage; neither needs the blend arithmetic.
+    // Many groups are wholly transparent (the margins of sprites) or, under no blend, a mix of
+    // full and no coverage; neither needs the blend arithmetic. A binary blend does it anyway:
+    // it is short, and a branch on the margins mispredicts more than it saves.
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
     __m256i alpha = _mm256_and_si256(s, alphaBits);
     int clear = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero)));
-    if (clear == 0xFF) return;
+    if (!Binary && clear == 0xFF) return;
     if constexpr (Mode == BLEND_NONE) {
         __m256i full = _mm256_cmpeq_epi32(alpha, alphaBits);
         int fullLanes = _mm256_movemask_ps(_mm256_castsi256_ps(full));
