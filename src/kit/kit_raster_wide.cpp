@@ -306,9 +306,11 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     _mm256_store_pd(rowsA[rows], chainA);
     _mm_store_pd(rowsB[rows], chainB);
     restore(rows);
-    for (; k % 4; k++) {  // the last block's spare lanes repeat the last row and are masked off
-        _mm256_store_pd(rowsA[k], _mm256_load_pd(rowsA[k - 1]));
-        _mm_store_pd(rowsB[k], _mm_load_pd(rowsB[k - 1]));
+    // The last block's spare lanes repeat the last row and are masked off; three are written
+    // whatever the count, which costs less than a branch on it.
+    for (int32_t spare = rows; spare < rows + 3; spare++) {
+        _mm256_store_pd(rowsA[spare], _mm256_load_pd(rowsA[rows - 1]));
+        _mm_store_pd(rowsB[spare], _mm_load_pd(rowsB[rows - 1]));
     }
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
