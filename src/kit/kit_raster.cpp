@@ -360,15 +360,28 @@ void CopyOpaqueRun(uint32_t* d, const uint32_t* s, int32_t n) {
 
 // Calls f with the pixel operation for the current state; each combination is its own
 // instantiation so the inner loops carry no mode tests.
+// The drawing state as the wide rows take it. binary: the graph's pixels are all of full or no
+// coverage (so are they all when transparency is ignored).
+KitRowParams RowParamsNow(bool trans, bool binary) {
+    int32_t mode =
+        gKitDraw.blend == BLEND_ALPHA || gKitDraw.blend == BLEND_ADD ? gKitDraw.blend : BLEND_NONE;
+    uint32_t opaque = trans ? 0u : 0xFF000000u;
+    return KitRowParams{mode,
+                        Tinted(),
+                        KitFactor(gKitDraw.blendValue),
+                        KitFactor(gKitDraw.bright[0]),
+                        KitFactor(gKitDraw.bright[1]),
+                        KitFactor(gKitDraw.bright[2]),
+                        opaque,
+                        binary || opaque != 0};
+}
+
 template <class F>
 void WithGraphOp(bool trans, F&& f) {
-    uint32_t w = KitFactor(gKitDraw.blendValue);
-    uint32_t kr = KitFactor(gKitDraw.bright[0]);
-    uint32_t kg = KitFactor(gKitDraw.bright[1]);
-    uint32_t kb = KitFactor(gKitDraw.bright[2]);
-    uint32_t opaque = trans ? 0u : 0xFF000000u;
-    bool tint = Tinted();
-    switch (gKitDraw.blend) {
+    const KitRowParams p = RowParamsNow(trans, false);
+    const uint32_t w = p.weight, kr = p.kr, kg = p.kg, kb = p.kb, opaque = p.opaque;
+    const bool tint = p.tint;
+    switch (p.mode) {
         case BLEND_ALPHA:
             if (tint) {
                 f(MakeGraphOp<BLEND_ALPHA, true>(w, kr, kg, kb, opaque));
@@ -420,6 +433,9 @@ struct SampledBox {
           vLimit(static_cast<uint64_t>(b - t) << 16) {}
 };
 
+// Rows of an affine draw handed to the wide code at a time.
+constexpr int32_t WIDE_AFFINE_ROWS = 64;
+
 // Rows of one affine draw on their way to the wide code.
 struct WideAffineBatch {
     KitWideAffineFn row;
@@ -427,7 +443,7 @@ struct WideAffineBatch {
     uint32_t du, dv;
     const uint32_t* px;
     uint32_t stride;
-    KitAffineRun runs[64];  // filled as rows come, so not cleared first
+    KitAffineRun runs[WIDE_AFFINE_ROWS];  // filled as rows come, so not cleared first
     int32_t count = 0;
 
     WideAffineBatch(KitWideAffineFn r, const KitRowParams* p, uint32_t u, uint32_t v,
@@ -827,55 +843,61 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     first.dside = first.du * g.height - first.dv * g.width;
     // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.
     const bool rowsMayMiss = rowU.flat || rowV.flat;
+    int32_t y = top;
+    KitRowBound boundU = rowU, boundV = rowV;
+    // Most draws are whole graphs on the wide path: straight to the wide code, four rows at a
+    // time, with nothing made that only the narrow paths need.
+    if (cover == KitCover::WHOLE && gRowPath == KitRowPath::AVX2) {
+        const KitRowParams params = RowParamsNow(trans, trans && SpansOf(g).binary);
+        const KitWideAffineFn row = KitWideAffineRowFor(params);
+        const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
+        const KitAffineRowsJob job{spanLo,   spanHi,   m.ux,     m.vx,       first.du,
+                                   first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
+        KitAffineRun runs[WIDE_AFFINE_ROWS];  // filled as rows come, so not cleared first
+        while (y < bottom) {
+            int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
+            int32_t count = 0;
+            int32_t done = wideRuns(boundU, boundV, job, y, rows, runs, count);
+            if (count > 0)
+                row(runs, count, static_cast<uint32_t>(first.du), static_cast<uint32_t>(first.dv),
+                    box.px, static_cast<uint32_t>(g.stride), params);
+            y += done;
+            if (done < rows) break;  // the rest row by row
+        }
+        if (y >= bottom) return;
+    }
     WithGraphOp(trans, [&](const auto& op) {
         const KitRowParams params = op.Params(trans && SpansOf(g).binary);
         WideAffineBatch batch{
             KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
             static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
         WideAffineBatch* wide = gRowPath == KitRowPath::AVX2 ? &batch : nullptr;
-        const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
         // The cover is fixed for the draw, so each kind gets a loop without it.
         auto rows = [&](auto coverTag) {
             constexpr KitCover COVER = decltype(coverTag)::value;
             // Copies the loop can keep in registers, rather than reload through the captures (the
             // stores to the screen might alias them) row by row.
-            KitRowBound boundU = rowU, boundV = rowV;
+            KitRowBound bu = boundU, bv = boundV;
             AffineRow r = first;
             const SampledBox inBox = box;
             const double ux = m.ux, vx = m.vx, sLo = spanLo, sHi = spanHi;
             const int64_t w = g.width, h = g.height;
             const bool mayMiss = rowsMayMiss;
-            int32_t y = top;
-            if constexpr (COVER == KitCover::WHOLE) {
-                if (wide && wideRuns) {
-                    const KitAffineRowsJob job{sLo,          sHi,         ux,         vx,
-                                               r.du,         r.dv,        inBox.uOff, inBox.vOff,
-                                               inBox.uLimit, inBox.vLimit};
-                    while (y < bottom) {
-                        int32_t rows = std::min<int32_t>(bottom - y, std::size(wide->runs));
-                        int32_t done =
-                            wideRuns(boundU, boundV, job, y, rows, wide->runs, wide->count);
-                        wide->Flush();
-                        y += done;
-                        if (done < rows) break;  // the rest row by row
-                    }
-                }
-            }
-            for (; y < bottom; y++, boundU.NextRow(), boundV.NextRow()) {
-                if (mayMiss && (!boundU.RowMayHit() || !boundV.RowMayHit())) continue;
-                double lo = std::max(sLo, std::max(boundU.lo, boundV.lo));
-                double hi = std::min(sHi, std::min(boundU.hi, boundV.hi) + 1.0);
+            for (int32_t row = y; row < bottom; row++, bu.NextRow(), bv.NextRow()) {
+                if (mayMiss && (!bu.RowMayHit() || !bv.RowMayHit())) continue;
+                double lo = std::max(sLo, std::max(bu.lo, bv.lo));
+                double hi = std::min(sHi, std::min(bu.hi, bv.hi) + 1.0);
                 if (lo >= hi) continue;
                 int32_t xs = static_cast<int32_t>(lo);
                 int32_t xe = static_cast<int32_t>(hi);
                 if (xs >= xe) continue;
                 // One unit below the exact position, so that a sample falling exactly on a pixel
                 // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-                r.u = ToFixed(boundU.a + ux * xs) - 1;
-                r.v = ToFixed(boundV.a + vx * xs) - 1;
+                r.u = ToFixed(bu.a + ux * xs) - 1;
+                r.v = ToFixed(bv.a + vx * xs) - 1;
                 // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
                 if constexpr (COVER != KitCover::WHOLE) r.side = r.u * h - r.v * w;
-                DrawAffineRow<COVER>(&gKitBackScreen[y * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,
+                DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,
                                      inBox, op, wide);
             }
         };
