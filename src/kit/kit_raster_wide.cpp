@@ -197,9 +197,11 @@ KIT_WIDE void FillGroups(const KitSolidPen& pen, uint32_t* d, int32_t n, int32_t
 // The graph pixels at eight positions, (v >> 16) * stride + (u >> 16) taken as one multiply-add
 // of 16-bit halves. The indices go through memory and the pixels are loaded one by one: on some
 // processors that is quicker than a gather, and on none much slower.
-KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale) {
+// Lanes outside keep read the first pixel instead, wherever their positions fall.
+KIT_WIDE inline __m256i Sample8(const int* base, __m256i at, __m256i scale, __m256i keep) {
     alignas(32) int32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_madd_epi16(at, scale));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                       _mm256_and_si256(_mm256_madd_epi16(at, scale), keep));
     // Kept in memory: read back, an index is one load, where taking it out of the register
     // lane by lane costs two operations (and compilers choose that unless told).
     asm("" : "+m"(index));
@@ -227,19 +229,19 @@ KIT_WIDE void AffineRows(const KitAffineRun* runs, int32_t count, uint32_t du, u
         __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(run->v)), dvLanes);
         // Every group is masked to the run, whole or not: runs are short and of every length,
         // and one loop with no test for the last group mispredicts less.
+        // Lanes past the run read the graph's first pixel, and are cleared after the load.
+        const __m256i length = _mm256_set1_epi32(n);
+        __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         int32_t i = 0;
         do {
-            // Lanes past the run take the first lane's position, which lies in the graph, and
-            // are cleared after the load.
-            __m256i keep = LaneMask(n - i);
+            __m256i keep = _mm256_cmpgt_epi32(length, lane);
             __m256i at =
                 _mm256_or_si256(_mm256_srli_epi32(u8, 16), _mm256_and_si256(v8, highHalves));
-            at = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()), at,
-                                    keep);
-            __m256i s = _mm256_or_si256(Sample8(base, at, scale), w.opaque);
+            __m256i s = _mm256_or_si256(Sample8(base, at, scale, keep), w.opaque);
             Blend8<Mode, Tint, Binary>(d + i, _mm256_and_si256(s, keep), w);
             u8 = _mm256_add_epi32(u8, du8);
             v8 = _mm256_add_epi32(v8, dv8);
+            lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8));
             i += 8;
         } while (i < n);
     }
