@@ -1,5 +1,7 @@
 // Graph rows drawn eight pixels at a time with AVX2, on processors that have it; the results
 // are the same to the bit as the four-at-a-time and one-at-a-time paths of kit_raster.cpp.
+#include <limits>
+
 #include "kit_raster.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -308,11 +310,12 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     _mm256_store_pd(rowsA[rows], chainA);
     _mm_store_pd(rowsB[rows], chainB);
     restore(rows);
-    // The last block's spare lanes repeat the last row and are masked off; three are written
-    // whatever the count, which costs less than a branch on it.
+    // The last block's spare lanes get bounds no column lies within, so they draw nothing; three
+    // are written whatever the count, which costs less than a branch on it.
+    const double inf = std::numeric_limits<double>::infinity();
     for (int32_t spare = rows; spare < rows + 3; spare++) {
-        _mm256_store_pd(rowsA[spare], _mm256_load_pd(rowsA[rows - 1]));
-        _mm_store_pd(rowsB[spare], _mm_load_pd(rowsB[rows - 1]));
+        _mm256_store_pd(rowsA[spare], _mm256_setr_pd(0.0, inf, -inf, 0.0));
+        _mm_store_pd(rowsB[spare], _mm_setr_pd(inf, -inf));
     }
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
@@ -356,9 +359,8 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
             active = _mm256_and_pd(active, _mm256_and_pd(_mm256_cmp_pd(av, vFirst, _CMP_GE_OQ),
                                                          _mm256_cmp_pd(av, vLast, _CMP_LE_OQ)));
         __m128i xs = _mm256_cvttpd_epi32(lo), xe = _mm256_cvttpd_epi32(hi);
-        __m128i used = _mm_and_si128(_mm_cmplt_epi32(xs, xe),
-                                     _mm_cmplt_epi32(lanes, _mm_set1_epi32(rows - k)));
-        active = _mm256_and_pd(active, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(used)));
+        active = _mm256_and_pd(active,
+                               _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmplt_epi32(xs, xe))));
         if (_mm256_movemask_pd(active) == 0) continue;
         __m256d xsd = _mm256_cvtepi32_pd(xs);
         __m256d su = _mm256_add_pd(
