@@ -164,11 +164,6 @@ struct GraphOp {
     __m128i opaque4;
 #endif
 
-    // binary: the graph's pixels are all of full or no coverage.
-    KitRowParams Params(bool binary) const {
-        return KitRowParams{Mode, Tint, weight, kr, kg, kb, opaque, binary || opaque != 0};
-    }
-
     // The blend factor of a pixel with alpha a: the blend value scaled by the coverage.
     uint32_t Factor(uint32_t a) const {
         if constexpr (Mode == BLEND_NONE) {
@@ -450,8 +445,7 @@ struct WideAffineBatch {
                     const uint32_t* pixels, uint32_t s)
         : row(r), params(p), du(u), dv(v), px(pixels), stride(s) {}
 
-    void Add(uint32_t* d, int32_t n, uint32_t u, uint32_t v) {
-        if (n <= 0) return;
+    void Add(uint32_t* d, int32_t n, uint32_t u, uint32_t v) {  // n >= 1
         runs[count++] = KitAffineRun{static_cast<int32_t>(d - gKitBackScreen), n, u, v};
         if (count == static_cast<int32_t>(std::size(runs))) Flush();
     }
@@ -538,10 +532,6 @@ const KitGraphSpans& SpansOf(const KitGraph& g) {
     bool binary = true;
     for (int32_t y = 0; y < g.height; y++) {
         const uint32_t* row = g.pixels + static_cast<int64_t>(y) * g.stride;
-        binary = binary && std::all_of(row, row + g.width, [](uint32_t p) {
-                     uint32_t a = p >> 24;
-                     return a == 0 || a == 255;
-                 });
         int32_t begin = 0, end = g.width;
         while (begin < end && (row[begin] >> 24) == 0) begin++;
         while (end > begin && (row[end - 1] >> 24) == 0) end--;
@@ -551,6 +541,11 @@ const KitGraphSpans& SpansOf(const KitGraph& g) {
         }
         bool opaque =
             std::all_of(row + begin, row + end, [](uint32_t p) { return p >> 24 == 255; });
+        // Outside the span every pixel has no coverage.
+        binary = binary && (opaque || std::all_of(row + begin, row + end, [](uint32_t p) {
+                                uint32_t a = p >> 24;
+                                return a == 0 || a == 255;
+                            }));
         sp.rows[static_cast<size_t>(y)] = {begin, end, opaque};
         x1 = std::min(x1, begin);
         x2 = std::max(x2, end);
@@ -754,7 +749,7 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
     }
     if (l >= r || t >= b) return;
     WithGraphOp(trans, [&](const auto& op) {
-        const KitRowParams params = op.Params(spans && spans->binary);
+        const KitRowParams params = RowParamsNow(trans, spans && spans->binary);
         const KitWideBlitFn wide =
             gRowPath == KitRowPath::AVX2 ? KitWideBlitRowFor(params, mirrored) : nullptr;
         // The plain path keeps to the pixel operation, so the row-path test checks the copy.
@@ -827,10 +822,12 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     if (spanLo >= spanHi || top >= bottom) return;
 
     SampledBox box(g, 0, 0, g.width, g.height);
+    bool binary = false;
     if (trans) {
         const KitGraphSpans& sp = SpansOf(g);
         if (sp.x1 >= sp.x2) return;
         box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
+        binary = sp.binary;
     }
     // Column 0's centre on row top's centre, and the steps from there.
     double yc = top + 0.5;
@@ -847,30 +844,24 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     KitRowBound boundU = rowU, boundV = rowV;
     // Most draws are whole graphs on the wide path: straight to the wide code, four rows at a
     // time, with nothing made that only the narrow paths need.
+    const KitRowParams params = RowParamsNow(trans, binary);
+    WideAffineBatch batch{
+        KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
+        static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
     if (cover == KitCover::WHOLE && gRowPath == KitRowPath::AVX2) {
-        const KitRowParams params = RowParamsNow(trans, trans && SpansOf(g).binary);
-        const KitWideAffineFn row = KitWideAffineRowFor(params);
         const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
         const KitAffineRowsJob job{spanLo,   spanHi,   m.ux,     m.vx,       first.du,
                                    first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
-        KitAffineRun runs[WIDE_AFFINE_ROWS];  // filled as rows come, so not cleared first
         while (y < bottom) {
             int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
-            int32_t count = 0;
-            int32_t done = wideRuns(boundU, boundV, job, y, rows, runs, count);
-            if (count > 0)
-                row(runs, count, static_cast<uint32_t>(first.du), static_cast<uint32_t>(first.dv),
-                    box.px, static_cast<uint32_t>(g.stride), params);
+            int32_t done = wideRuns(boundU, boundV, job, y, rows, batch.runs, batch.count);
+            batch.Flush();
             y += done;
             if (done < rows) break;  // the rest row by row
         }
         if (y >= bottom) return;
     }
     WithGraphOp(trans, [&](const auto& op) {
-        const KitRowParams params = op.Params(trans && SpansOf(g).binary);
-        WideAffineBatch batch{
-            KitWideAffineRowFor(params),     &params, static_cast<uint32_t>(first.du),
-            static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
         WideAffineBatch* wide = gRowPath == KitRowPath::AVX2 ? &batch : nullptr;
         // The cover is fixed for the draw, so each kind gets a loop without it.
         auto rows = [&](auto coverTag) {

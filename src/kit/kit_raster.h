@@ -103,7 +103,7 @@ struct KitRowParams {
 };
 bool KitAvx2Available();
 // s is the source of d[0]; a mirrored row reads s[0], s[-1], ... Both kinds of row are picked
-// once per draw for its blend and tint.
+// once per draw for its blend, tint and kind of coverage.
 using KitWideBlitFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, const KitRowParams& p);
 KitWideBlitFn KitWideBlitRowFor(const KitRowParams& p, bool mirrored);
 // A run of full coverage under no blend and no tint, copied without its coverage bits.
