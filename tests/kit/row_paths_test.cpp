@@ -110,16 +110,10 @@ void DrawOddCases(int ragged, int view) {
     ResetState();
 }
 
-TEST(RowPaths, HeavyFrameAndOddCasesAreTheSameOnEveryPath) {
-    using heavy_frame::DrawKitFrame;
-    heavy_frame::Frame frame = heavy_frame::MakeFrame();
-    heavy_frame::KitPictures pictures = heavy_frame::LoadKitPictures(TempDir());
-    int ragged = Load("ragged", 37, 29, Ragged(37, 29));
-    int sheet = Load("sheet", 61, 45, Ragged(61, 45));
-    int view = DeriveGraph(9, 7, 33, 26, sheet);
-    ASSERT_GT(ragged, 0);
-    ASSERT_GT(view, 0);
-
+// Draws on a filled screen through each row path this processor offers and expects the screens
+// of the wider paths to equal the plain path's to the bit.
+template <class Draw>
+void ExpectTheSameOnEveryPath(Draw draw) {
     const KitRowPath widest = KitWidestRowPath();
     std::vector<uint32_t> reference;
     for (KitRowPath path : {KitRowPath::PLAIN, KitRowPath::SSE2, KitRowPath::AVX2}) {
@@ -130,8 +124,7 @@ TEST(RowPaths, HeavyFrameAndOddCasesAreTheSameOnEveryPath) {
         KitUseRowPath(path);
         ASSERT_EQ(KitCurrentRowPath(), path);
         Fill(0x203040);
-        DrawKitFrame(frame, pictures);
-        DrawOddCases(ragged, view);
+        draw();
         std::vector<uint32_t> screen = Snapshot();
         if (reference.empty()) {
             reference = screen;
@@ -147,6 +140,22 @@ TEST(RowPaths, HeavyFrameAndOddCasesAreTheSameOnEveryPath) {
                                 << "path first at (" << first % W << ", " << first / W << ")";
     }
     KitUseRowPath(widest);
+}
+
+TEST(RowPaths, HeavyFrameAndOddCasesAreTheSameOnEveryPath) {
+    using heavy_frame::DrawKitFrame;
+    heavy_frame::Frame frame = heavy_frame::MakeFrame();
+    heavy_frame::KitPictures pictures = heavy_frame::LoadKitPictures(TempDir());
+    int ragged = Load("ragged", 37, 29, Ragged(37, 29));
+    int sheet = Load("sheet", 61, 45, Ragged(61, 45));
+    int view = DeriveGraph(9, 7, 33, 26, sheet);
+    ASSERT_GT(ragged, 0);
+    ASSERT_GT(view, 0);
+
+    ExpectTheSameOnEveryPath([&] {
+        DrawKitFrame(frame, pictures);
+        DrawOddCases(ragged, view);
+    });
 }
 
 // Each pixel of a keyed blit against the graph itself: the skipped rows and margins of the
@@ -236,23 +245,7 @@ TEST(RowPaths, AffineDrawsOfEveryShapeAreTheSameOnEveryPath) {
         }
         ResetState();
     };
-    const KitRowPath widest = KitWidestRowPath();
-    std::vector<uint32_t> reference;
-    for (KitRowPath path : {KitRowPath::PLAIN, KitRowPath::SSE2, KitRowPath::AVX2}) {
-        if (path > widest) continue;
-        KitUseRowPath(path);
-        Fill(0x203040);
-        drawAll();
-        std::vector<uint32_t> screen = Snapshot();
-        if (reference.empty()) {
-            reference = screen;
-            continue;
-        }
-        int differing = 0;
-        for (int i = 0; i < W * H; i++) differing += screen[i] != reference[i];
-        EXPECT_EQ(differing, 0) << "path " << static_cast<int>(path);
-    }
-    KitUseRowPath(widest);
+    ExpectTheSameOnEveryPath(drawAll);
 }
 
 }  // namespace
