@@ -67,15 +67,29 @@ void KitSetFontSettings(const KitFontSettings& settings);
 int32_t KitCharacterAdvance(uint32_t codePoint);     // 0 without a face
 uint32_t KitNextCodePoint(const unsigned char*& p);  // 0 for a malformed byte, which it skips
 
-// The window's size (kit_screen.cpp): the largest whole multiple of 640 x 480 that fits an area,
-// at least 1, and where in an output of a given size the picture goes.
-int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight);
+// The window's size (kit_screen.cpp): the largest whole multiple of 640 x 480 whose window, with
+// a frame of the given size around it, fits an area; at least 1.
+int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth,
+                       int32_t frameHeight);
+struct KitFrame {
+    int32_t left, top, right, bottom;
+};
+struct SDL_Window;
+struct SDL_Rect;
+// The frame the desktop put around a window once it is shown; for no window, or one whose frame
+// the desktop does not report, room for a typical title bar.
+KitFrame KitWindowFrame(SDL_Window* window);
+// KitWindowScale in an area of the desktop for a window with the frame above.
+int32_t KitFittingScale(SDL_Window* window, const SDL_Rect& area);
 struct KitPlacement {
     int32_t x, y, width, height;
 };
-// Whole multiples while one fits (a window), otherwise (or in full screen) the largest size
-// that keeps 4:3; centred, the rest black.
-KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples);
+// Where the picture goes in an output of a given size: the largest 4:3 area that fits, centred,
+// the rest black.
+KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight);
+// The whole multiple a picture of this size is drawn at before it is smoothed down to it: the
+// smallest at or above it.
+int32_t KitSharpScale(int32_t width, int32_t height);
 void KitShowLastFrame();  // shows the last frame again, for a window uncovered while it waits
 
 // A message box in a window of the kit's own (kit_message_box.cpp), over the kit's window when

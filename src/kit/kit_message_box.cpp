@@ -345,23 +345,27 @@ public:
             for (int i = 0; i < SDL_NumJoysticks(); i++) OpenPad(i);
 
         int display = owner ? std::max(SDL_GetWindowDisplayIndex(owner), 0) : 0;
+        // The box takes the scale of the game's window, chosen the same way: first for a
+        // typical frame, then for the frame the desktop gave the box.
         SDL_Rect area;
-        scale_ =
-            SDL_GetDisplayUsableBounds(display, &area) == 0 ? KitWindowScale(area.w, area.h) : 1;
-        int32_t w = layout.width * scale_, h = layout.height * scale_;
-        int x = SDL_WINDOWPOS_CENTERED_DISPLAY(display), y = x;
-        if (owner) {
-            int ox, oy, ow, oh;
-            SDL_GetWindowPosition(owner, &ox, &oy);
-            SDL_GetWindowSize(owner, &ow, &oh);
-            x = ox + (ow - w) / 2;
-            y = oy + (oh - h) / 2;
-        }
+        bool fit = SDL_GetDisplayUsableBounds(display, &area) == 0;
+        scale_ = fit ? KitFittingScale(owner, area) : 1;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (style & MB_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
-        window_ = SDL_CreateWindow(caption, x, y, w, h, flags);
+        SDL_Point at = Centre(owner, display, layout);
+        window_ = SDL_CreateWindow(caption, at.x, at.y, layout.width * scale_,
+                                   layout.height * scale_, flags);
         if (!window_) return false;
+        if (fit && !owner) {
+            int32_t framed = KitFittingScale(window_, area);
+            if (framed != scale_) {
+                scale_ = framed;
+                SDL_SetWindowSize(window_, layout.width * scale_, layout.height * scale_);
+                at = Centre(owner, display, layout);
+                SDL_SetWindowPosition(window_, at.x, at.y);
+            }
+        }
         if (owner) SDL_SetWindowModalFor(window_, owner);
         SDL_RaiseWindow(window_);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -373,6 +377,18 @@ public:
         cursor_ = SDL_ShowCursor(SDL_QUERY);
         SDL_ShowCursor(SDL_ENABLE);
         return true;
+    }
+
+    // Over the middle of the game's window, or of the display before there is one.
+    SDL_Point Centre(SDL_Window* owner, int display, const Layout& layout) const {
+        int32_t w = layout.width * scale_, h = layout.height * scale_;
+        if (!owner)
+            return {SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                    SDL_WINDOWPOS_CENTERED_DISPLAY(display)};
+        int ox, oy, ow, oh;
+        SDL_GetWindowPosition(owner, &ox, &oy);
+        SDL_GetWindowSize(owner, &ow, &oh);
+        return {ox + (ow - w) / 2, oy + (oh - h) / 2};
     }
 
     void Show(const std::vector<uint32_t>& pixels, int32_t width) {

@@ -1,6 +1,7 @@
-// The window and the showing of the back screen: a resizable window at a whole multiple of the
-// screen or desktop full screen, the caption, the cursor, 16-bit colour, and presents paced by
-// vertical sync or a 60 Hz stand-in for it.
+// The window and the showing of the back screen: a resizable window opened at a whole multiple of
+// the screen that fits the desktop with its frame, or desktop full screen; the picture scaled
+// sharply to any size; the caption, the cursor, 16-bit colour, and presents paced by vertical
+// sync or a 60 Hz stand-in for it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,6 +29,10 @@ bool gCursorVisible = true;
 SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
+// The picture at the whole multiple just above the size it is shown at, smoothed down from there;
+// 0 while none is made.
+SDL_Texture* gSharpTexture = nullptr;
+int32_t gSharpScale = 0;
 bool gOwnVideoSubsystem = false;
 bool gRealVsync = false;
 
@@ -142,17 +147,65 @@ bool UploadBackScreen() {
     return true;
 }
 
+// The picture drawn by nearest sampling at a whole multiple, so that every back-screen pixel is a
+// square block; smoothing that down to a size in between only softens the blocks' edges. Without
+// render targets the texture is shown as it is.
+SDL_Texture* SharpPicture(int32_t scale) {
+    if (gSharpScale != scale) {
+        if (gSharpTexture) SDL_DestroyTexture(gSharpTexture);
+        gSharpTexture =
+            SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                              KIT_SCREEN_WIDTH * scale, KIT_SCREEN_HEIGHT * scale);
+        gSharpScale = gSharpTexture ? scale : 0;
+        if (!gSharpTexture) return gTexture;
+        SDL_SetTextureBlendMode(gSharpTexture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(gSharpTexture, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(gRenderer, gSharpTexture) != 0) return gTexture;
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(gRenderer, nullptr);
+    return gSharpTexture;
+}
+
+void DropSharpPicture() {
+    if (gSharpTexture) SDL_DestroyTexture(gSharpTexture);
+    gSharpTexture = nullptr;
+    gSharpScale = 0;
+}
+
 // Draws the texture (the last uploaded frame) letterboxed and flips. The output's size is read
 // each time, so a window the player resized is filled at once.
 void ShowTexture() {
     int width = KIT_SCREEN_WIDTH, height = KIT_SCREEN_HEIGHT;
     SDL_GetRendererOutputSize(gRenderer, &width, &height);
-    KitPlacement p = KitLetterbox(width, height, gWindowed);
+    KitPlacement p = KitLetterbox(width, height);
+    int32_t scale = KitSharpScale(p.width, p.height);
+    bool whole = p.width == KIT_SCREEN_WIDTH * scale && p.height == KIT_SCREEN_HEIGHT * scale;
+    SDL_Texture* picture = whole ? gTexture : SharpPicture(scale);
     SDL_Rect target = {p.x, p.y, p.width, p.height};
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, &target);
+    SDL_RenderCopy(gRenderer, picture, nullptr, &target);
     SDL_RenderPresent(gRenderer);
+}
+
+// Centres the window with its frame in the area the desktop leaves to windows, at the largest
+// whole multiple that fits there with the frame the desktop gave it; the size it opened at
+// assumed a typical frame.
+void FitWindowToArea(const SDL_Rect& area) {
+    KitFrame frame = KitWindowFrame(gWindow);
+    int32_t scale =
+        KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
+    int32_t width = KIT_SCREEN_WIDTH * scale, height = KIT_SCREEN_HEIGHT * scale;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    if (w != width || h != height) SDL_SetWindowSize(gWindow, width, height);
+    int32_t outerWidth = width + frame.left + frame.right;
+    int32_t outerHeight = height + frame.top + frame.bottom;
+    // Too big for the area (at 1x on a small desktop): the title bar stays reachable.
+    int x = area.x + std::max(0, (area.w - outerWidth) / 2) + frame.left;
+    int y = area.y + std::max(0, (area.h - outerHeight) / 2) + frame.top;
+    SDL_SetWindowPosition(gWindow, x, y);
 }
 
 // After a flip that was not paced by the emulated blank: under real vertical sync the renderer
@@ -178,11 +231,12 @@ int KitVideoStart() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = SDL_WINDOW_SHOWN;
     int32_t scale = 1;
+    // The area the desktop leaves to windows: panels and docks stay uncovered.
+    SDL_Rect area;
+    bool fit = gWindowed && SDL_GetDisplayUsableBounds(0, &area) == 0;
     if (gWindowed) {
         flags |= SDL_WINDOW_RESIZABLE;
-        // The area the desktop leaves to windows: panels and docks stay uncovered.
-        SDL_Rect area;
-        if (SDL_GetDisplayUsableBounds(0, &area) == 0) scale = KitWindowScale(area.w, area.h);
+        if (fit) scale = KitFittingScale(nullptr, area);
     } else {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -194,6 +248,8 @@ int KitVideoStart() {
     gRenderer = SDL_CreateRenderer(gWindow, -1, vsync);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!gRenderer) return -1;
+    // After the renderer, which may have made the window anew for its own kind of drawing.
+    if (fit) FitWindowToArea(area);
     SDL_RendererInfo info;
     gRealVsync = vsync != 0 && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -209,6 +265,7 @@ int KitVideoStart() {
 // Everything the kit drew with goes with it: graphs, drawing state, the font and the screen's
 // contents. The next start is a fresh one.
 void KitVideoStop() {
+    DropSharpPicture();
     if (gTexture) SDL_DestroyTexture(gTexture);
     if (gRenderer) SDL_DestroyRenderer(gRenderer);
     if (gWindow) SDL_DestroyWindow(gWindow);
@@ -230,28 +287,60 @@ void KitVideoStop() {
 
 void* KitWindowHandle() { return gWindow; }
 
-int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight) {
-    return std::max(1, std::min(areaWidth / KIT_SCREEN_WIDTH, areaHeight / KIT_SCREEN_HEIGHT));
+int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth,
+                       int32_t frameHeight) {
+    int32_t across = (areaWidth - frameWidth) / KIT_SCREEN_WIDTH;
+    int32_t down = (areaHeight - frameHeight) / KIT_SCREEN_HEIGHT;
+    return std::max(1, std::min(across, down));
 }
 
-// Whole multiples keep every back-screen pixel the same size on the window; full screen fills
-// the desktop's height or width instead, black bars on the other sides.
-KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight, bool wholeMultiples) {
+// Room for a frame the desktop does not report (no window manager yet, or one that keeps it to
+// itself): a typical title bar and thin borders.
+constexpr KitFrame TYPICAL_FRAME = {4, 36, 4, 4};
+
+// The desktop tells the frame a moment after the window is shown, in an event of its own; a
+// desktop that gives no frame costs this wait once.
+constexpr Uint32 FRAME_WAIT_MS = 100;
+
+KitFrame KitWindowFrame(SDL_Window* window) {
+    if (!window) return TYPICAL_FRAME;
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+            return TYPICAL_FRAME;  // a video driver that never knows
+        if (top != 0 || left != 0 || bottom != 0 || right != 0) return {left, top, right, bottom};
+        if (SDL_GetTicks() - start >= FRAME_WAIT_MS) return TYPICAL_FRAME;
+        SDL_Delay(1);
+        SDL_PumpEvents();  // the events stay queued for the kit's own pump
+    }
+}
+
+int32_t KitFittingScale(SDL_Window* window, const SDL_Rect& area) {
+    KitFrame frame = KitWindowFrame(window);
+    return KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
+}
+
+// The largest 4:3 size that fits, in whole pixels, nearest to the exact shape; centred, the rest
+// black.
+KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight) {
     int64_t w = std::max(outputWidth, 1), h = std::max(outputHeight, 1);
-    int64_t whole = std::min(w / KIT_SCREEN_WIDTH, h / KIT_SCREEN_HEIGHT);
     int64_t width, height;
-    if (wholeMultiples && whole >= 1) {
-        width = KIT_SCREEN_WIDTH * whole;
-        height = KIT_SCREEN_HEIGHT * whole;
-    } else if (h * KIT_SCREEN_WIDTH > w * KIT_SCREEN_HEIGHT) {
+    if (h * KIT_SCREEN_WIDTH > w * KIT_SCREEN_HEIGHT) {
         width = w;
-        height = w * KIT_SCREEN_HEIGHT / KIT_SCREEN_WIDTH;
+        height = (2 * w * KIT_SCREEN_HEIGHT + KIT_SCREEN_WIDTH) / (2 * KIT_SCREEN_WIDTH);
     } else {
         height = h;
-        width = h * KIT_SCREEN_WIDTH / KIT_SCREEN_HEIGHT;
+        width = (2 * h * KIT_SCREEN_WIDTH + KIT_SCREEN_HEIGHT) / (2 * KIT_SCREEN_HEIGHT);
     }
     return {static_cast<int32_t>((w - width) / 2), static_cast<int32_t>((h - height) / 2),
             static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+int32_t KitSharpScale(int32_t width, int32_t height) {
+    int32_t across = (width + KIT_SCREEN_WIDTH - 1) / KIT_SCREEN_WIDTH;
+    int32_t down = (height + KIT_SCREEN_HEIGHT - 1) / KIT_SCREEN_HEIGHT;
+    return std::max({1, across, down});
 }
 
 void KitShowLastFrame() {

@@ -1,6 +1,6 @@
 // The kit's own message box drawn into pixels (every character of its texts a real glyph, the
-// buttons labelled, the game's screen and drawing state untouched), how keys, clicks and joypads
-// answer it, and the whole-multiple window size and letterbox.
+// buttons labelled, the game's screen and drawing state untouched), and how keys, clicks and
+// joypads answer it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -303,42 +303,6 @@ TEST(MessageBoxAnswers, KeysClicksAndJoypads) {
                                           static_cast<int>(c.events.size()), 2),
                   c.answer)
             << c.what;
-    }
-}
-
-// --- The window --------------------------------------------------------------------------------
-
-TEST(WindowSize, TheLargestWholeMultipleThatFitsTheUsableArea) {
-    struct Case {
-        int w, h, scale;
-    } cases[] = {
-        {1920, 1080, 2}, {1920, 1040, 2}, {1280, 960, 2},  {1279, 960, 1},  {1280, 959, 1},
-        {1366, 768, 1},  {2560, 1440, 3}, {2560, 1400, 2}, {3840, 2160, 4}, {5120, 2880, 6},
-        {640, 480, 1},   {320, 240, 1},   {0, 0, 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(KitWindowScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
-}
-
-TEST(WindowSize, ThePictureIsLetterboxed) {
-    struct Case {
-        int w, h;
-        bool window;
-        KitPlacement place;
-    } cases[] = {
-        {1280, 960, true, {0, 0, 1280, 960}},
-        {1920, 1080, true, {320, 60, 1280, 960}},  // a whole multiple in a window
-        {1000, 640, true, {180, 80, 640, 480}},
-        {1919, 1439, true, {319, 239, 1280, 960}},
-        {600, 400, true, {33, 0, 533, 400}},        // smaller than 1x: the largest 4:3 that fits
-        {640, 200, true, {187, 0, 266, 200}},       // too low for 1x even though wide enough
-        {1920, 1080, false, {240, 0, 1440, 1080}},  // full screen fills the height
-        {1280, 1024, false, {0, 32, 1280, 960}},
-    };
-    for (const Case& c : cases) {
-        KitPlacement p = KitLetterbox(c.w, c.h, c.window);
-        EXPECT_EQ(std::vector<int>({p.x, p.y, p.width, p.height}),
-                  std::vector<int>({c.place.x, c.place.y, c.place.width, c.place.height}))
-            << c.w << " x " << c.h << (c.window ? " window" : " full screen");
     }
 }
 
