@@ -58,7 +58,8 @@ int WinMain(void*, void*, char*, int) {
     ShowOpeningLogo();  // a closed window is found by the title menu's first pump
     RunTitleLoop();
 
-    // The kit lets go of the single-copy lock here, so the restarted program can start.
+    // The kit lets go of the single-copy lock here, so the restarted program can start. The
+    // restart replaces this program in its process and returns only when it failed.
     EndKit();
     if (gRestartRequested) WinExec(GAME_EXECUTABLE, SW_SHOW);
     return 0;

@@ -2,7 +2,6 @@
 // the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
 #include <SDL.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +18,6 @@
 #include "kit_internal.h"
 #include "kit_testing.h"
 
-extern char** environ;
-
 namespace {
 
 bool gKitStarted = false;
@@ -35,6 +32,7 @@ int gPumpCount = 0;
 KitPumpHook gPumpHook = nullptr;
 void* gPumpUser = nullptr;
 int gMessageBoxAnswer = 0;
+std::string gRestartFolder;  // where the restart looks instead of the executable's folder
 
 int gLockFd = -1;
 
@@ -193,6 +191,7 @@ void KitTestResetSystem() {
     gPumpHook = nullptr;
     gPumpUser = nullptr;
     gMessageBoxAnswer = 0;
+    gRestartFolder.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,18 +291,43 @@ int CloseHandle(HANDLE handle) {
 // ---------------------------------------------------------------------------------------------
 // Restart
 
-// The command names the program in the working directory; it is started directly, never through
-// a shell, and not waited for. If that program is missing, this executable starts again instead.
+namespace {
+
+// The folder of the running executable with its closing '/', whatever the working directory;
+// empty if unknown.
+std::string ProgramFolder() {
+    if (!gRestartFolder.empty()) return gRestartFolder + "/";
+    std::string exe(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", exe.data(), exe.size());
+    if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return {};
+    exe.resize(static_cast<size_t>(length));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+}  // namespace
+
+void KitTestSetRestartFolder(const std::string& folder) { gRestartFolder = folder; }
+
+// The program named by the command, found beside this one, replaces it in the same process, so
+// that whoever started the game (a terminal, a launcher) keeps waiting for it. The name is used
+// as it is, never read by a shell. Returns only when the program could not be started.
 UINT WinExec(const char* command, UINT show) {
     KitLogText("WinExec", command, {static_cast<long long>(show)});
     if (!command || !*command) return 2;
-    std::string path = command;
-    if (path.find('/') == std::string::npos) path = "./" + path;
+    std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        fprintf(stderr, "QUENDRA: cannot restart: the game's own folder is unknown\n");
+        return 3;  // the path was not found
+    }
+    std::string path = folder + command;
     char* argv[] = {path.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0) return 33;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) == 0) return 33;
-    return 2;  // the file was not found
+    fflush(nullptr);  // what is buffered would be lost with this image
+    execv(path.c_str(), argv);
+    int error = errno;
+    fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", path.c_str(), strerror(error));
+    if (error == ENOENT) return 2;  // the file was not found
+    if (error == EACCES) return 5;  // access denied
+    return 11;                      // not a program this system can run
 }
 
 // ---------------------------------------------------------------------------------------------

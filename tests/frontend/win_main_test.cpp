@@ -4,6 +4,8 @@
 // picture's fades and shot release.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -37,13 +39,12 @@ class WinMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CopyGameFolder("winmain", dir_));
-        // Stands in for the game at the restart: it leaves a mark where it was started.
-        std::ofstream(dir_ / GAME_EXECUTABLE) << "#!/bin/sh\necho restarted > restarted.txt\n";
-        fs::permissions(dir_ / GAME_EXECUTABLE, fs::perms::owner_all);
         old_ = fs::current_path();
         fs::current_path(dir_);
 
         KitTestResetSystem();
+        // A restart replaces the process it runs in, so here it finds no program and returns.
+        KitTestSetRestartFolder((dir_ / "no-program").string());
         KitTestUseVirtualClock(200000);
         for (int32_t& s : gSettings) s = 0;
         ResetSettingsToDefaults();
@@ -83,13 +84,6 @@ protected:
             if (c.name == "InitKit" || c.name == "EndKit" || c.name == "WinExec")
                 course_.push_back(c.name + (c.text.empty() ? "" : " " + c.text));
         return result;
-    }
-
-    // The copy is started without waiting for it.
-    bool RestartedCopyRan() {
-        for (int i = 0; i < 200 && !fs::exists(dir_ / "restarted.txt"); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return fs::exists(dir_ / "restarted.txt");
     }
 
     fs::path dir_, old_;
@@ -177,12 +171,32 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
         EXPECT_EQ(RunWinMain(s, c.closeAt), c.result);
         EXPECT_EQ(course_, c.course);
         EXPECT_EQ(gRestartRequested != 0, c.restart);
-        EXPECT_EQ(c.restart ? RestartedCopyRan() : fs::exists(dir_ / "restarted.txt"), c.restart);
         if (c.closeAt < 0 && c.settingsFile)
             EXPECT_LT(pumps_, static_cast<int>(s.words.size()) + GRACE_PUMPS)
                 << "ended by its own choice, not the grace close";
         EXPECT_EQ(fs::exists(dir_ / "reconfig.cfg"), c.settingsFile);
     }
+}
+
+// The restart replaces the game in its own process, so whoever started the game goes on waiting
+// for it: the program beside the game (here a stand-in that reports its process id) takes over.
+TEST_F(WinMainTest, ARestartReplacesTheGameInItsOwnProcess) {
+    std::ofstream(dir_ / GAME_EXECUTABLE) << "#!/bin/sh\necho $$ > restarted.txt\nexit 7\n";
+    fs::permissions(dir_ / GAME_EXECUTABLE, fs::perms::owner_all);
+    Script s = ToTitle();
+    ChangeInConfig(s, 5, RAW_RIGHT);
+    pid_t child = fork();
+    if (child == 0) {
+        KitTestSetRestartFolder(dir_.string());
+        RunWinMain(s);
+        _exit(99);  // WinMain came back: there was no restart
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the program beside the game did not take over";
+    std::vector<uint8_t> pid = ReadBytes(dir_ / "restarted.txt");
+    EXPECT_EQ(std::string(pid.begin(), pid.end()), std::to_string(child) + "\n");
 }
 
 // Three idle timeouts: demo 0, demo 1, demo 0 again, each watched for a moment and left with the

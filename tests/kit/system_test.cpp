@@ -74,14 +74,6 @@ private:
     std::string path_;
 };
 
-bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 500; i++) {
-        if (std::filesystem::exists(path)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(WindowsFiles, SizeThroughAHandleOrMinusOneWhenItDoesNotOpen) {
     TempDir dir;
     struct Case {
@@ -148,32 +140,82 @@ TEST(MessageBox, AnsweredWithNobodyAtTheScreen) {
     KitTestSetMessageBoxAnswer(0);
 }
 
-// The command is a program's name, started as it is: through a shell the name below would run
-// a missing program and then a second command.
-TEST(Restart, StartsTheProgramInTheWorkingFolderWithoutAShell) {
-    if (getenv("QUENDRA_TEST_SPAWNED")) GTEST_SKIP() << "already a started copy";
-    ScopedEnv spawned("QUENDRA_TEST_SPAWNED", "1");
+// What became of a child that called WinExec: its exit status, what it wrote to standard error,
+// and the process id the started program found for itself, if it ran.
+struct Restarted {
+    int status = -1;
+    std::string errors;
+    std::string startedPid;
+    pid_t childPid = 0;
+};
+
+// WinExec in a child of this test, looking for the program in folder (empty: beside this test's
+// executable); the stand-ins there write their process id to "pid" and end with status 7.
+Restarted RestartInChild(const std::string& folder, const char* command) {
+    Restarted r;
+    int errors[2];
+    if (pipe(errors) != 0) return r;
+    r.childPid = fork();
+    if (r.childPid == 0) {
+        dup2(errors[1], 2);
+        KitTestSetRestartFolder(folder);
+        _exit(static_cast<int>(WinExec(command, SW_SHOW)));  // only when it failed
+    }
+    close(errors[1]);
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) r.errors.append(buffer, n);
+    close(errors[0]);
+    int status = 0;
+    waitpid(r.childPid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!folder.empty()) {
+        FILE* file = fopen((folder + "/pid").c_str(), "r");
+        if (file) {
+            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) r.startedPid.append(buffer, n);
+            fclose(file);
+            std::filesystem::remove(folder + "/pid");
+        }
+    }
+    return r;
+}
+
+// The program replaces the one that asks for it, in the same process, so whoever waits for the
+// game goes on waiting. The command is a program's name, used as it is: through a shell the
+// second name would run a missing program and then a command of its own.
+TEST(Restart, TheProgramBesideTheGameReplacesItInTheSameProcessWithoutAShell) {
     TempDir dir;
-    auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
+    for (const char* name : {"talsor61", "talsor61;touch injected"}) {
+        dir.File(name, "#!/bin/sh\necho $$ > \"${0%/*}/pid\"\nexit 7\n", 0755);
+        Restarted r = RestartInChild(dir.Path(), name);
+        EXPECT_EQ(r.status, 7) << name << ": the program did not take over the process";
+        EXPECT_EQ(r.startedPid, std::to_string(r.childPid) + "\n") << name;
+        EXPECT_EQ(r.errors, "") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/injected")) << "a shell ran the command";
+}
+
+// A restart that cannot happen says so and returns, and the game ends as it would have.
+TEST(Restart, AProgramThatCannotStartIsReportedOnStandardError) {
+    TempDir dir;
+    dir.File("not-executable", "#!/bin/sh\nexit 7\n", 0644);
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
     struct Case {
+        std::string folder;
         const char* command;
-        const char* mark;
+        std::string path;
+        int status;
     } cases[] = {
-        {"talsor61", "plain"},
-        {"talsor61;touch injected", "literal"},
+        {dir.Path(), "talsor61", dir.Path() + "/talsor61", 2},
+        {"", "no-such-program", exe.parent_path().string() + "/no-such-program", 2},
+        {dir.Path(), "not-executable", dir.Path() + "/not-executable", 5},
     };
     for (const Case& c : cases) {
-        std::string script = std::string("#!/bin/sh\necho \"$0\" > ") + c.mark + "\n";
-        dir.File(c.command, script.c_str(), 0755);
-        EXPECT_GT(WinExec(c.command, SW_SHOW), 31u) << c.command;
-        EXPECT_TRUE(WaitForFile(dir.Path() + "/" + c.mark)) << c.command << " did not start";
+        Restarted r = RestartInChild(c.folder, c.command);
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_NE(r.errors.find("cannot restart " + c.path + ": "), std::string::npos)
+            << c.path << ": " << r.errors;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/injected")) << "a shell ran the command";
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::filesystem::current_path(cwd);
 }
 
 // Whether a fresh copy of this program gets the lock.
