@@ -90,6 +90,11 @@ KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight);
 // The whole multiple a picture of this size is drawn at before it is smoothed down to it: the
 // smallest at or above it.
 int32_t KitSharpScale(int32_t width, int32_t height);
+// The 640 x 480 frame as a picture of width x height (rows outPitch pixels apart): drawn at the
+// whole multiple at or above that size by nearest sampling and smoothed linearly down to it, so
+// every frame pixel stays a sharp block whose edges alone are blended.
+void KitSharpStretch(const uint32_t* frame, uint32_t* out, int32_t outPitch, int32_t width,
+                     int32_t height);
 void KitShowLastFrame();  // shows the last frame again, for a window uncovered while it waits
 
 // A message box in a window of the kit's own (kit_message_box.cpp), over the kit's window when

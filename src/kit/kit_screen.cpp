@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include <string>
+#include <vector>
 
 #include "../base/kit.h"
 #include "kit_internal.h"
@@ -28,11 +29,16 @@ bool gCursorVisible = true;
 
 SDL_Window* gWindow = nullptr;
 SDL_Renderer* gRenderer = nullptr;
-SDL_Texture* gTexture = nullptr;
-// The picture at the whole multiple just above the size it is shown at, smoothed down from there;
-// 0 while none is made.
+SDL_Texture* gTexture = nullptr;  // the shown frame at 640 x 480, for whole multiples
+// The shown frame at the size of the picture between whole multiples, made by the kit.
 SDL_Texture* gSharpTexture = nullptr;
-int32_t gSharpScale = 0;
+int32_t gSharpWidth = 0, gSharpHeight = 0;
+// The frame last presented as the display shows it (5-6-5 in 16-bit mode), kept apart from the
+// back screen, which the game may draw on before the next present, so that a window resized or
+// uncovered meanwhile shows that frame again; and whether each texture holds it yet.
+uint32_t gShownFrame[KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT];
+bool gTextureFresh = false;
+bool gSharpFresh = false;
 bool gOwnVideoSubsystem = false;
 bool gRealVsync = false;
 
@@ -123,70 +129,103 @@ void Quantise565Row(uint32_t* dst, const uint32_t* src) {
 }
 #endif
 
-// The texture has the back screen's own layout, so at 32 bits the upload is one copy when its
-// rows follow each other without padding.
-bool UploadBackScreen() {
+void KeepShownFrame() {
+    if (gBits == 16) {
+        for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++)
+            Quantise565Row(&gShownFrame[y * KIT_SCREEN_WIDTH],
+                           &gKitBackScreen[y * KIT_SCREEN_WIDTH]);
+    } else {
+        std::memcpy(gShownFrame, gKitBackScreen, sizeof gShownFrame);
+    }
+    gTextureFresh = false;
+    gSharpFresh = false;
+}
+
+// The texture has the frame's own layout, so the upload is one copy when its rows follow each
+// other without padding.
+bool UploadShownFrame() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(gTexture, nullptr, &pixels, &pitch) != 0) return false;
     constexpr int ROW_BYTES = KIT_SCREEN_WIDTH * sizeof(uint32_t);
-    if (gBits != 16 && pitch == ROW_BYTES) {
-        std::memcpy(pixels, gKitBackScreen, ROW_BYTES * KIT_SCREEN_HEIGHT);
+    if (pitch == ROW_BYTES) {
+        std::memcpy(pixels, gShownFrame, sizeof gShownFrame);
     } else {
-        for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++) {
-            const uint32_t* src = &gKitBackScreen[y * KIT_SCREEN_WIDTH];
-            uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            if (gBits == 16) {
-                Quantise565Row(dst, src);
-            } else {
-                std::memcpy(dst, src, ROW_BYTES);
-            }
-        }
+        for (int32_t y = 0; y < KIT_SCREEN_HEIGHT; y++)
+            std::memcpy(static_cast<uint8_t*>(pixels) + y * pitch,
+                        &gShownFrame[y * KIT_SCREEN_WIDTH], ROW_BYTES);
     }
     SDL_UnlockTexture(gTexture);
     return true;
 }
 
-// The picture drawn by nearest sampling at a whole multiple, so that every back-screen pixel is a
-// square block; smoothing that down to a size in between only softens the blocks' edges. Without
-// render targets the texture is shown as it is.
-SDL_Texture* SharpPicture(int32_t scale) {
-    if (gSharpScale != scale) {
+// The picture between whole multiples is made here rather than by the renderer: drawing at the
+// whole multiple above and smoothing down from there cost a software renderer two passes over
+// the larger size, more than the kit's own pass.
+bool MakeSharpPicture(int32_t width, int32_t height) {
+    if (gSharpWidth != width || gSharpHeight != height) {
         if (gSharpTexture) SDL_DestroyTexture(gSharpTexture);
-        gSharpTexture =
-            SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                              KIT_SCREEN_WIDTH * scale, KIT_SCREEN_HEIGHT * scale);
-        gSharpScale = gSharpTexture ? scale : 0;
-        if (!gSharpTexture) return gTexture;
+        gSharpTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, width, height);
+        gSharpWidth = gSharpTexture ? width : 0;
+        gSharpHeight = gSharpTexture ? height : 0;
+        gSharpFresh = false;
+        if (!gSharpTexture) return false;
         SDL_SetTextureBlendMode(gSharpTexture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(gSharpTexture, SDL_ScaleModeLinear);
     }
-    if (SDL_SetRenderTarget(gRenderer, gSharpTexture) != 0) return gTexture;
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(gRenderer, nullptr);
-    return gSharpTexture;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gSharpTexture, nullptr, &pixels, &pitch) != 0) return false;
+    KitSharpStretch(gShownFrame, static_cast<uint32_t*>(pixels),
+                    pitch / static_cast<int>(sizeof(uint32_t)), width, height);
+    SDL_UnlockTexture(gSharpTexture);
+    return true;
 }
 
 void DropSharpPicture() {
     if (gSharpTexture) SDL_DestroyTexture(gSharpTexture);
     gSharpTexture = nullptr;
-    gSharpScale = 0;
+    gSharpWidth = gSharpHeight = 0;
+    gSharpFresh = false;
 }
 
-// Draws the texture (the last uploaded frame) letterboxed and flips. The output's size is read
-// each time, so a window the player resized is filled at once.
-void ShowTexture() {
+// Where the picture goes on the output and the texture that holds it at that size.
+struct Picture {
+    SDL_Rect target;
+    SDL_Texture* texture;
+};
+
+// Fills what the output's size needs from the shown frame, unless it holds that frame already.
+// The output's size is read each time, so a window the player resized is filled at once. A
+// picture the kit cannot make at that size is stretched from the 640 x 480 texture instead.
+bool PreparePicture(Picture& picture) {
     int width = KIT_SCREEN_WIDTH, height = KIT_SCREEN_HEIGHT;
     SDL_GetRendererOutputSize(gRenderer, &width, &height);
     KitPlacement p = KitLetterbox(width, height);
+    picture.target = {p.x, p.y, p.width, p.height};
     int32_t scale = KitSharpScale(p.width, p.height);
     bool whole = p.width == KIT_SCREEN_WIDTH * scale && p.height == KIT_SCREEN_HEIGHT * scale;
-    SDL_Texture* picture = whole ? gTexture : SharpPicture(scale);
-    SDL_Rect target = {p.x, p.y, p.width, p.height};
+    if (!whole && (gSharpFresh || MakeSharpPicture(p.width, p.height))) {
+        gSharpFresh = true;
+        picture.texture = gSharpTexture;
+        return true;
+    }
+    if (!gTextureFresh && !UploadShownFrame()) return false;
+    gTextureFresh = true;
+    picture.texture = gTexture;
+    return true;
+}
+
+void ShowPicture(const Picture& picture) {
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, picture, nullptr, &target);
+    SDL_RenderCopy(gRenderer, picture.texture, nullptr, &picture.target);
     SDL_RenderPresent(gRenderer);
+}
+
+void ShowLastFrameAgain() {
+    Picture picture;
+    if (PreparePicture(picture)) ShowPicture(picture);
 }
 
 // Centres the window with its frame in the area the desktop leaves to windows, at the largest
@@ -266,6 +305,7 @@ int KitVideoStart() {
 // contents. The next start is a fresh one.
 void KitVideoStop() {
     DropSharpPicture();
+    gTextureFresh = false;
     if (gTexture) SDL_DestroyTexture(gTexture);
     if (gRenderer) SDL_DestroyRenderer(gRenderer);
     if (gWindow) SDL_DestroyWindow(gWindow);
@@ -337,6 +377,89 @@ KitPlacement KitLetterbox(int32_t outputWidth, int32_t outputHeight) {
             static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
+namespace {
+
+// One pixel of the picture along one axis: the frame's pixel it shows, and the neighbour blended
+// in by weight/256 where an edge between frame pixels at the whole multiple above falls inside it.
+struct SharpTap {
+    int32_t first, second, weight;
+};
+
+// The taps of n picture pixels across `size` frame pixels, sampled as if from the frame drawn at
+// whole multiple k by nearest sampling and smoothed (linearly) down to n.
+void SharpTaps(int32_t size, int32_t n, int32_t k, std::vector<SharpTap>& taps) {
+    taps.resize(n);
+    int64_t twoN = 2 * static_cast<int64_t>(n);
+    int64_t span = static_cast<int64_t>(size) * k;
+    for (int32_t i = 0; i < n; i++) {
+        // (i + 1/2) x span / n - 1/2 on the larger picture, in units of 1/(2n)
+        int64_t at = (2 * static_cast<int64_t>(i) + 1) * span - n;
+        int64_t left = at >= 0 ? at / twoN : -1;
+        int64_t fraction = at - left * twoN;
+        int32_t first = static_cast<int32_t>(std::clamp<int64_t>(left / k, 0, size - 1));
+        if (left < 0) first = 0;
+        int32_t second = static_cast<int32_t>(std::clamp<int64_t>((left + 1) / k, 0, size - 1));
+        int32_t weight = static_cast<int32_t>((fraction * 256 + n) / twoN);
+        if (first == second || weight == 0) {
+            taps[i] = {first, first, 0};
+        } else if (weight == 256) {
+            taps[i] = {second, second, 0};
+        } else {
+            taps[i] = {first, second, weight};
+        }
+    }
+}
+
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+    uint32_t keep = 256 - weight;
+    uint32_t rb = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8;
+    uint32_t g = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight + 0x008000u) >> 8;
+    return (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+void StretchRow(const uint32_t* frameRow, const std::vector<SharpTap>& taps, uint32_t* out) {
+    for (size_t x = 0; x < taps.size(); x++) {
+        const SharpTap& t = taps[x];
+        out[x] = t.weight == 0 ? frameRow[t.first]
+                               : Blend(frameRow[t.first], frameRow[t.second], t.weight);
+    }
+}
+
+}  // namespace
+
+// Each frame row is stretched across once, into one of two rows kept for the picture rows that
+// blend it with the next.
+void KitSharpStretch(const uint32_t* frame, uint32_t* out, int32_t outPitch, int32_t width,
+                     int32_t height) {
+    static std::vector<SharpTap> across, down;
+    static std::vector<uint32_t> rows[2];
+    int32_t k = KitSharpScale(width, height);
+    SharpTaps(KIT_SCREEN_WIDTH, width, k, across);
+    SharpTaps(KIT_SCREEN_HEIGHT, height, k, down);
+    int32_t held[2] = {-1, -1};
+    auto row = [&](int32_t y) -> const uint32_t* {
+        for (int i = 0; i < 2; i++)
+            if (held[i] == y) return rows[i].data();
+        // The row of the two that is not the other tap of this picture row goes.
+        int i = held[0] < held[1] ? 0 : 1;
+        rows[i].resize(width);
+        StretchRow(&frame[y * KIT_SCREEN_WIDTH], across, rows[i].data());
+        held[i] = y;
+        return rows[i].data();
+    };
+    for (int32_t y = 0; y < height; y++) {
+        const SharpTap& t = down[y];
+        uint32_t* dst = out + static_cast<int64_t>(y) * outPitch;
+        const uint32_t* first = row(t.first);
+        if (t.weight == 0) {
+            std::memcpy(dst, first, width * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* second = row(t.second);
+        for (int32_t x = 0; x < width; x++) dst[x] = Blend(first[x], second[x], t.weight);
+    }
+}
+
 int32_t KitSharpScale(int32_t width, int32_t height) {
     int32_t across = (width + KIT_SCREEN_WIDTH - 1) / KIT_SCREEN_WIDTH;
     int32_t down = (height + KIT_SCREEN_HEIGHT - 1) / KIT_SCREEN_HEIGHT;
@@ -344,7 +467,7 @@ int32_t KitSharpScale(int32_t width, int32_t height) {
 }
 
 void KitShowLastFrame() {
-    if (gWindow && gRenderer && gTexture) ShowTexture();
+    if (gWindow && gRenderer && gTexture) ShowLastFrameAgain();
 }
 
 // --- Settings made before the kit starts -------------------------------------------------------
@@ -410,10 +533,12 @@ int PresentFrame() {
     if (!gWindow) return 0;
     KitPumpEvents();
     if (KitWindowClosed()) return 0;
-    if (!UploadBackScreen()) return -1;
+    KeepShownFrame();
+    Picture picture;
+    if (!PreparePicture(picture)) return -1;
     bool emulated = gVsyncWanted && !gRealVsync;
     if (emulated) WaitEmulatedBlank();  // so the frame appears at the blank
-    ShowTexture();
+    ShowPicture(picture);
     if (!emulated) PaceAfterFlip();
     gLastPresentEnd = KitNowMicros();
     return 0;
@@ -428,7 +553,7 @@ int WaitVerticalBlanks(int count) {
         KitPumpEvents();
         if (KitWindowClosed()) return 0;
         if (gRealVsync) {
-            ShowTexture();
+            ShowLastFrameAgain();
             PaceAfterFlip();
         } else {
             WaitEmulatedBlank();

@@ -1,11 +1,16 @@
 // The window's size on a desktop (a whole multiple that fits with the frame), where the picture
 // goes in a window or full screen of any size, and the whole multiple it is drawn at before it is
-// smoothed down to that size.
+// smoothed down to that size, and the picture the kit makes between whole multiples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "kit/kit_internal.h"
+#include "kit/kit_raster.h"
 
 namespace {
 
@@ -72,6 +77,62 @@ TEST(WindowSize, ThePictureIsDrawnAtTheWholeMultipleAtOrAboveItsSize) {
         {2880, 2160, 5}, {1920, 1440, 3}, {1280, 961, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(KitSharpScale(c.w, c.h), c.scale) << c.w << " x " << c.h;
+}
+
+// The picture by its definition, in doubles: the frame drawn at the whole multiple k by nearest
+// sampling, then sampled linearly at the centre of each picture pixel, edges clamped.
+uint32_t ReferencePixel(const std::vector<uint32_t>& frame, int k, int width, int height, int x,
+                        int y) {
+    auto axis = [k](int i, int n, int size, int& first, int& second, double& weight) {
+        double at = (i + 0.5) * size * k / n - 0.5;
+        int left = static_cast<int>(std::floor(at));
+        weight = at - left;
+        first = std::clamp(left, 0, size * k - 1) / k;
+        second = std::clamp(left + 1, 0, size * k - 1) / k;
+    };
+    int x0, x1, y0, y1;
+    double wx, wy;
+    axis(x, width, KIT_SCREEN_WIDTH, x0, x1, wx);
+    axis(y, height, KIT_SCREEN_HEIGHT, y0, y1, wy);
+    uint32_t result = 0;
+    for (int shift : {0, 8, 16}) {
+        auto c = [&](int fx, int fy) { return (frame[fy * KIT_SCREEN_WIDTH + fx] >> shift) & 255; };
+        double top = c(x0, y0) * (1 - wx) + c(x1, y0) * wx;
+        double bottom = c(x0, y1) * (1 - wx) + c(x1, y1) * wx;
+        result |= static_cast<uint32_t>(std::lround(top * (1 - wy) + bottom * wy)) << shift;
+    }
+    return result;
+}
+
+// Between whole multiples every frame pixel stays a block of one colour, blended with its
+// neighbour only where the blocks meet; at a whole multiple it is exact nearest sampling.
+TEST(SharpPicture, IsTheFrameAtTheWholeMultipleAboveSmoothedDown) {
+    std::mt19937 random(7);
+    std::vector<uint32_t> frame(KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+    for (uint32_t& pixel : frame) pixel = random() & 0xFFFFFF;
+    struct Case {
+        int width, height;
+    } cases[] = {{987, 740}, {933, 700}, {1440, 1080}, {1279, 959}, {533, 400}, {1280, 960}};
+    for (const Case& c : cases) {
+        const int pitch = c.width + 3;  // rows of a texture may be padded
+        std::vector<uint32_t> picture(static_cast<size_t>(pitch) * c.height, 0xABCDEF);
+        KitSharpStretch(frame.data(), picture.data(), pitch, c.width, c.height);
+        int k = KitSharpScale(c.width, c.height);
+        int worst = 0, blended = 0;
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++) {
+                uint32_t got = picture[y * pitch + x];
+                uint32_t want = ReferencePixel(frame, k, c.width, c.height, x, y);
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 255) -
+                                                     static_cast<int>((want >> shift) & 255)));
+                blended += got != frame[(y * KIT_SCREEN_HEIGHT / c.height) * KIT_SCREEN_WIDTH +
+                                        x * KIT_SCREEN_WIDTH / c.width];
+            }
+        EXPECT_LE(worst, 2) << c.width << " x " << c.height;
+        if (c.width == KIT_SCREEN_WIDTH * k) EXPECT_EQ(blended, 0) << "a whole multiple is exact";
+        EXPECT_EQ(picture[c.width], 0xABCDEFu) << "the padding of a row is left alone";
+    }
 }
 
 }  // namespace
