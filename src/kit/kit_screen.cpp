@@ -205,7 +205,8 @@ bool PreparePicture(Picture& picture) {
     picture.target = {p.x, p.y, p.width, p.height};
     int32_t scale = KitSharpScale(p.width, p.height);
     bool whole = p.width == KIT_SCREEN_WIDTH * scale && p.height == KIT_SCREEN_HEIGHT * scale;
-    if (!whole && (gSharpFresh || MakeSharpPicture(p.width, p.height))) {
+    bool sharpFresh = gSharpFresh && gSharpWidth == p.width && gSharpHeight == p.height;
+    if (!whole && (sharpFresh || MakeSharpPicture(p.width, p.height))) {
         gSharpFresh = true;
         picture.texture = gSharpTexture;
         return true;
@@ -397,7 +398,6 @@ void SharpTaps(int32_t size, int32_t n, int32_t k, std::vector<SharpTap>& taps) 
         int64_t left = at >= 0 ? at / twoN : -1;
         int64_t fraction = at - left * twoN;
         int32_t first = static_cast<int32_t>(std::clamp<int64_t>(left / k, 0, size - 1));
-        if (left < 0) first = 0;
         int32_t second = static_cast<int32_t>(std::clamp<int64_t>((left + 1) / k, 0, size - 1));
         int32_t weight = static_cast<int32_t>((fraction * 256 + n) / twoN);
         if (first == second || weight == 0) {
