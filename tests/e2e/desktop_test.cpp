@@ -1,6 +1,7 @@
-// The real game on a desktop: an X server of its own (Xvfb at 1920 x 1080) with a window manager,
-// the first-run question shown in the kit's box and answered by keys typed through the X server,
-// and the game's window opened at twice the screen's size.
+// The real game on a desktop: an X server of its own with a window manager, the first-run question
+// shown in the kit's box and answered by keys typed through the X server, the game's window opened
+// at the whole multiple that fits with its frame, the picture filling a resized window, and a
+// restart from the configuration menu that keeps the game's process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,12 +14,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/kit.h"
 #include "base/settings.h"
 #include "e2e/game_program_support.h"
+#include "kit/kit_testing.h"
+
+// Last: Xlib's macros (None, Bool, Status ...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -83,14 +91,21 @@ protected:
                 GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
         dir_ = CopyGameFolder();
         ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
-        ASSERT_TRUE(StartServer()) << "no X server could be started on :90 .. :99";
+    }
+
+    // The desktop: a screen of this size with the window manager on it.
+    void StartDesktop(const std::string& size = "1920x1080") {
+        ASSERT_TRUE(StartServer(size)) << "no X server could be started on :90 .. :99";
         wm_ = Spawn({"openbox"}, ":" + std::to_string(display_));
         // The window manager is up once it has set up its desktops.
         ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
             << "the window manager did not start";
+        x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
+        ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
     }
 
     void TearDown() override {
+        if (x_) XCloseDisplay(x_);
         Stop(game_);
         Stop(wm_);
         Stop(server_);
@@ -99,14 +114,14 @@ protected:
 
     // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
     // server writes its number to a pipe once it is ready, and exits at once if another took it.
-    bool StartServer() {
+    bool StartServer(const std::string& size) {
         for (int n = 90; n <= 99; n++) {
             if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
             int ready[2];
             if (pipe(ready) != 0) return false;
             pid_t pid =
                 Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(ready[1]),
-                       "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                       "-screen", "0", size + "x24", "-nolisten", "tcp"},
                       "");
             close(ready[1]);
             pollfd wait = {ready[0], POLLIN, 0};
@@ -159,6 +174,79 @@ protected:
         OnDisplay(display_, "xdotool keyup " + key);
     }
 
+    // The first run answered "play in a window", by the key a player would type.
+    std::string OpenGameWindow() {
+        StartGame();
+        std::string box = WindowNamed("画面望度選択", 60);
+        EXPECT_FALSE(box.empty()) << "the first-run question did not show";
+        if (box.empty()) return {};
+        Type(box, "n");
+        std::string window = WindowNamed("QUENDRA", 60);
+        EXPECT_FALSE(window.empty()) << "the game's window did not open";
+        return window;
+    }
+
+    // A window's place and size on the screen; for a window the window manager framed, the
+    // frame's, title bar and borders included.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Rect Geometry(const std::string& id, bool withFrame) {
+        Window window = std::stoul(id);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (withFrame && XQueryTree(x_, window, &root, &parent, &children, &count) &&
+               parent != root) {
+            if (children) XFree(children);
+            window = parent;
+        }
+        if (children) XFree(children);
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x_, window, &a)) return {};
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(x_, window, a.root, 0, 0, &x, &y, &child);
+        return {x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    }
+
+    // Where the picture is in the window as the screen shows it: the box around every pixel that
+    // is not black.
+    Rect PictureIn(const std::string& id) {
+        Rect inside = Geometry(id, false);
+        XImage* image =
+            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
+        if (!image) return {};
+        int left = inside.width, top = inside.height, right = -1, bottom = -1;
+        for (int y = 0; y < inside.height; y++)
+            for (int x = 0; x < inside.width; x++)
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        XDestroyImage(image);
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    // The sockets a process holds, by the kernel's names for them.
+    static std::set<std::string> Sockets(pid_t pid) {
+        std::set<std::string> sockets;
+        std::error_code error;
+        for (const auto& fd :
+             fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            std::string target = fs::read_symlink(fd.path(), error).string();
+            if (target.rfind("socket:", 0) == 0) sockets.insert(target);
+        }
+        return sockets;
+    }
+
+    // The process that made a window, as the window says.
+    pid_t WindowPid(const std::string& id) {
+        auto pid = OnDisplay(display_, "xdotool getwindowpid " + id);
+        return pid ? static_cast<pid_t>(std::atoi(pid->c_str())) : 0;
+    }
+
     RunResult WaitForGame(int seconds, int closeAfter) {
         RunResult result = WaitForProgram(game_, seconds, closeAfter);
         game_ = 0;
@@ -170,11 +258,13 @@ protected:
     pid_t server_ = 0;
     pid_t wm_ = 0;
     pid_t game_ = 0;
+    Display* x_ = nullptr;
 };
 
 // N answers "play in a window": the settings say so and the game's window opens at the largest
 // whole multiple of 640 x 480 that fits 1920 x 1080.
 TEST_F(DesktopTest, FirstRunQuestionAnsweredNoOpensTheWindowAtTwiceTheSize) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
     StartGame();
     std::string box = WindowNamed("画面望度選択", 60);
     ASSERT_FALSE(box.empty()) << "the first-run question did not show";
@@ -195,6 +285,7 @@ TEST_F(DesktopTest, FirstRunQuestionAnsweredNoOpensTheWindowAtTwiceTheSize) {
 
 // Esc cancels: the program ends before the kit starts, and writes nothing.
 TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
     StartGame();
     std::string box = WindowNamed("画面望度選択", 60);
     ASSERT_FALSE(box.empty()) << "the first-run question did not show";
@@ -205,6 +296,114 @@ TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscEndsTheProgram) {
     EXPECT_EQ(run.status, 255);
     EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg"));
     EXPECT_TRUE(WindowNamed("QUENDRA", 1).empty());
+}
+
+// On 2560 x 1440 three times the screen would fit without a frame; with its title bar the
+// window would reach past the bottom, so it opens at twice the size with the whole frame on the
+// screen, and the first-run box is drawn at the same twice.
+TEST_F(DesktopTest, OnATwoAndAHalfKDesktopTheWholeWindowWithItsFrameIsOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop("2560x1440"));
+    StartGame();
+    std::string box = WindowNamed("画面望度選択", 60);
+    ASSERT_FALSE(box.empty()) << "the first-run question did not show";
+    KitTestMessageBoxPicture drawn =
+        KitTestDrawMessageBox("ふるすくりーんできどーしまスカ？", MB_TOPMOST | MB_YESNOCANCEL, 0);
+    Rect boxSize = Geometry(box, false);
+    EXPECT_EQ(boxSize.width, 2 * drawn.width);
+    EXPECT_EQ(boxSize.height, 2 * drawn.height);
+    Type(box, "n");
+
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    Rect inside = Geometry(window, false);
+    Rect frame = Geometry(window, true);
+    EXPECT_EQ(inside.width, 1280);
+    EXPECT_EQ(inside.height, 960);
+    EXPECT_GT(frame.height, inside.height) << "the window manager framed the window";
+    EXPECT_GE(frame.x, 0);
+    EXPECT_GE(frame.y, 0);
+    EXPECT_LE(frame.x + frame.width, 2560);
+    EXPECT_LE(frame.y + frame.height, 1440);
+}
+
+// A window the player resized is filled by the largest 4:3 picture that fits, black only beside
+// it; a maximised window on a 1366 x 768 laptop screen is 1366 x 740.
+TEST_F(DesktopTest, AResizedWindowIsFilledByTheLargestFourByThreePicture) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    std::string window = OpenGameWindow();
+    ASSERT_FALSE(window.empty());
+    struct Case {
+        int width, height;
+        Rect picture;
+    } cases[] = {
+        {1366, 740, {189, 0, 987, 740}},
+        {1000, 700, {33, 0, 933, 700}},
+    };
+    for (const Case& c : cases) {
+        OnDisplay(display_, "xdotool windowsize --sync " + window + " " + std::to_string(c.width) +
+                                " " + std::to_string(c.height));
+        Rect inside = Geometry(window, false);
+        EXPECT_EQ(inside.width, c.width);
+        EXPECT_EQ(inside.height, c.height);
+        Rect p;
+        // Shown from the next frame on.
+        WaitFor(
+            [&] {
+                p = PictureIn(window);
+                return std::abs(p.width - c.picture.width) <= 1 &&
+                       std::abs(p.height - c.picture.height) <= 1;
+            },
+            10);
+        EXPECT_NEAR(p.x, c.picture.x, 1) << c.width << " x " << c.height;
+        EXPECT_NEAR(p.y, c.picture.y, 1) << c.width << " x " << c.height;
+        EXPECT_NEAR(p.width, c.picture.width, 1) << c.width << " x " << c.height;
+        EXPECT_NEAR(p.height, c.picture.height, 1) << c.width << " x " << c.height;
+    }
+}
+
+// A change of frame control in the configuration menu restarts the game in the process that was
+// started, so whoever waits for it (a terminal, a launcher) goes on waiting: the new window is
+// the same process's, and the game ends only when that window is closed.
+TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    std::string window = OpenGameWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(WindowPid(window), game_);
+    // The loading, the logo and the title fading in; the title waits 20 s for a key.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+
+    // From the first item of the title up to the configuration, down to the frame control,
+    // one step to the right, then to the configuration's exit and out.
+    const std::set<std::string> before = Sockets(game_);
+    ASSERT_FALSE(before.empty()) << "the game holds no connection to the X server";
+    std::vector<std::string> keys = {"Up", "Up", "z"};
+    for (const std::string& key : keys) Type(window, key);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the title fades out, the menu in
+    for (int i = 0; i < 6; i++) Type(window, "Down");
+    for (const char* key : {"Right", "x", "z"}) Type(window, key);
+
+    // The kit ended and started again in the same process: its connection to the X server is a
+    // new one, and the window shown is that process's.
+    std::string restarted;
+    bool reconnected = WaitFor(
+        [&] {
+            std::set<std::string> now = Sockets(game_);
+            for (const std::string& socket : before)
+                if (now.count(socket)) return false;
+            restarted = WindowNamed("QUENDRA", 1);
+            return !now.empty() && !restarted.empty();
+        },
+        30);
+    EXPECT_TRUE(reconnected) << "the game did not restart in its process";
+    ASSERT_FALSE(restarted.empty()) << "no window after the restart";
+    EXPECT_EQ(WindowPid(restarted), game_) << "the restarted game runs in another process";
+    EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the started process ended";
+
+    RunResult run = WaitForGame(30, 1);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_TIMER);
 }
 
 }  // namespace
