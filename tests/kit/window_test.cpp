@@ -1,6 +1,8 @@
 // The window's size on a desktop (a whole multiple that fits with the frame), where the picture
 // goes in a window or full screen of any size, and the whole multiple it is drawn at before it is
-// smoothed down to that size, and the picture the kit makes between whole multiples.
+// smoothed down to that size, and the picture the kit makes between whole multiples and shows in
+// a window of any size.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 
 #include "kit/kit_internal.h"
 #include "kit/kit_raster.h"
+#include "kit/kit_testing.h"
 
 namespace {
 
@@ -133,6 +136,73 @@ TEST(SharpPicture, IsTheFrameAtTheWholeMultipleAboveSmoothedDown) {
         if (c.width == KIT_SCREEN_WIDTH * k) EXPECT_EQ(blended, 0) << "a whole multiple is exact";
         EXPECT_EQ(picture[c.width], 0xABCDEFu) << "the padding of a row is left alone";
     }
+}
+
+// What the window shows, read back from its renderer.
+std::vector<uint32_t> WindowPixels(int& width, int& height) {
+    SDL_Renderer* renderer = SDL_GetRenderer(static_cast<SDL_Window*>(KitWindowHandle()));
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+// The picture where it should be in the window and black around it; empty when so, else what
+// differed.
+std::string Compare(const std::vector<uint32_t>& frame, const KitPlacement& place) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> shown = WindowPixels(width, height);
+    std::vector<uint32_t> picture(static_cast<size_t>(place.width) * place.height);
+    KitSharpStretch(frame.data(), picture.data(), place.width, place.width, place.height);
+    int wrongPicture = 0, wrongBars = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int px = x - place.x, py = y - place.y;
+            bool inside = px >= 0 && py >= 0 && px < place.width && py < place.height;
+            uint32_t want = inside ? picture[py * place.width + px] : 0;
+            if (shown[y * width + x] != want) (inside ? wrongPicture : wrongBars)++;
+        }
+    if (wrongPicture == 0 && wrongBars == 0) return {};
+    return std::to_string(width) + " x " + std::to_string(height) + ": " +
+           std::to_string(wrongPicture) + " pixels of the picture and " +
+           std::to_string(wrongBars) + " of the bars differ";
+}
+
+// Resized between presents, the window shows the frame last presented at its new size, not what
+// the game has drawn since; the next present shows the new frame.
+TEST(Present, AWindowOfAnySizeShowsTheLastFramePresentedAsItsPicture) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    KitTestUseVirtualClock(1000);
+    ASSERT_EQ(KitVideoStart(), 0);
+    SDL_Window* window = static_cast<SDL_Window*>(KitWindowHandle());
+    std::mt19937 random(11);
+    auto draw = [&] {
+        for (int i = 0; i < KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT; i++)
+            gKitBackScreen[i] = random() & 0xFFFFFF;
+        return std::vector<uint32_t>(gKitBackScreen,
+                                     gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+    };
+    std::vector<uint32_t> first = draw();
+    SDL_SetWindowSize(window, 1000, 700);
+    PresentFrame();
+    EXPECT_EQ(Compare(first, {33, 0, 933, 700}), "");
+
+    std::vector<uint32_t> second = draw();
+    SDL_SetWindowSize(window, 1366, 740);
+    KitShowLastFrame();
+    EXPECT_EQ(Compare(first, {189, 0, 987, 740}), "") << "shown again after a resize";
+    SDL_SetWindowSize(window, 1280, 960);
+    KitShowLastFrame();
+    EXPECT_EQ(Compare(first, {0, 0, 1280, 960}), "") << "shown again at a whole multiple";
+
+    PresentFrame();
+    EXPECT_EQ(Compare(second, {0, 0, 1280, 960}), "") << "the next frame";
+    SDL_SetWindowSize(window, 1000, 700);
+    KitShowLastFrame();
+    EXPECT_EQ(Compare(second, {33, 0, 933, 700}), "") << "the next frame, resized";
+    KitVideoStop();
+    KitTestUseRealClock();
 }
 
 }  // namespace
