@@ -382,9 +382,10 @@ public:
     // Over the middle of the game's window, or of the display before there is one.
     SDL_Point Centre(SDL_Window* owner, int display, const Layout& layout) const {
         int32_t w = layout.width * scale_, h = layout.height * scale_;
-        if (!owner)
-            return {SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                    SDL_WINDOWPOS_CENTERED_DISPLAY(display)};
+        if (!owner) {
+            int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            return {centred, centred};
+        }
         int ox, oy, ow, oh;
         SDL_GetWindowPosition(owner, &ox, &oy);
         SDL_GetWindowSize(owner, &ow, &oh);
