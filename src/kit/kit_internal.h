@@ -1,6 +1,7 @@
 // What the kit's own files share with one another; never included by the game.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -52,7 +53,11 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // One running copy (kit_system.cpp): main takes the lock before WinMain; EndKit releases it.
-bool KitTakeSingleCopyLock();  // false when another copy holds it
+// false when another copy holds the lock of the game's folder (the working folder)
+bool KitTakeSingleCopyLock();
+constexpr const char* GAME_LOCK_FILE = "talsor61.lock";
+// Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
+extern volatile sig_atomic_t gKitCloseSignalled;
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
 

@@ -50,8 +50,9 @@ inline std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
     return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS);
 }
 
-// A fresh copy of the game's data folders in a new temporary folder, without the executable or
-// any settings; empty when the game or its data have not been built.
+// A fresh copy of the game's folder in a new temporary folder: the executable (the game works in
+// the folder that holds it) and its data folders, without any settings or replays; empty when
+// the game or its data have not been built.
 inline fs::path CopyGameFolder() {
     if (!fs::exists(kGameDir / "talsor61") || !fs::exists(kGameDir / "dat/kq00.dat")) return {};
     char tmpl[] = "/tmp/quendra_game_XXXXXX";
@@ -59,14 +60,16 @@ inline fs::path CopyGameFolder() {
     fs::path dir = tmpl;
     for (const char* sub : {"dat", "se"})
         fs::copy(kGameDir / sub, dir / sub, fs::copy_options::recursive);
+    fs::copy_file(kGameDir / "talsor61", dir / "talsor61");
     fs::create_directories(dir / "replay");
     return dir;
 }
 
-// Starts the real game in dir with exactly these environment settings, and HOME and
-// XDG_RUNTIME_DIR in dir so that its single-copy lock keeps parallel runs (ctest -j) apart. A
-// sanitizer build's options go along, so the game is judged as the tests are.
-inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
+// Starts the game copied into dir with exactly these environment settings, HOME and
+// XDG_RUNTIME_DIR in dir, from the working folder workDir (dir itself when empty). A sanitizer
+// build's options go along, so the game is judged as the tests are.
+inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
+                          const fs::path& workDir = {}) {
     env.insert(env.end(),
                {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -74,10 +77,11 @@ inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = (kGameDir / "talsor61").string();
+    std::string exe = (dir / "talsor61").string();
+    const fs::path from = workDir.empty() ? dir : workDir;
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(120);
+        if (chdir(from.c_str()) != 0) _exit(120);
         char* argv[] = {exe.data(), nullptr};
         execve(exe.c_str(), argv, envp.data());
         _exit(121);

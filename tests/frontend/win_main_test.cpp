@@ -243,11 +243,14 @@ void WriteDemo(int n, int infoArea) {
     fs::rename("replay/qndrpy00.rpy", name);
 }
 
-TEST_F(AttractDemoTest, ADemoPlaysItsAreaInDemoPlaybackOrEndsTheTitleLoopWhenItCannotBeLoaded) {
+TEST_F(AttractDemoTest, ADemoPlaysItsAreaInDemoPlaybackOrIsPassedOverWhenItCannotBeLoaded) {
+    // A demo that cannot be loaded plays nothing and keeps the title.
     fs::create_directories("dat");
-    EXPECT_EQ(RunAttractDemo(0), -1) << "no file";
+    const int pumps = KitTestPumpCount();
+    EXPECT_EQ(RunAttractDemo(0), 0) << "no file";
     std::ofstream("dat/qnddemo0.rpy", std::ios::binary) << std::string(4096, 'x');
-    EXPECT_EQ(RunAttractDemo(0), -1) << "no magic words";
+    EXPECT_EQ(RunAttractDemo(0), 0) << "no magic words";
+    EXPECT_EQ(KitTestPumpCount(), pumps) << "no frame was played";
 
     struct Seen {
         int frames = 0, lastFrame = 0, area = -1, mode = 0;
