@@ -65,11 +65,19 @@ inline fs::path CopyGameFolder() {
     return dir;
 }
 
+// How a player starts the game: from which working folder (the game's own when empty), as which
+// user (a command such as setpriv put before the program), and where its standard error goes.
+struct Start {
+    fs::path workDir;
+    std::vector<std::string> asUser;
+    fs::path stderrFile;
+};
+
 // Starts the game copied into dir with exactly these environment settings, HOME and
-// XDG_RUNTIME_DIR in dir, from the working folder workDir (dir itself when empty). A sanitizer
-// build's options go along, so the game is judged as the tests are.
+// XDG_RUNTIME_DIR in dir. A sanitizer build's options go along, so the game is judged as the
+// tests are.
 inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
-                          const fs::path& workDir = {}) {
+                          const Start& how = {}) {
     env.insert(env.end(),
                {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -77,13 +85,20 @@ inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = (dir / "talsor61").string();
-    const fs::path from = workDir.empty() ? dir : workDir;
+    std::vector<std::string> command = how.asUser;
+    command.push_back((dir / "talsor61").string());
+    std::vector<char*> argv;
+    for (std::string& c : command) argv.push_back(c.data());
+    argv.push_back(nullptr);
+    const fs::path from = how.workDir.empty() ? dir : how.workDir;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(from.c_str()) != 0) _exit(120);
-        char* argv[] = {exe.data(), nullptr};
-        execve(exe.c_str(), argv, envp.data());
+        if (!how.stderrFile.empty()) {
+            FILE* err = fopen(how.stderrFile.c_str(), "w");
+            if (!err || dup2(fileno(err), 2) < 0) _exit(122);
+        }
+        execve(argv[0], argv.data(), envp.data());
         _exit(121);
     }
     return pid;
@@ -95,9 +110,9 @@ struct RunResult {
 };
 
 // Waits for the game to end; after closeAfter seconds (unless negative) the test closes the
-// window the way a desktop does, with SIGTERM, which the kit takes as a window close. Gives up
-// after the limit.
-inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter) {
+// window the way a desktop does, with SIGTERM (or the signal given), which the kit takes as a
+// window close. Gives up after the limit.
+inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter, int closeSignal = SIGTERM) {
     auto start = std::chrono::steady_clock::now();
     auto deadline = start + std::chrono::seconds(seconds);
     auto closeAt = start + std::chrono::seconds(closeAfter);
@@ -105,7 +120,7 @@ inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter) {
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (!closed && std::chrono::steady_clock::now() > closeAt) {
-            kill(pid, SIGTERM);
+            kill(pid, closeSignal);
             closed = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
