@@ -207,7 +207,8 @@ TEST_F(PlayerFilesTest, EndingSignalsCloseTheGameAndItSavesAtTheEnd) {
 }
 
 // A shared install: the game's folders belong to another user and nothing in dat/ or se/ may
-// be written; every sheet still loads, and no file changes.
+// be written; every sheet still loads (a sheet that does not is named, as a dat/ that cannot be
+// read at all shows), and no file changes.
 TEST_F(PlayerFilesTest, ReadOnlyGameDataLoadsWhole) {
     if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
     GiveToNobody(dir_);
@@ -223,6 +224,14 @@ TEST_F(PlayerFilesTest, ReadOnlyGameDataLoadsWhole) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadText(ErrorsOf("read-only")), "") << "some data file did not load";
     EXPECT_EQ(ReadBytes(dir_ / "dat/kq05.dat"), sheet);
+
+    chmod((dir_ / "dat").c_str(), 0700);
+    run = Run("unreadable", {{}, kAsNobody});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    const std::string said = ReadText(ErrorsOf("unreadable"));
+    EXPECT_NE(said.find("dat/kq05.dat cannot be loaded: Permission denied"), std::string::npos)
+        << said;
 }
 
 // A demo that cannot be loaded is passed over, said once, and the title stays: the program is
