@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/kit.h"
+#include "base/replay_stream.h"
 #include "base/settings.h"
 #include "e2e/game_program_support.h"
+#include "frontend/frontend.h"
+#include "kit/kit_testing.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -374,6 +379,75 @@ TEST_F(PlayerFilesTest, ASecondCopyInTheSameFolderIsRefused) {
     RunResult run = Wait(first, 0);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
+}
+
+// The game itself, in the test's process on the virtual clock: a practice game played and left
+// for the title, and then the window closed at the title. The play time of the game was only in
+// memory; the end of the program keeps it, as the exit would have.
+class SessionEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        KitTestResetSystem();
+        KitTestUseVirtualClock(300000);
+        WriteBytes(Settings(), SettingsWithARecord());
+    }
+    void TearDown() override {
+        KitTestSetPumpHook(nullptr, nullptr);
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path Settings() const { return dir_ / "reconfig.cfg"; }
+    fs::path dir_, old_;
+};
+
+TEST_F(SessionEndTest, AGamesPlayTimeIsKeptWhenTheWindowIsClosedAtTheTitle) {
+    constexpr int LOGO_FRAMES = 64;
+    constexpr int FADE_FRAMES = 32;
+    std::vector<int> words;
+    auto idle = [&](int n) { words.insert(words.end(), n, 0); };
+    auto press = [&](int raw, int times = 1) {
+        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
+    };
+    idle(LOGO_FRAMES + FADE_FRAMES);
+    press(RAW_INPUT_DOWN, 2);     // practice
+    press(RAW_INPUT_BUTTON1, 3);  // the difficulty as it was, the only area reached, go
+    idle(FADE_FRAMES + 600);      // ten seconds of play
+    press(RAW_INPUT_BUTTON9);     // pause
+    press(RAW_INPUT_DOWN, 2);
+    press(RAW_INPUT_UP, 3);  // "RETURN TITLE"
+    press(RAW_INPUT_BUTTON1);
+    idle(16 + FADE_FRAMES + 10);  // the play's fade-out, the title's fade-in
+    KitTestSetInputScript(words);
+    struct Close {
+        int at;
+        int32_t playTimeSavedBefore = -1;
+    } close{static_cast<int>(words.size())};
+    KitTestSetPumpHook(
+        [](int pump, void* user) {
+            Close& c = *static_cast<Close*>(user);
+            if (pump != c.at) return;
+            // The decoding goes through gSettings: the game's own are put back.
+            const std::vector<int32_t> game(gSettings, gSettings + SETTINGS_WORDS);
+            c.playTimeSavedBefore = DecodeSettingsFile("reconfig.cfg")[SETTING_PLAYTIME];
+            std::copy(game.begin(), game.end(), gSettings);
+            KitTestRequestClose();
+        },
+        &close);
+    EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
+    EXPECT_EQ(GameStateAttr(GS_MODE_FLAGS), MODE_PLAY | MODE_PRACTICE) << "a practice was played";
+    EXPECT_EQ(close.playTimeSavedBefore, PLAY_TIME) << "the file before the close";
+    const int32_t playTime = gSettings[SETTING_PLAYTIME];
+    EXPECT_GE(playTime, PLAY_TIME + 10000) << "the game's ten seconds in memory";
+    const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
+    EXPECT_EQ(saved[SETTING_PLAYTIME], playTime) << "the play time was lost";
+    EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
 }
 
 }  // namespace
