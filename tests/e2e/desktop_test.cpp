@@ -207,4 +207,32 @@ TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscEndsTheProgram) {
     EXPECT_TRUE(WindowNamed("QUENDRA", 1).empty());
 }
 
+// The window closed by the window manager (Alt+F4) at the title: the program ends well and saves
+// the settings once more at its end, as the exit does, records kept.
+TEST_F(DesktopTest, ClosingTheWindowEndsTheGameWithASave) {
+    for (int32_t& slot : gSettings) slot = 0;
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_RECORDS + 32] = 21230;
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    WriteBytes(dir_ / "reconfig.cfg", bytes);
+
+    StartGame();
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // to the title
+    const int32_t startSeed = WordAt(ReadBytes(dir_ / "reconfig.cfg"), SETTING_SCRAMBLE_SEED);
+    OnDisplay(display_, "xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+
+    RunResult run = WaitForGame(30, -1);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(WordAt(ReadBytes(dir_ / "reconfig.cfg"), SETTING_SCRAMBLE_SEED), startSeed)
+        << "no save at the end";
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_RECORDS + 32], 21230);
+}
+
 }  // namespace
