@@ -165,11 +165,12 @@ TEST_F(PlayerFilesTest, AnUnreadableSettingsFileIsLeftAsItIsAndSaid) {
     }
 }
 
-// The player keeps the settings elsewhere, private, and links them into the game's folder.
-TEST_F(PlayerFilesTest, ALinkedSettingsFileIsWrittenThroughAndStaysPrivate) {
+// The player keeps the settings elsewhere, private and read-only, and links them into the game's
+// folder.
+TEST_F(PlayerFilesTest, ALinkedSettingsFileIsWrittenThroughAndKeepsItsPermissions) {
     const fs::path kept = elsewhere_ / "kept.cfg";
     WriteBytes(kept, SettingsWithARecord());
-    chmod(kept.c_str(), 0600);
+    chmod(kept.c_str(), 0400);
     const std::vector<uint8_t> before = ReadBytes(kept);
     fs::create_symlink(fs::relative(kept, dir_), Settings());  // as ln -s ../kept.cfg would
 
@@ -183,7 +184,7 @@ TEST_F(PlayerFilesTest, ALinkedSettingsFileIsWrittenThroughAndStaysPrivate) {
     EXPECT_EQ(settings[SETTING_PLAYTIME], PLAY_TIME);
     struct stat st;
     ASSERT_EQ(stat(kept.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << "permissions changed through the link";
+    EXPECT_EQ(st.st_mode & 07777, 0400u) << "permissions changed through the link";
     EXPECT_FALSE(fs::exists(elsewhere_ / "kept.cfg.tmp"));
     EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
 }
@@ -448,6 +449,33 @@ TEST_F(SessionEndTest, AGamesPlayTimeIsKeptWhenTheWindowIsClosedAtTheTitle) {
     const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
     EXPECT_EQ(saved[SETTING_PLAYTIME], playTime) << "the play time was lost";
     EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
+}
+
+// A save at the end that fails tells the player, once, that this session's records were not kept.
+TEST_F(SessionEndTest, ASettingsSaveThatFailsAtTheEndIsToldOnce) {
+    fs::create_directory("reconfig.cfg.tmp");
+    WriteBytes("reconfig.cfg.tmp/in the way", {1});
+    KitTestSetInputScript(std::vector<int>(200, 0));
+    struct Close {
+        int at;
+    } close{150};
+    KitTestSetPumpHook(
+        [](int pump, void* user) {
+            if (pump == static_cast<Close*>(user)->at) KitTestRequestClose();
+        },
+        &close);
+    KitTestTakeCalls();
+    KitTestLogCalls(true);
+
+    EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
+
+    KitTestLogCalls(false);
+    std::vector<std::string> boxes;
+    for (const KitCall& c : KitTestTakeCalls())
+        if (c.name == "MessageBoxA") boxes.push_back(c.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("were not kept"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Is a directory"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
