@@ -251,6 +251,7 @@ static bool ReplaceWhole(const char* path, const void* data, int size) {
         return false;
     }
     remove(tempName);  // a stale temporary file, perhaps read-only, from an interrupted save
+    errno = 0;
     FILE* f = fopen(tempName, "wb");
     if (!f) return false;
     // The file keeps the permissions it had: a file kept private stays private.

@@ -52,8 +52,9 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 // Message boxes (kit_message_box.cpp, kit_system.cpp): the style's low bits choose the buttons.
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
-// One running copy (kit_system.cpp): main takes the lock before WinMain; EndKit releases it.
-// false when another copy holds the lock of the game's folder (the working folder)
+// One running copy (kit_system.cpp): main takes the lock of the game's folder (the working folder)
+// before WinMain, and holds it until the process ends, through the restart. False when another
+// copy holds it.
 bool KitTakeSingleCopyLock();
 constexpr const char* GAME_LOCK_FILE = "talsor61.lock";
 // Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
