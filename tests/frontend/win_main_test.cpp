@@ -1,7 +1,7 @@
 // The entry point and its neighbours headless: WinMain's outcomes from the title (exit, a closed
-// window, the configuration with and without a restart, a cancelled first run, a missing demo),
-// the demos taking turns at the idle title, the attract demo's area and mode, and the ending
-// picture's fades and shot release.
+// window, the configuration with and without a restart, a cancelled first run, a missing demo
+// passed over), the demos taking turns at the idle title, the attract demo's area and mode, and
+// the ending picture's fades and shot release.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -181,6 +181,7 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
         if (c.closeAt < 0 && c.settingsFile)
             EXPECT_LT(pumps_, static_cast<int>(s.words.size()) + GRACE_PUMPS)
                 << "ended by its own choice, not the grace close";
+        if (c.closeAt >= 0) EXPECT_GT(pumps_, c.closeAt) << "ended before the window was closed";
         EXPECT_EQ(fs::exists(dir_ / "reconfig.cfg"), c.settingsFile);
     }
 }
