@@ -242,7 +242,7 @@ TEST_F(DesktopTest, APlayedGameIsKeptWhenTheWindowIsClosedAtTheTitle) {
     ASSERT_EQ(lstat(slot0.c_str(), &before), 0);
 
     game_ = StartProgram(dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"},
-                         {{}, asUser});
+                         {.asUser = asUser});
     std::string window = WindowNamed("QUENDRA", 60);
     ASSERT_FALSE(window.empty()) << "the game's window did not open";
     std::this_thread::sleep_for(std::chrono::seconds(4));      // past the logo and the title's fade

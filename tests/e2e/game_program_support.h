@@ -68,9 +68,9 @@ inline fs::path CopyGameFolder() {
 // How a player starts the game: from which working folder (the game's own when empty), as which
 // user (a command such as setpriv put before the program), and where its standard error goes.
 struct Start {
-    fs::path workDir;
-    std::vector<std::string> asUser;
-    fs::path stderrFile;
+    fs::path workDir = {};
+    std::vector<std::string> asUser = {};
+    fs::path stderrFile = {};
 };
 
 // Starts the game copied into dir with exactly these environment settings, HOME and

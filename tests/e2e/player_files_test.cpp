@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(PlayerFilesTest, StartedFromAnotherFolderTheGameWorksInItsOwn) {
-    RunResult run = Run("elsewhere", {elsewhere_});
+    RunResult run = Run("elsewhere", {.workDir = elsewhere_});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(fs::exists(Settings())) << "the settings belong beside the game";
@@ -149,7 +149,8 @@ TEST_F(PlayerFilesTest, AnUnreadableSettingsFileIsLeftAsItIsAndSaid) {
         fs::remove_all(Settings());
         if (c.asNobody) GiveToNobody(dir_);
         c.make(Settings());
-        RunResult run = Run(c.what, {{}, c.asNobody ? kAsNobody : std::vector<std::string>{}}, -1);
+        RunResult run =
+            Run(c.what, {.asUser = c.asNobody ? kAsNobody : std::vector<std::string>{}}, -1);
         ASSERT_TRUE(run.finished) << "the game did not end by itself";
         EXPECT_NE(run.status, 0);
         const std::string said = ReadText(ErrorsOf(c.what));
@@ -225,14 +226,14 @@ TEST_F(PlayerFilesTest, ReadOnlyGameDataLoadsWhole) {
     }
     const std::vector<uint8_t> sheet = ReadBytes(dir_ / "dat/kq05.dat");
 
-    RunResult run = Run("read-only", {{}, kAsNobody});
+    RunResult run = Run("read-only", {.asUser = kAsNobody});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadText(ErrorsOf("read-only")), "") << "some data file did not load";
     EXPECT_EQ(ReadBytes(dir_ / "dat/kq05.dat"), sheet);
 
     chmod((dir_ / "dat").c_str(), 0700);
-    run = Run("unreadable", {{}, kAsNobody});
+    run = Run("unreadable", {.asUser = kAsNobody});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     const std::string said = ReadText(ErrorsOf("unreadable"));
@@ -341,7 +342,8 @@ TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
         }
         WriteBytes(Settings(), kept);
         c.block();
-        RunResult run = Run(c.what, {{}, c.asNobody ? kAsNobody : std::vector<std::string>{}});
+        RunResult run =
+            Run(c.what, {.asUser = c.asNobody ? kAsNobody : std::vector<std::string>{}});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0);
         const std::string said = ReadText(ErrorsOf(c.what));

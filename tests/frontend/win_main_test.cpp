@@ -178,10 +178,13 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
         EXPECT_EQ(course_, c.course);
         EXPECT_EQ(gRestartRequested != 0, c.restart);
         EXPECT_EQ(c.restart ? RestartedCopyRan() : fs::exists(dir_ / "restarted.txt"), c.restart);
-        if (c.closeAt < 0 && c.settingsFile)
+        if (c.closeAt < 0 && c.settingsFile) {
             EXPECT_LT(pumps_, static_cast<int>(s.words.size()) + GRACE_PUMPS)
                 << "ended by its own choice, not the grace close";
-        if (c.closeAt >= 0) EXPECT_GT(pumps_, c.closeAt) << "ended before the window was closed";
+        }
+        if (c.closeAt >= 0) {
+            EXPECT_GT(pumps_, c.closeAt) << "ended before the window was closed";
+        }
         EXPECT_EQ(fs::exists(dir_ / "reconfig.cfg"), c.settingsFile);
     }
 }
