@@ -65,6 +65,9 @@ int SetDrawClipArea(int x1, int y1, int x2, int y2);
 
 int SetTransparentColor(int r, int g, int b);
 int LoadGraphFile(const char* name);  // handle > 0, or -1
+// As LoadGraphFile, with the file's first headBytes bytes taken to be head; the file is not
+// changed.
+int LoadGraphFileWithHead(const char* name, const unsigned char* head, int headBytes);
 int DeriveGraph(int x, int y, int width, int height, int source);
 int ReleaseGraph(int handle, int flag);
 int CreateEmptyGraph(int width, int height);

@@ -62,18 +62,25 @@ void DecodeIntoBuffer(int bytes) {
 }
 
 // The buffer is only overwritten once the whole file was read and accepted, so a refused file
-// leaves the fresh recording that ResetReplayBuffer made, never a half-taken foreign one.
-int LoadReplayFile(const char* name) {
+// leaves the fresh recording that ResetReplayBuffer made, never a half-taken foreign one. why
+// tells a refusal's reason.
+int LoadReplayFile(const char* name, const char** why) {
     ResetReplayBuffer();
     FILE* f = OpenRegularFile(name, "rb");
-    if (!f) return -1;
+    if (!f) {
+        *why = WhyNotReadable(name);
+        return -1;
+    }
     const int size = GetFileLength(name);
     // The trailing read catches a file longer than its reported size (lengths are cut to 32 bits).
     const bool read = size >= MIN_FILE_BYTES && size <= REPLAY_BYTES &&
                       std::fread(gFileImage, static_cast<size_t>(size), 1, f) == 1 &&
                       std::fgetc(f) == EOF;
     std::fclose(f);
-    if (!read || !HeaderAcceptable(gFileImage)) return -1;
+    if (!read || !HeaderAcceptable(gFileImage)) {
+        *why = "it is not a replay of this game, or it is damaged";
+        return -1;
+    }
     DecodeIntoBuffer(size);
     return 1;
 }
@@ -87,15 +94,19 @@ void NameReplayFile(char* name, int slot) {
 }  // namespace
 
 bool SaveReplay(int slot) {
-    if (gReplayOverflow || !SlotInRange(slot)) return false;
+    if (!SlotInRange(slot)) return false;
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    if (gReplayOverflow) {
+        SayFileProblem(name, "was not saved", "the game was longer than a replay can hold");
+        return false;
+    }
     // Counted before the append: a marker on the buffer's last word wraps the cursor to 0, and the
     // file is then the whole buffer rather than nothing.
     const int words = gReplayCursor + 1;
     AppendReplayWord(REPLAY_END_MARKER);  // over the game's last frame word, a fade frame
     gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
     for (int w = 0; w < words; w++) WriteWord(gFileImage + w * WORD_BYTES, gReplayBuffer[w]);
-    char name[FILE_NAME_CHARS];
-    NameReplayFile(name, slot);
     return WriteWholeFile(name, gFileImage, words * WORD_BYTES) != -1;
 }
 
@@ -119,12 +130,14 @@ int GetReplayFileSize(int slot) {
     if (!SlotInRange(slot)) return -1;
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    FILE* f = OpenRegularFile(name, "rb");
-    if (!f) return -1;
+    // Only a name under which nothing at all stands is free: a save renames its file over the
+    // name, so a file the player cannot read, a folder, a pipe or a link is a used slot, as is a
+    // file whose size cannot be told (or reads negative past 2 GiB).
+    if (FILE* f = OpenRegularFile(name, "rb"))
+        std::fclose(f);
+    else if (NothingStandsAt(name))
+        return -1;
     const int size = GetFileLength(name);
-    std::fclose(f);
-    // A file that opens is a used slot even when its size cannot be told (or reads negative past
-    // 2 GiB): a free slot is overwritten by the next save.
     return size < 0 ? 0 : size;
 }
 
@@ -135,7 +148,8 @@ int LoadReplay(int slot) {
     }
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    return LoadReplayFile(name);
+    const char* why = nullptr;
+    return LoadReplayFile(name, &why);
 }
 
 int LoadDemo(int n) {
@@ -145,5 +159,13 @@ int LoadDemo(int n) {
     }
     char name[FILE_NAME_CHARS];
     std::snprintf(name, FILE_NAME_CHARS, DEMO_FILE_FORMAT, n);
-    return LoadReplayFile(name);
+    const char* why = nullptr;
+    const int loaded = LoadReplayFile(name, &why);
+    // The idle title tries the demos again and again; each one's fault is said once a run.
+    static bool said[DEMO_REPLAYS];
+    if (loaded < 0 && !said[n]) {
+        said[n] = true;
+        SayFileProblem(name, "cannot be played", why);
+    }
+    return loaded;
 }

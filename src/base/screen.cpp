@@ -2,6 +2,7 @@
 // bytes, and the sprite table cut from them by two 16 x 16 grids and the cut table.
 #include "base/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/draw.h"
@@ -31,7 +32,6 @@ static_assert(SHEETS == SPRITE_SHEET_COUNT && SHEET_LOADING == SPRITE_SHEET_LOAD
 static_assert(SPRITE_FONT_GRID_ID == SPRITE_DIGIT_0 && SPRITE_BULLET_GRID_ID == SPRITE_BULLET_GRID);
 
 static constexpr unsigned char kPngSignature[4] = {0x89, 0x50, 0x4E, 0x47};
-static constexpr unsigned char kDisguise[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 
 int InitScreen() {
     gFpsPeriodStart = 0;
@@ -79,26 +79,33 @@ void RefreshLoadingScreen() {
     PresentFrame();
 }
 
-// Writes four bytes over the start of an existing file. A file too short to hold a PNG signature
-// is not a sheet and is left as it is rather than grown.
-static void OverwriteFirstFourBytes(const char* name, const unsigned char* bytes) {
-    FILE* f = OpenRegularFile(name, "r+b");
-    if (!f) return;
-    if (fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 4 && fseek(f, 0, SEEK_SET) == 0)
-        fwrite(bytes, 1, 4, f);
-    fclose(f);
-}
-
-// The sheet holds its PNG signature only while the kit decodes it, and is disguised again
-// whether or not the load worked.
+// The sheet's PNG signature is put back in memory only, so the game needs no write access to its
+// data: a shared install or a read-only medium plays as well, and the file stays as it is.
 int LoadSheetImage(int n) {
     if (n < 0 || n >= SHEETS) return -1;
-    const char* name = gSheetFileNames[n];
-    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
-    OverwriteFirstFourBytes(name, kPngSignature);
-    int handle = LoadGraphFile(name);
-    OverwriteFirstFourBytes(name, kDisguise);
-    return handle;
+    return LoadGraphFileWithHead(gSheetFileNames[n], kPngSignature, sizeof kPngSignature);
+}
+
+// Each sheet that did not load is said on standard error with its reason; the player also gets
+// one message box naming them all, since the game goes on with their sprites missing.
+static void SayMissingSheets(const int32_t* sheets) {
+    char list[512] = "";
+    size_t used = 0;
+    for (int n = 0; n < SHEETS; n++) {
+        if (sheets[n] > 0) continue;
+        const char* name = gSheetFileNames[n];
+        const char* why = WhyNotLoaded(name, "it is not a picture this game can read");
+        SayFileProblem(name, "cannot be loaded", why);
+        const int wrote = snprintf(list + used, sizeof list - used, "\n%s: %s", name, why);
+        if (wrote > 0) used = std::min(sizeof list - 1, used + static_cast<size_t>(wrote));
+    }
+    if (used == 0) return;
+    char text[640];
+    snprintf(text, sizeof text,
+             "Some of the game's pictures could not be loaded, so parts of the game will not "
+             "show:%s",
+             list);
+    MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
 }
 
 static void CutGrid(int firstId, int top, int rows, int32_t sheet) {
@@ -145,6 +152,7 @@ int LoadGraphics() {
     CutGrid(SPRITE_BULLET_GRID_ID, SPRITE_BULLET_GRID_Y, SPRITE_BULLET_GRID_ROWS,
             sheets[SPRITE_GRID_SHEET]);
     CutTableSprites(sheets);
+    SayMissingSheets(sheets);
     ReleaseGraph(loading, 0);
     gLoadingPicture = 0;  // released: nothing may draw it again
     gSpriteHandles[SPRITE_SCREEN_COPY] = CreateEmptyGraph(SCREEN_WIDTH, SCREEN_HEIGHT);

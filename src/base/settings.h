@@ -97,9 +97,13 @@ void ResetSettingsToDefaults();
 void ScrambleSettingsForSave();  // reseeds the shared random generator from the clock
 void UnscrambleSettings();
 int SaveSettings();  // WriteWholeFile's result
-// 640, or -1 when the player cancelled the first-run question.
+// 0 when the last SaveSettings wrote the file, else the errno that kept it from being written.
+extern int gSettingsSaveError;
+// 640, or -1 when the player cancelled the first-run question or when the file is there but
+// cannot be read (the game then ends and leaves it as it is).
 int LoadSettings();
-// size, or -1 when the file could not be written whole; the old file survives a failed write.
+// size, or -1 (said on standard error, the reason in errno) when the file could not be written
+// whole; the old file survives a failed write. A link is written through to the file it names.
 int WriteWholeFile(const char* name, const void* data, int size);
 void StartPlayClock();
 void UpdatePlayClocks();

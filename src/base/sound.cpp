@@ -3,6 +3,7 @@
 #include "base/sound.h"
 
 #include "base/kit.h"
+#include "base/regular_file.h"
 #include "base/settings.h"
 
 int32_t gSoundEffects[SE_COUNT + 1];
@@ -61,9 +62,20 @@ static constexpr int FADE_STEP_PLAYING = 1;
 static constexpr int FADE_STEP_FADE_OUT = -1;
 static constexpr int FADE_STEP_SWITCH = -2;
 
+// A sound that does not load plays as silence; the player (or whoever packed the game) learns
+// from standard error which file it was and why.
+static int32_t LoadSoundSayingWhy(const char* name) {
+    const int32_t handle = LoadSound(name);
+    if (handle > 0) return handle;
+    SayFileProblem(name, "cannot be loaded",
+                   WhyNotLoaded(name, "it is not a sound this game can play"));
+    return handle;
+}
+
 void LoadSoundEffects() {
     SetSoundLoadMode(SOUND_LOAD_DECODED);
-    for (int n = 1; n <= SE_COUNT; n++) gSoundEffects[n] = LoadSound(gSoundEffectFileNames[n]);
+    for (int n = 1; n <= SE_COUNT; n++)
+        gSoundEffects[n] = LoadSoundSayingWhy(gSoundEffectFileNames[n]);
     ApplySoundEffectVolume();
 }
 
@@ -80,7 +92,7 @@ void PlaySoundEffect(int n) {
 
 void LoadMusic() {
     SetSoundLoadMode(SOUND_LOAD_FILE_STREAM);
-    for (int n = 0; n < MUSIC_TRACKS; n++) gMusicTracks[n] = LoadSound(kMusicFileNames[n]);
+    for (int n = 0; n < MUSIC_TRACKS; n++) gMusicTracks[n] = LoadSoundSayingWhy(kMusicFileNames[n]);
     SilenceAllMusic();
 }
 

@@ -47,10 +47,11 @@ int ShowEndingPicture() {
     return 0;
 }
 
-// A window closed during the demo is left for the title menu's next pump to find, so only a demo
-// that cannot be loaded ends the title loop from here.
+// A window closed during the demo is left for the title menu's next pump to find. A demo that
+// cannot be loaded (LoadDemo has said why) is passed over: the title stays, and its next idle
+// timeout tries the other demo.
 int RunAttractDemo(int n) {
-    if (LoadDemo(n) < 0) return -1;
+    if (LoadDemo(n) < 0) return 0;
     // A demo of a game that cleared every area names the all-cleared value: its last area.
     int area = std::min(InfoArea(GetReplayWord(REPLAY_HDR_INFO)), LAST_AREA);
     RunGame(area, DEMO_MODE_FLAGS);

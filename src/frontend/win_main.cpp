@@ -1,5 +1,8 @@
 // The program's entry point: settings, screen, graphics, sounds and music, the opening logo, the
 // title loop, then shutdown and, when the configuration asked for it, the restart.
+#include <cstdio>
+#include <cstring>
+
 #include "base/kit.h"
 #include "base/replay_files.h"
 #include "base/screen.h"
@@ -41,11 +44,31 @@ static int RunTitleChoice(int choice, int& demo) {
 }
 
 // A closed window shows at the title menu's first pump after any screen, so every screen may
-// simply return to it.
-static void RunTitleLoop() {
+// simply return to it. True when the screen that ended the loop has just saved the settings:
+// the exit (the title saves on every choice) and a configuration left for a restart.
+static bool RunTitleLoop() {
     int demo = 0;
     int result = 0;
-    while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
+    int choice = 0;
+    while (result == 0) {
+        choice = RunTitleMenu();
+        result = RunTitleChoice(choice, demo);
+    }
+    return choice == TITLE_EXIT || (choice == TITLE_CONFIG && result == CONFIG_RESTART_NEEDED);
+}
+
+// Every normal end keeps what this session changed in memory (records, progress, the clocks) as
+// the exit does, even when the window was closed or the program was told to end at some other
+// screen. When the settings could not be kept, the player is told why, once.
+static void KeepTheSession(bool justSaved) {
+    if (!justSaved) SaveSettings();
+    if (gSettingsSaveError == 0) return;
+    char text[512];
+    snprintf(text, sizeof text,
+             "The records and settings of this session were not kept: reconfig.cfg could not "
+             "be saved (%s).",
+             strerror(gSettingsSaveError));
+    MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
 }
 
 int WinMain(void*, void*, char*, int) {
@@ -56,10 +79,10 @@ int WinMain(void*, void*, char*, int) {
     LoadSoundEffects();
     LoadMusic();
     ShowOpeningLogo();  // a closed window is found by the title menu's first pump
-    RunTitleLoop();
+    KeepTheSession(RunTitleLoop());
 
-    // The kit lets go of the single-copy lock here, so the restarted program can start. The
-    // restart replaces this program in its process and returns only when it failed.
+    // The restart replaces this program in its process, which keeps the single-copy lock for the
+    // new one; it returns only when it failed.
     EndKit();
     if (gRestartRequested) WinExec(GAME_EXECUTABLE, SW_SHOW);
     return 0;

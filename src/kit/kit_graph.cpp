@@ -209,12 +209,9 @@ int SetTransparentColor(int r, int g, int b) {
     return 0;
 }
 
-// Decodes by content, whatever the name says: the game's sheets are PNG files named .dat.
-int LoadGraphFile(const char* name) {
-    KitLogText("LoadGraphFile", name ? name : "", {});
-    if (!name) return -1;
-    std::vector<uint8_t> data;
-    if (!KitReadWholeFile(name, data)) return -1;
+namespace {
+
+int AddDecodedGraph(const std::vector<uint8_t>& data) {
     auto store = std::make_shared<std::vector<uint32_t>>();
     int32_t w = 0, h = 0;
     bool ok = false;
@@ -227,6 +224,29 @@ int LoadGraphFile(const char* name) {
     ApplyTransparentColour(*store);
     uint32_t* pixels = store->data();
     return AddGraph(std::move(store), pixels, w, h, w);
+}
+
+}  // namespace
+
+// Decodes by content, whatever the name says: the game's sheets are PNG files named .dat.
+int LoadGraphFile(const char* name) {
+    KitLogText("LoadGraphFile", name ? name : "", {});
+    if (!name) return -1;
+    std::vector<uint8_t> data;
+    if (!KitReadWholeFile(name, data)) return -1;
+    return AddDecodedGraph(data);
+}
+
+// The head is laid over the bytes read, never written to the file, so a file in a folder the
+// player cannot write loads as well as any other.
+int LoadGraphFileWithHead(const char* name, const unsigned char* head, int headBytes) {
+    KitLogText("LoadGraphFileWithHead", name ? name : "", {headBytes});
+    if (!name || (!head && headBytes > 0)) return -1;
+    std::vector<uint8_t> data;
+    if (!KitReadWholeFile(name, data)) return -1;
+    if (headBytes > 0 && static_cast<size_t>(headBytes) <= data.size())
+        std::memcpy(data.data(), head, static_cast<size_t>(headBytes));
+    return AddDecodedGraph(data);
 }
 
 // A view of the source's pixels, cut to the source; an empty rectangle gives a graph that

@@ -1,6 +1,7 @@
 // What the kit's own files share with one another; never included by the game.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -51,8 +52,13 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 // Message boxes (kit_message_box.cpp, kit_system.cpp): the style's low bits choose the buttons.
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
-// One running copy (kit_system.cpp): main takes the lock before WinMain; EndKit releases it.
-bool KitTakeSingleCopyLock();  // false when another copy holds it
+// One running copy (kit_system.cpp): main takes the lock of the game's folder (the working folder)
+// before WinMain, and holds it until the process ends, through the restart. False when another
+// copy holds it.
+bool KitTakeSingleCopyLock();
+constexpr const char* GAME_LOCK_FILE = "talsor61.lock";
+// Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
+extern volatile sig_atomic_t gKitCloseSignalled;
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
 

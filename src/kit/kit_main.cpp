@@ -1,10 +1,61 @@
-// The program's entry point: one running copy at a time, then the game's own WinMain.
+// The program's entry point: the game's folder as the working folder, the signals that end the
+// program taken as a closed window, one running copy per folder, then the game's own WinMain.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "../base/kit.h"
 #include "kit_internal.h"
 
-// The lock is taken before WinMain, so a second copy neither rewrites the settings file nor
-// opens a window; it leaves quietly.
+namespace {
+
+// The game finds dat/, se/, replay/ and its settings beside itself, so a launcher or a shell in
+// any other folder starts the same game. The restart, a new image of this same executable, comes
+// through here again and lands in the same folder.
+void EnterTheGameFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        fprintf(stderr, "QUENDRA: cannot find the game's folder: %s\n", strerror(errno));
+        return;
+    }
+    path[n] = '\0';
+    std::string folder(path);
+    folder.erase(folder.rfind('/') + 1);
+    if (chdir(folder.c_str()) != 0)
+        fprintf(stderr, "QUENDRA: cannot enter the game's folder %s: %s\n", folder.c_str(),
+                strerror(errno));
+}
+
+extern "C" void CloseOnSignal(int) { gKitCloseSignalled = 1; }
+
+// A log-out, a kill or Ctrl+C ends the program as the window's close button does: the screens
+// unwind and the settings are saved once. Installed before the kit starts, so SDL keeps its own
+// handlers out and a signal during start-up is not lost either.
+void CloseOnEndingSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = CloseOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+// The lock is taken before WinMain, so a refused copy neither rewrites the settings file nor
+// opens a window.
 int main() {
-    if (!KitTakeSingleCopyLock()) return 0;
+    EnterTheGameFolder();
+    CloseOnEndingSignals();
+    if (!KitTakeSingleCopyLock()) {
+        fprintf(stderr, "QUENDRA: the game is already running from this folder\n");
+        MessageBoxA(nullptr, "QUENDRA is already running from this folder.", "QUENDRA", MB_OK);
+        return 1;
+    }
     return WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
 }

@@ -2,7 +2,6 @@
 // the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +37,8 @@ int gLockFd = -1;
 
 }  // namespace
 
+volatile sig_atomic_t gKitCloseSignalled = 0;
+
 // ---------------------------------------------------------------------------------------------
 // Start and end
 
@@ -69,13 +70,7 @@ int EndKit() {
         SDL_Quit();
         gKitStarted = false;
     }
-    // The restart started after EndKit must be able to take the lock.
-    if (gLockFd >= 0) {
-        flock(gLockFd, LOCK_UN);
-        close(gLockFd);
-        gLockFd = -1;
-    }
-    return 0;
+    return 0;  // the single-copy lock stays until the process ends (see KitTakeSingleCopyLock)
 }
 
 int SetLogFileOutput(int) { return 0; }  // the kit never writes a log file
@@ -109,8 +104,8 @@ void KitPumpEvents() {
     KitRefillMusic();
 }
 
-// A posted quit ends the message loop as a closed window does.
-bool KitWindowClosed() { return gWindowClosed || gQuitPosted; }
+// A posted quit and an ending signal end the message loop as a closed window does.
+bool KitWindowClosed() { return gWindowClosed || gQuitPosted || gKitCloseSignalled; }
 
 // The hook sees how many pumps came before this one; the input script moves on once this pump is
 // done, so word k is read between the k-th and the next call.
@@ -230,8 +225,9 @@ int SetFileAttributesA(const char* name, DWORD attributes) {
     KitLogText("SetFileAttributesA", name, {static_cast<long long>(attributes)});
     struct stat st;
     // Only a regular file has attributes the game would change; a device or a pipe behind the
-    // name is left alone, as if missing.
-    if (!name || stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    // name is left alone, as if missing, and so is a link: the file it names is the player's,
+    // kept elsewhere with the permissions they gave it.
+    if (!name || lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     // Every attribute the game sets means "normal": writable by its owner.
     return chmod(name, (st.st_mode & 07777) | S_IWUSR) == 0 ? 1 : 0;
 }
@@ -333,35 +329,28 @@ UINT WinExec(const char* command, UINT show) {
 // ---------------------------------------------------------------------------------------------
 // One running copy
 
-namespace {
-
-std::string LockPath(bool runtimeDir) {
-    if (runtimeDir) {
-        const char* dir = getenv("XDG_RUNTIME_DIR");
-        if (!dir || !*dir) return {};
-        return std::string(dir) + "/talsor61.lock";
-    }
-    return "/tmp/talsor61-" + std::to_string(getuid()) + ".lock";
-}
-
-}  // namespace
-
-// A lock file that cannot be made at all does not keep the player from playing; only a lock that
-// another copy holds does.
+// The lock is a POSIX record lock on "talsor61.lock" in the game's folder (the working folder by
+// now), so two copies of one game never save over each other whatever their environments, while
+// copies of the game in other folders run side by side. A record lock belongs to the process: the
+// restart, a new image of the same process, locks the file again and gets it at once, and no
+// other copy can take it in between. Its descriptor is therefore kept open and never closed (a
+// close of any descriptor of the file would let go of the lock) until the process ends.
+// A folder where the lock file cannot be made at all (a read-only install) does not keep the
+// player from playing; only a lock that another copy holds does.
 bool KitTakeSingleCopyLock() {
     if (gLockFd >= 0) return true;
-    for (bool runtimeDir : {true, false}) {
-        std::string path = LockPath(runtimeDir);
-        if (path.empty()) continue;
-        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            gLockFd = fd;
-            return true;
-        }
-        bool held = errno == EWOULDBLOCK;
-        close(fd);
-        if (held) return false;
+    const int fd = open(GAME_LOCK_FILE, O_RDWR | O_CREAT, 0644);
+    if (fd < 0) return true;
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &lock) == 0) {
+        gLockFd = fd;
+        return true;
     }
+    const bool held = errno == EACCES || errno == EAGAIN;
+    if (held) return false;  // the descriptor stays open: closing it drops nothing of ours
+    gLockFd = fd;
     return true;
 }

@@ -93,13 +93,10 @@ bool RefusedWithoutWaiting(const Place& p, bool& waited) {
 
 TEST_F(BadFilesTest, EveryPlaceTheGameReadsRefusesAPipeAFolderOrADeviceAtOnce) {
     const Place places[] = {
-        // Taken as a first run: the question is asked, and Cancel leaves without a save.
-        {"reconfig.cfg",
-         [] {
-             KitTestSetMessageBoxAnswer(IDCANCEL);
-             return LoadSettings() == -1;
-         }},
-        {"replay/qndrpy05.rpy", [] { return GetReplayFileSize(5) == -1 && LoadReplay(5) == -1; }},
+        // Something stands under the name that cannot be read: the game ends without a save.
+        {"reconfig.cfg", [] { return LoadSettings() == -1; }},
+        // Not loaded, and yet not a free slot that a save would put a replay over.
+        {"replay/qndrpy05.rpy", [] { return GetReplayFileSize(5) >= 0 && LoadReplay(5) == -1; }},
         {"dat/qnddemo1.rpy", [] { return LoadDemo(1) == -1; }},
         {"dat/kq03.dat", [] { return LoadSheetImage(3) == -1; }},
         {"se/se01.wav",

@@ -190,27 +190,27 @@ protected:
     fs::path dir_, old_;
 };
 
-TEST_F(LoadGraphicsTest, SheetsEndDisguisedByteForByteAndTheSpriteTableIsFilled) {
-    std::vector<std::vector<uint8_t>> before;
-    for (int n = 0; n < SHEETS; n++) before.push_back(ReadBytes(gSheetFileNames[n]));
-    // A sheet left as a plain PNG still loads, and is disguised afterwards.
-    std::vector<uint8_t> plain = before[2];
+TEST_F(LoadGraphicsTest, SheetsLoadWithoutAWriteAndTheSpriteTableIsFilled) {
+    // A sheet left as a plain PNG loads as well as a disguised one.
+    std::vector<uint8_t> plain = ReadBytes(gSheetFileNames[2]);
     const uint8_t signature[] = {0x89, 0x50, 0x4E, 0x47};
     std::copy(std::begin(signature), std::end(signature), plain.begin());
     WriteBytes(gSheetFileNames[2], plain);
-    // And a read-only sheet is made writable to be loaded.
     fs::permissions(gSheetFileNames[5], fs::perms::owner_read);
+    std::vector<std::vector<uint8_t>> before;
+    for (int n = 0; n < SHEETS; n++) before.push_back(ReadBytes(gSheetFileNames[n]));
+    KitTestTakeCalls();
+    KitTestLogCalls(true);
 
     LoadGraphics();
 
-    for (int n = 0; n < SHEETS; n++) {
-        SCOPED_TRACE(gSheetFileNames[n]);
-        std::vector<uint8_t> after = ReadBytes(gSheetFileNames[n]);
-        ASSERT_EQ(after.size(), before[n].size());
-        EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 4),
-                  (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
-        EXPECT_TRUE(std::equal(after.begin() + 4, after.end(), before[n].begin() + 4));
-    }
+    // The files are the game's data: not one byte or permission of them changes.
+    for (int n = 0; n < SHEETS; n++)
+        EXPECT_EQ(ReadBytes(gSheetFileNames[n]), before[n]) << gSheetFileNames[n];
+    EXPECT_EQ(fs::status(gSheetFileNames[5]).permissions(), fs::perms::owner_read);
+    const std::vector<KitCall> calls = KitTestTakeCalls();
+    EXPECT_EQ(Find(calls, "SetFileAttributesA"), nullptr);
+    EXPECT_EQ(Find(calls, "MessageBoxA"), nullptr) << "every sheet loaded";
 
     for (const SpriteCutRow& row : SpriteCutTable) {
         if (row.sheet < 0) break;
@@ -237,14 +237,30 @@ TEST_F(LoadGraphicsTest, SheetsEndDisguisedByteForByteAndTheSpriteTableIsFilled)
     EXPECT_GT(lit, 10);
 }
 
-TEST_F(LoadGraphicsTest, MissingAndBrokenSheetsAreLeftOutAndStayAsTheyWere) {
+TEST_F(LoadGraphicsTest, MissingAndBrokenSheetsAreLeftOutStayAsTheyWereAndAreNamedOnce) {
     fs::remove(gSheetFileNames[3]);
     std::vector<uint8_t> broken = ReadBytes(gSheetFileNames[1]);
     broken.resize(300);
     WriteBytes(gSheetFileNames[1], broken);
     WriteBytes(gSheetFileNames[6], {0xFF, 0xFF});  // too short to be a sheet: not touched
+    KitTestTakeCalls();
+    KitTestLogCalls(true);
+    testing::internal::CaptureStderr();
 
     LoadGraphics();
+
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::vector<std::string> boxes;
+    for (const KitCall& c : KitTestTakeCalls())
+        if (c.name == "MessageBoxA") boxes.push_back(c.text);
+    ASSERT_EQ(boxes.size(), 1u) << "one box for all of them";
+    for (const char* line : {"dat/kq01.dat cannot be loaded: it is not a picture",
+                             "dat/kq03.dat cannot be loaded: No such file or directory",
+                             "dat/kq06.dat cannot be loaded: it is not a picture"}) {
+        EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
+        EXPECT_NE(boxes[0].find(std::string(line, 12)), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(said.find("kq00"), std::string::npos) << said;
 
     EXPECT_FALSE(fs::exists(gSheetFileNames[3]));
     EXPECT_EQ(ReadBytes(gSheetFileNames[1]), broken);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -404,6 +405,78 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
               FRAME_CONTROL_TIMER);
+}
+
+// The unlucky player's evening: a practice game played to its end by an ordinary user, the
+// replay saved past slot 00, which holds a replay the player cannot read (a folder when no
+// ordinary user can be run), back at the title, and the window closed by the window manager
+// (Alt+F4). The program ends well; the game's best score and play time, only in memory until
+// then, are in the settings file; slot 00 stands as it was and the new replay is in slot 01.
+TEST_F(DesktopTest, APlayedGameIsKeptWhenTheWindowIsClosedAtTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    for (int32_t& slot : gSettings) slot = 0;
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_PLAYER_STOCKS] = 0;  // one life: the game ends within a minute or so
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    WriteBytes(dir_ / "reconfig.cfg", bytes);
+
+    const fs::path slot0 = dir_ / "replay/qndrpy00.rpy";
+    const bool asPlayer = geteuid() == 0 && Installed("setpriv");
+    std::vector<std::string> asUser;
+    if (asPlayer) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            lchown(entry.path().c_str(), 65534, 65534);
+        chown(dir_.c_str(), 65534, 65534);
+        chmod(dir_.c_str(), 0755);
+        WriteBytes(slot0, std::vector<uint8_t>(64, 7));  // root's, private
+        chmod(slot0.c_str(), 0600);
+        asUser = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    } else {
+        fs::create_directory(slot0);
+    }
+    struct stat before;
+    ASSERT_EQ(lstat(slot0.c_str(), &before), 0);
+
+    game_ = StartProgram(dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"},
+                         {.asUser = asUser});
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    std::this_thread::sleep_for(std::chrono::seconds(4));      // past the logo and the title's fade
+    for (const char* key : {"Down", "Down", "z", "z", "z"}) {  // practice, difficulty, area, go
+        Type(window, key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    // The shot held until the only life is lost; then, on the results screen, YES and confirm
+    // (in play these only move the player and shoot), until the replay is saved.
+    OnDisplay(display_, "xdotool keydown z");
+    std::this_thread::sleep_for(std::chrono::seconds(45));
+    OnDisplay(display_, "xdotool keyup z");
+    const fs::path saved = dir_ / "replay/qndrpy01.rpy";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Type(window, "Left");
+            Type(window, "z");
+            return fs::exists(saved);
+        },
+        120))
+        << "no replay was saved";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the fade to the title
+    OnDisplay(display_, "xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+
+    RunResult run = WaitForGame(30, -1);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.status, 0);
+    struct stat after;
+    ASSERT_EQ(lstat(slot0.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "slot 00 was written over";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    const std::vector<int32_t> settings = DecodeSettingsFile(dir_ / "reconfig.cfg");
+    EXPECT_GT(settings[SETTING_PRACTICE_BEST + 5 * 1 + 0], 0) << "the practice best was lost";
+    EXPECT_GT(settings[SETTING_PLAYTIME], 10000) << "the play time was lost";
 }
 
 }  // namespace

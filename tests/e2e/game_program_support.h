@@ -50,8 +50,9 @@ inline std::vector<int32_t> DecodeSettingsFile(const fs::path& name) {
     return std::vector<int32_t>(gSettings, gSettings + SETTINGS_WORDS);
 }
 
-// A fresh copy of the game's data folders in a new temporary folder, without the executable or
-// any settings; empty when the game or its data have not been built.
+// A fresh copy of the game's folder in a new temporary folder: the executable (the game works in
+// the folder that holds it) and its data folders, without any settings or replays; empty when
+// the game or its data have not been built.
 inline fs::path CopyGameFolder() {
     if (!fs::exists(kGameDir / "talsor61") || !fs::exists(kGameDir / "dat/kq00.dat")) return {};
     char tmpl[] = "/tmp/quendra_game_XXXXXX";
@@ -59,14 +60,24 @@ inline fs::path CopyGameFolder() {
     fs::path dir = tmpl;
     for (const char* sub : {"dat", "se"})
         fs::copy(kGameDir / sub, dir / sub, fs::copy_options::recursive);
+    fs::copy_file(kGameDir / "talsor61", dir / "talsor61");
     fs::create_directories(dir / "replay");
     return dir;
 }
 
-// Starts the real game in dir with exactly these environment settings, and HOME and
-// XDG_RUNTIME_DIR in dir so that its single-copy lock keeps parallel runs (ctest -j) apart. A
-// sanitizer build's options go along, so the game is judged as the tests are.
-inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
+// How a player starts the game: from which working folder (the game's own when empty), as which
+// user (a command such as setpriv put before the program), and where its standard error goes.
+struct Start {
+    fs::path workDir = {};
+    std::vector<std::string> asUser = {};
+    fs::path stderrFile = {};
+};
+
+// Starts the game copied into dir with exactly these environment settings, HOME and
+// XDG_RUNTIME_DIR in dir. A sanitizer build's options go along, so the game is judged as the
+// tests are.
+inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
+                          const Start& how = {}) {
     env.insert(env.end(),
                {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -74,12 +85,20 @@ inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = (kGameDir / "talsor61").string();
+    std::vector<std::string> command = how.asUser;
+    command.push_back((dir / "talsor61").string());
+    std::vector<char*> argv;
+    for (std::string& c : command) argv.push_back(c.data());
+    argv.push_back(nullptr);
+    const fs::path from = how.workDir.empty() ? dir : how.workDir;
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(120);
-        char* argv[] = {exe.data(), nullptr};
-        execve(exe.c_str(), argv, envp.data());
+        if (chdir(from.c_str()) != 0) _exit(120);
+        if (!how.stderrFile.empty()) {
+            FILE* err = fopen(how.stderrFile.c_str(), "w");
+            if (!err || dup2(fileno(err), 2) < 0) _exit(122);
+        }
+        execve(argv[0], argv.data(), envp.data());
         _exit(121);
     }
     return pid;
@@ -91,9 +110,9 @@ struct RunResult {
 };
 
 // Waits for the game to end; after closeAfter seconds (unless negative) the test closes the
-// window the way a desktop does, with SIGTERM, which the kit takes as a window close. Gives up
-// after the limit.
-inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter) {
+// window the way a desktop does, with SIGTERM (or the signal given), which the kit takes as a
+// window close. Gives up after the limit.
+inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter, int closeSignal = SIGTERM) {
     auto start = std::chrono::steady_clock::now();
     auto deadline = start + std::chrono::seconds(seconds);
     auto closeAt = start + std::chrono::seconds(closeAfter);
@@ -101,7 +120,7 @@ inline RunResult WaitForProgram(pid_t pid, int seconds, int closeAfter) {
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (!closed && std::chrono::steady_clock::now() > closeAt) {
-            kill(pid, SIGTERM);
+            kill(pid, closeSignal);
             closed = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {

@@ -2,12 +2,14 @@
 // at each rank, scores that enter nothing, the practice best score, the info word, the delay
 // display, and the replay saved into the first free slot or, when it cannot be, not saved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -463,6 +465,58 @@ TEST_F(ResultsScreenTest, WithoutAReplayFolderYesWritesNothingAndTheRecordStands
     EXPECT_NE(FindBitmapText(frames_.back(), 400, 440, "YES"), nullptr)
         << "the question stays while it fades";
     EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32));
+}
+
+// A save renames its file over the slot's name, so only a name under which nothing at all stands
+// is free: whatever the player cannot read there (or that is no file) is kept, and the replay
+// goes to the next slot.
+TEST_F(ResultsScreenTest, YesNeverPutsAReplayOverAnythingThatStandsUnderTheSlotsName) {
+    const fs::path slot0 = "replay/qndrpy00.rpy";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool asPlayer;  // looked at by an ordinary user, to whom root's private file is unreadable
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(slot0); }, false},
+        {"a named pipe", [&] { mkfifo(slot0.c_str(), 0644); }, false},
+        {"a link that leads nowhere", [&] { fs::create_symlink("gone.rpy", slot0); }, false},
+        {"a file the player cannot read",
+         [&] {
+             Touch(slot0);
+             chmod(slot0.c_str(), 0600);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("replay");
+        fs::create_directory("replay");
+        c.make();
+        struct stat before;
+        ASSERT_EQ(lstat(slot0.c_str(), &before), 0);
+        EndGame({.score = 700});
+        if (c.asPlayer) {
+            if (geteuid() != 0) {
+                std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+                continue;
+            }
+            chmod(".", 0777);
+            chmod("replay", 0777);
+            ASSERT_EQ(setegid(65534), 0);
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        const int result = Run(ChooseAndConfirm(RAW_INPUT_LEFT));
+        if (c.asPlayer) {
+            ASSERT_EQ(seteuid(0), 0);
+            ASSERT_EQ(setegid(0), 0);
+        }
+        EXPECT_EQ(result, 0);
+        struct stat after;
+        ASSERT_EQ(lstat(slot0.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "something was put in its place";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(fs::exists("replay/qndrpy01.rpy")) << "the replay went to the next slot";
+    }
 }
 
 }  // namespace

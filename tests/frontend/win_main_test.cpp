@@ -1,7 +1,7 @@
 // The entry point and its neighbours headless: WinMain's outcomes from the title (exit, a closed
-// window, the configuration with and without a restart, a cancelled first run, a missing demo),
-// the demos taking turns at the idle title, the attract demo's area and mode, and the ending
-// picture's fades and shot release.
+// window, the configuration with and without a restart, a cancelled first run, a missing demo
+// passed over), the demos taking turns at the idle title, the attract demo's area and mode, and
+// the ending picture's fades and shot release.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,9 +171,13 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
         EXPECT_EQ(RunWinMain(s, c.closeAt), c.result);
         EXPECT_EQ(course_, c.course);
         EXPECT_EQ(gRestartRequested != 0, c.restart);
-        if (c.closeAt < 0 && c.settingsFile)
+        if (c.closeAt < 0 && c.settingsFile) {
             EXPECT_LT(pumps_, static_cast<int>(s.words.size()) + GRACE_PUMPS)
                 << "ended by its own choice, not the grace close";
+        }
+        if (c.closeAt >= 0) {
+            EXPECT_GT(pumps_, c.closeAt) << "ended before the window was closed";
+        }
         EXPECT_EQ(fs::exists(dir_ / "reconfig.cfg"), c.settingsFile);
     }
 }
@@ -257,11 +261,14 @@ void WriteDemo(int n, int infoArea) {
     fs::rename("replay/qndrpy00.rpy", name);
 }
 
-TEST_F(AttractDemoTest, ADemoPlaysItsAreaInDemoPlaybackOrEndsTheTitleLoopWhenItCannotBeLoaded) {
+TEST_F(AttractDemoTest, ADemoPlaysItsAreaInDemoPlaybackOrIsPassedOverWhenItCannotBeLoaded) {
+    // A demo that cannot be loaded plays nothing and keeps the title.
     fs::create_directories("dat");
-    EXPECT_EQ(RunAttractDemo(0), -1) << "no file";
+    const int pumps = KitTestPumpCount();
+    EXPECT_EQ(RunAttractDemo(0), 0) << "no file";
     std::ofstream("dat/qnddemo0.rpy", std::ios::binary) << std::string(4096, 'x');
-    EXPECT_EQ(RunAttractDemo(0), -1) << "no magic words";
+    EXPECT_EQ(RunAttractDemo(0), 0) << "no magic words";
+    EXPECT_EQ(KitTestPumpCount(), pumps) << "no frame was played";
 
     struct Seen {
         int frames = 0, lastFrame = 0, area = -1, mode = 0;

@@ -230,13 +230,23 @@ bool SecondCopyStarts() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(SingleCopy, ASecondCopyIsRefusedUntilTheFirstEndsTheKit) {
+// The lock stays with the process through EndKit, so the restart (a new image of the same
+// process) takes it again while no other copy can come in between.
+TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
     TempDir dir;
-    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
     ASSERT_TRUE(KitTakeSingleCopyLock());
     EXPECT_FALSE(SecondCopyStarts()) << "while the first copy runs";
+    {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", "/nonexistent");
+        ScopedEnv home("HOME", nullptr);
+        EXPECT_FALSE(SecondCopyStarts()) << "with another environment";
+    }
     EndKit();
-    EXPECT_TRUE(SecondCopyStarts()) << "after EndKit, as the restart needs";
+    EXPECT_FALSE(SecondCopyStarts()) << "after EndKit, before the restart's new image";
+    EXPECT_TRUE(KitTakeSingleCopyLock()) << "the same process takes it again";
+    std::filesystem::current_path(cwd);
 }
 
 TEST(Pump, ClosingTheWindowMakesEveryLaterPumpMinusOne) {

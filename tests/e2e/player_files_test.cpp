@@ -1,0 +1,483 @@
+// The player's files through the real talsor61, headless in a copy of its folder, as an unlucky
+// player meets them: started from elsewhere, a settings file that cannot be read or is a link,
+// the program ended by a signal, read-only game data, damaged data files and demos, failed saves
+// and a second copy in the same folder. Ordinary-user cases run as nobody under setpriv.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/kit.h"
+#include "base/replay_stream.h"
+#include "base/settings.h"
+#include "e2e/game_program_support.h"
+#include "frontend/frontend.h"
+#include "kit/kit_testing.h"
+#include "world/game_state.h"
+
+namespace {
+
+using namespace game_program;
+
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                            "--clear-groups"};
+constexpr int BEST_SCORE = 10;
+constexpr int PLAY_TIME = 3600000;
+
+std::string ReadText(const fs::path& name) {
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A settings file as the game writes it: windowed, a best score and an hour of play.
+std::vector<uint8_t> SettingsWithARecord() {
+    for (int32_t& s : gSettings) s = 0;
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_RECORDS + 32] = BEST_SCORE;
+    gSettings[SETTING_PLAYTIME] = PLAY_TIME;
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    return bytes;
+}
+
+// Whether the tests can act as an ordinary user: only root can switch, and setpriv must be there.
+bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
+
+void GiveToNobody(const fs::path& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        lchown(entry.path().c_str(), 65534, 65534);
+    chown(dir.c_str(), 65534, 65534);
+    chmod(dir.c_str(), 0755);
+}
+
+class PlayerFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
+        char tmpl[] = "/tmp/quendra_elsewhere_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        elsewhere_ = tmpl;
+        chmod(elsewhere_.c_str(), 0755);
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(dir_);
+        fs::remove_all(elsewhere_);
+    }
+
+    fs::path Settings() const { return dir_ / "reconfig.cfg"; }
+    fs::path ErrorsOf(const std::string& run) const { return elsewhere_ / (run + ".err"); }
+
+    pid_t Launch(const std::string& run, Start how = {}, std::vector<std::string> env = {}) {
+        env.insert(env.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                               "QUENDRA_MESSAGEBOX_ANSWER=no"});
+        how.stderrFile = ErrorsOf(run);
+        pid_t pid = StartProgram(dir_, env, how);
+        running_.push_back(pid);
+        return pid;
+    }
+    RunResult Wait(pid_t pid, int closeAfter, int signal = SIGTERM) {
+        RunResult result = WaitForProgram(pid, 90, closeAfter, signal);
+        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
+        return result;
+    }
+    // A run that reaches the title and is closed after closeAfter seconds.
+    RunResult Run(const std::string& run, Start how = {}, int closeAfter = 5) {
+        return Wait(Launch(run, std::move(how)), closeAfter);
+    }
+
+    fs::path dir_, elsewhere_;
+    std::vector<pid_t> running_;
+};
+
+TEST_F(PlayerFilesTest, StartedFromAnotherFolderTheGameWorksInItsOwn) {
+    RunResult run = Run("elsewhere", {.workDir = elsewhere_});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::exists(Settings())) << "the settings belong beside the game";
+    EXPECT_FALSE(fs::exists(elsewhere_ / "reconfig.cfg")) << "a stray file in the start folder";
+    EXPECT_EQ(ReadText(ErrorsOf("elsewhere")), "") << "every data file was found";
+}
+
+// Only a missing file is a first run: one that is there but cannot be read holds the player's
+// records, so the game says so and ends with a failure, and the file stays as it was.
+TEST_F(PlayerFilesTest, AnUnreadableSettingsFileIsLeftAsItIsAndSaid) {
+    const std::vector<uint8_t> kept = SettingsWithARecord();
+    struct Case {
+        const char* what;
+        bool asNobody;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a folder of that name", false, [](const fs::path& p) { fs::create_directory(p); },
+         "it is a folder"},
+        {"a file of mode 000", true,
+         [&](const fs::path& p) {
+             WriteBytes(p, kept);
+             chown(p.c_str(), 65534, 65534);
+             chmod(p.c_str(), 0);
+         },
+         "Permission denied"},
+        {"a root-owned 0600 file left by sudo", true,
+         [&](const fs::path& p) {
+             WriteBytes(p, kept);
+             chmod(p.c_str(), 0600);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asNobody && !CanRunAsNobody()) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        fs::remove_all(Settings());
+        if (c.asNobody) GiveToNobody(dir_);
+        c.make(Settings());
+        RunResult run =
+            Run(c.what, {.asUser = c.asNobody ? kAsNobody : std::vector<std::string>{}}, -1);
+        ASSERT_TRUE(run.finished) << "the game did not end by itself";
+        EXPECT_NE(run.status, 0);
+        const std::string said = ReadText(ErrorsOf(c.what));
+        EXPECT_NE(said.find(std::string("reconfig.cfg cannot be read")), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        if (fs::is_directory(Settings())) {
+            EXPECT_TRUE(fs::is_empty(Settings()));
+        } else {
+            chmod(Settings().c_str(), 0600);
+            EXPECT_EQ(ReadBytes(Settings()), kept) << "the records were written over";
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
+    }
+}
+
+// The player keeps the settings elsewhere, private and read-only, and links them into the game's
+// folder.
+TEST_F(PlayerFilesTest, ALinkedSettingsFileIsWrittenThroughAndKeepsItsPermissions) {
+    const fs::path kept = elsewhere_ / "kept.cfg";
+    WriteBytes(kept, SettingsWithARecord());
+    chmod(kept.c_str(), 0400);
+    const std::vector<uint8_t> before = ReadBytes(kept);
+    fs::create_symlink(fs::relative(kept, dir_), Settings());  // as ln -s ../kept.cfg would
+
+    RunResult run = Run("link");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(fs::is_symlink(Settings())) << "the link was replaced by a plain file";
+    EXPECT_NE(ReadBytes(kept), before) << "the kept file was not saved to";
+    const std::vector<int32_t> settings = DecodeSettingsFile(kept);
+    EXPECT_EQ(settings[SETTING_RECORDS + 32], BEST_SCORE);
+    EXPECT_EQ(settings[SETTING_PLAYTIME], PLAY_TIME);
+    struct stat st;
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u) << "permissions changed through the link";
+    EXPECT_FALSE(fs::exists(elsewhere_ / "kept.cfg.tmp"));
+    EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
+}
+
+// A log-out, a kill or Ctrl+C ends the program as a closed window does: it ends well and saves
+// the settings once more at its end (the file gets a new seed), records kept.
+TEST_F(PlayerFilesTest, EndingSignalsCloseTheGameAndItSavesAtTheEnd) {
+    struct Case {
+        const char* what;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Settings(), SettingsWithARecord());
+        pid_t pid = Launch(c.what);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        // The start-up save has been made by now; the end's save comes on top of it.
+        const int32_t startSeed = WordAt(ReadBytes(Settings()), SETTING_SCRAMBLE_SEED);
+        RunResult run = Wait(pid, 0, c.signal);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0) << "ended by the signal rather than by the game";
+        EXPECT_NE(WordAt(ReadBytes(Settings()), SETTING_SCRAMBLE_SEED), startSeed)
+            << "no save at the end";
+        EXPECT_EQ(DecodeSettingsFile(Settings())[SETTING_RECORDS + 32], BEST_SCORE);
+    }
+}
+
+// A shared install: the game's folders belong to another user and nothing in dat/ or se/ may
+// be written; every sheet still loads (a sheet that does not is named, as a dat/ that cannot be
+// read at all shows), and no file changes.
+TEST_F(PlayerFilesTest, ReadOnlyGameDataLoadsWhole) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
+    GiveToNobody(dir_);
+    for (const char* sub : {"dat", "se"}) {
+        for (const auto& entry : fs::directory_iterator(dir_ / sub))
+            lchown(entry.path().c_str(), 0, 0);
+        chown((dir_ / sub).c_str(), 0, 0);
+    }
+    const std::vector<uint8_t> sheet = ReadBytes(dir_ / "dat/kq05.dat");
+
+    RunResult run = Run("read-only", {.asUser = kAsNobody});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(ErrorsOf("read-only")), "") << "some data file did not load";
+    EXPECT_EQ(ReadBytes(dir_ / "dat/kq05.dat"), sheet);
+
+    chmod((dir_ / "dat").c_str(), 0700);
+    run = Run("unreadable", {.asUser = kAsNobody});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    const std::string said = ReadText(ErrorsOf("unreadable"));
+    EXPECT_NE(said.find("dat/kq05.dat cannot be loaded: Permission denied"), std::string::npos)
+        << said;
+}
+
+// A demo that cannot be loaded is passed over, said once, and the title stays: the program is
+// still running well after the first idle timeout (about 21 s), and ends normally when closed.
+TEST_F(PlayerFilesTest, AMissingOrDamagedDemoKeepsTheTitle) {
+    const fs::path demo = dir_ / "dat/qnddemo0.rpy";
+    const std::vector<uint8_t> good = ReadBytes(demo);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: no file
+        const char* reason;
+    } cases[] = {
+        {"missing", {}, "No such file or directory"},
+        {"cut to 40 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 40), "damaged"},
+        {"all 0xFF", std::vector<uint8_t>(good.size(), 0xFF), "damaged"},
+    };
+    // The three runs share the wait: each runs in its own copy of the folder.
+    std::vector<fs::path> dirs;
+    std::vector<pid_t> pids;
+    const fs::path mine = dir_;
+    for (const Case& c : cases) {
+        dir_ = CopyGameFolder();
+        dirs.push_back(dir_);
+        fs::remove(dir_ / "dat/qnddemo0.rpy");
+        if (!c.bytes.empty()) WriteBytes(dir_ / "dat/qnddemo0.rpy", c.bytes);
+        pids.push_back(Launch(c.what));
+    }
+    dir_ = mine;
+    std::this_thread::sleep_for(std::chrono::seconds(27));
+    for (size_t i = 0; i < pids.size(); i++) {
+        SCOPED_TRACE(cases[i].what);
+        RunResult run = Wait(pids[i], 0);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        const std::string said = ReadText(ErrorsOf(cases[i].what));
+        const std::string line = "dat/qnddemo0.rpy cannot be played";
+        ASSERT_NE(said.find(line), std::string::npos) << "the title never tried the demo";
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
+        EXPECT_NE(said.find(cases[i].reason), std::string::npos) << said;
+        fs::remove_all(dirs[i]);
+    }
+}
+
+// Every data file that does not load is named once on standard error with the reason, and the
+// game goes on.
+TEST_F(PlayerFilesTest, MissingAndDamagedDataFilesAreNamed) {
+    fs::remove(dir_ / "dat/kq02.dat");
+    WriteBytes(dir_ / "dat/kq04.dat", std::vector<uint8_t>(100, 0xFF));
+    fs::remove(dir_ / "se/se07.wav");
+    WriteBytes(dir_ / "se/se09.wav", {'R', 'I', 'F', 'F'});
+    fs::remove(dir_ / "dat/kqbgm3.ogg");
+    WriteBytes(dir_ / "dat/kqbgm5.ogg", std::vector<uint8_t>(64, 0));
+
+    RunResult run = Run("damaged data");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    const std::string said = ReadText(ErrorsOf("damaged data"));
+    const char* lines[] = {
+        "dat/kq02.dat cannot be loaded: No such file or directory",
+        "dat/kq04.dat cannot be loaded: it is not a picture",
+        "se/se07.wav cannot be loaded: No such file or directory",
+        "se/se09.wav cannot be loaded: it is not a sound",
+        "dat/kqbgm3.ogg cannot be loaded: No such file or directory",
+        "dat/kqbgm5.ogg cannot be loaded: it is not a sound",
+    };
+    for (const char* line : lines) {
+        EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once: " << line;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 6) << said;
+}
+
+// Saves that fail are said with the file and the reason, and the settings file that was there
+// survives whole.
+TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
+    const std::vector<uint8_t> kept = SettingsWithARecord();
+    struct Case {
+        const char* what;
+        bool asNobody;
+        std::function<void()> block;
+        const char* reason;
+    } cases[] = {
+        {"a folder in the way of the temporary file", false,
+         [&] {
+             fs::create_directory(dir_ / "reconfig.cfg.tmp");
+             WriteBytes(dir_ / "reconfig.cfg.tmp/something", {1});
+         },
+         "Is a directory"},
+        {"a read-only game folder", true,
+         [&] {
+             GiveToNobody(dir_);
+             chown(dir_.c_str(), 0, 0);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asNobody && !CanRunAsNobody()) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        WriteBytes(Settings(), kept);
+        c.block();
+        RunResult run =
+            Run(c.what, {.asUser = c.asNobody ? kAsNobody : std::vector<std::string>{}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        const std::string said = ReadText(ErrorsOf(c.what));
+        EXPECT_NE(said.find(std::string("reconfig.cfg could not be saved: ") + c.reason),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(ReadBytes(Settings()), kept);
+        fs::remove_all(dir_ / "reconfig.cfg.tmp");
+        chown(dir_.c_str(), 0, 0);
+    }
+}
+
+// One copy per game folder, whatever the environment: the second start is refused at once with
+// a word and a failure, and leaves the first copy's files alone; another folder's game runs.
+TEST_F(PlayerFilesTest, ASecondCopyInTheSameFolderIsRefused) {
+    pid_t first = Launch("first");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::vector<uint8_t> settings = ReadBytes(Settings());
+
+    const std::string otherRuntime = "XDG_RUNTIME_DIR=" + elsewhere_.string();
+    const std::string otherHome = "HOME=" + elsewhere_.string();
+    RunResult second = Wait(Launch("second", {}, {otherRuntime, otherHome}), -1);
+    ASSERT_TRUE(second.finished) << "the second copy did not end by itself";
+    EXPECT_NE(second.status, 0);
+    EXPECT_NE(ReadText(ErrorsOf("second")).find("already running"), std::string::npos)
+        << ReadText(ErrorsOf("second"));
+    EXPECT_EQ(ReadBytes(Settings()), settings) << "the second copy wrote the settings";
+
+    const fs::path mine = dir_;
+    dir_ = CopyGameFolder();
+    RunResult elsewhere = Run("another folder", {}, 3);
+    EXPECT_TRUE(elsewhere.finished && elsewhere.status == 0) << "a game in another folder";
+    fs::remove_all(dir_);
+    dir_ = mine;
+
+    RunResult run = Wait(first, 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+}
+
+// The game itself, in the test's process on the virtual clock: a practice game played and left
+// for the title, and then the window closed at the title. The play time of the game was only in
+// memory; the end of the program keeps it, as the exit would have.
+class SessionEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        KitTestResetSystem();
+        KitTestUseVirtualClock(300000);
+        WriteBytes(Settings(), SettingsWithARecord());
+    }
+    void TearDown() override {
+        KitTestSetPumpHook(nullptr, nullptr);
+        KitTestClearInput();
+        KitTestResetSystem();
+        KitTestUseRealClock();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path Settings() const { return dir_ / "reconfig.cfg"; }
+    fs::path dir_, old_;
+};
+
+TEST_F(SessionEndTest, AGamesPlayTimeIsKeptWhenTheWindowIsClosedAtTheTitle) {
+    constexpr int LOGO_FRAMES = 64;
+    constexpr int FADE_FRAMES = 32;
+    std::vector<int> words;
+    auto idle = [&](int n) { words.insert(words.end(), n, 0); };
+    auto press = [&](int raw, int times = 1) {
+        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
+    };
+    idle(LOGO_FRAMES + FADE_FRAMES);
+    press(RAW_INPUT_DOWN, 2);     // practice
+    press(RAW_INPUT_BUTTON1, 3);  // the difficulty as it was, the only area reached, go
+    idle(FADE_FRAMES + 600);      // ten seconds of play
+    press(RAW_INPUT_BUTTON9);     // pause
+    press(RAW_INPUT_DOWN, 2);
+    press(RAW_INPUT_UP, 3);  // "RETURN TITLE"
+    press(RAW_INPUT_BUTTON1);
+    idle(16 + FADE_FRAMES + 10);  // the play's fade-out, the title's fade-in
+    KitTestSetInputScript(words);
+    struct Close {
+        int at;
+        int32_t playTimeSavedBefore = -1;
+    } close{static_cast<int>(words.size())};
+    KitTestSetPumpHook(
+        [](int pump, void* user) {
+            Close& c = *static_cast<Close*>(user);
+            if (pump != c.at) return;
+            // The decoding goes through gSettings: the game's own are put back.
+            const std::vector<int32_t> game(gSettings, gSettings + SETTINGS_WORDS);
+            c.playTimeSavedBefore = DecodeSettingsFile("reconfig.cfg")[SETTING_PLAYTIME];
+            std::copy(game.begin(), game.end(), gSettings);
+            KitTestRequestClose();
+        },
+        &close);
+    EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
+    EXPECT_EQ(GameStateAttr(GS_MODE_FLAGS), MODE_PLAY | MODE_PRACTICE) << "a practice was played";
+    EXPECT_EQ(close.playTimeSavedBefore, PLAY_TIME) << "the file before the close";
+    const int32_t playTime = gSettings[SETTING_PLAYTIME];
+    EXPECT_GE(playTime, PLAY_TIME + 10000) << "the game's ten seconds in memory";
+    const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
+    EXPECT_EQ(saved[SETTING_PLAYTIME], playTime) << "the play time was lost";
+    EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
+}
+
+// A save at the end that fails tells the player, once, that this session's records were not kept.
+TEST_F(SessionEndTest, ASettingsSaveThatFailsAtTheEndIsToldOnce) {
+    fs::create_directory("reconfig.cfg.tmp");
+    WriteBytes("reconfig.cfg.tmp/in the way", {1});
+    KitTestSetInputScript(std::vector<int>(200, 0));
+    struct Close {
+        int at;
+    } close{150};
+    KitTestSetPumpHook(
+        [](int pump, void* user) {
+            if (pump == static_cast<Close*>(user)->at) KitTestRequestClose();
+        },
+        &close);
+    KitTestTakeCalls();
+    KitTestLogCalls(true);
+
+    EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
+
+    KitTestLogCalls(false);
+    std::vector<std::string> boxes;
+    for (const KitCall& c : KitTestTakeCalls())
+        if (c.name == "MessageBoxA") boxes.push_back(c.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("were not kept"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Is a directory"), std::string::npos) << boxes[0];
+}
+
+}  // namespace
