@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "base/kit.h"
@@ -230,6 +231,29 @@ protected:
         return {left, top, right - left + 1, bottom - top + 1};
     }
 
+    // How many colours the window shows.
+    size_t Colours(const std::string& id) {
+        Rect inside = Geometry(id, false);
+        XImage* image =
+            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        std::unordered_set<unsigned long> colours;
+        for (int y = 0; y < inside.height; y++)
+            for (int x = 0; x < inside.width; x++)
+                colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return colours.size();
+    }
+
+    // The title is on the screen: its picture has over ten thousand colours, the loading
+    // picture and the logo a few thousand at most. A loaded machine takes its time to get there;
+    // then the title's fade-in passes before it takes keys.
+    bool WaitForTitle(const std::string& id) {
+        bool shown = WaitFor([&] { return Colours(id) > 8000; }, 90);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return shown;
+    }
+
     // The sockets a process holds, by the kernel's names for them.
     static std::set<std::string> Sockets(pid_t pid) {
         std::set<std::string> sockets;
@@ -370,8 +394,8 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
     std::string window = OpenGameWindow();
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(WindowPid(window), game_);
-    // The loading, the logo and the title fading in; the title waits 20 s for a key.
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // The title waits 20 s for a key before its demo.
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
 
     // From the first item of the title up to the configuration, down to the frame control,
     // one step to the right, then to the configuration's exit and out.
@@ -379,7 +403,7 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
     ASSERT_FALSE(before.empty()) << "the game holds no connection to the X server";
     std::vector<std::string> keys = {"Up", "Up", "z"};
     for (const std::string& key : keys) Type(window, key);
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the title fades out, the menu in
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the title fades out, the menu in
     for (int i = 0; i < 6; i++) Type(window, "Down");
     for (const char* key : {"Right", "x", "z"}) Type(window, key);
 
@@ -445,7 +469,7 @@ TEST_F(DesktopTest, APlayedGameIsKeptWhenTheWindowIsClosedAtTheTitle) {
                          {.asUser = asUser});
     std::string window = WindowNamed("QUENDRA", 60);
     ASSERT_FALSE(window.empty()) << "the game's window did not open";
-    std::this_thread::sleep_for(std::chrono::seconds(4));      // past the logo and the title's fade
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
     for (const char* key : {"Down", "Down", "z", "z", "z"}) {  // practice, difficulty, area, go
         Type(window, key);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
