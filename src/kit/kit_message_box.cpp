@@ -212,6 +212,7 @@ public:
         : layout_(layout), choice_(KitIsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
 
     int focus() const { return focus_; }
+    int Cancel() const { return choice_ ? IDCANCEL : IDOK; }
 
     int Handle(const SDL_Event& e) {
         switch (e.type) {
@@ -259,7 +260,6 @@ public:
     }
 
 private:
-    int Cancel() const { return choice_ ? IDCANCEL : IDOK; }
     int Press() const { return layout_.buttons[focus_].answer; }
 
     void Move(int step) {
@@ -432,6 +432,8 @@ int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, 
     int answer = 0;
     bool redraw = true;
     while (answer == 0) {
+        // An ending signal (a log-out, a kill) closes the box as its close button does.
+        if (gKitCloseSignalled) return input.Cancel();
         if (redraw || shown != input.focus()) {
             box.Show(DrawBox(layout, input.focus()), layout.width);
             shown = input.focus();

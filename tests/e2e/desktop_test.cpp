@@ -308,19 +308,27 @@ TEST_F(DesktopTest, FirstRunQuestionAnsweredNoOpensTheWindowAtTwiceTheSize) {
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_SCREEN_MODE], SCREEN_MODE_WINDOW);
 }
 
-// Esc cancels: the program ends before the kit starts, and writes nothing.
-TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscEndsTheProgram) {
+// Esc cancels, and an ending signal (a log-out, a kill) closes the question as its close button
+// does: the program ends before the kit starts, and writes nothing.
+TEST_F(DesktopTest, FirstRunQuestionCancelledWithEscOrASignalEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
-    StartGame();
-    std::string box = WindowNamed("画面望度選択", 60);
-    ASSERT_FALSE(box.empty()) << "the first-run question did not show";
-    Type(box, "Escape");
+    for (bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "Esc");
+        StartGame();
+        std::string box = WindowNamed("画面望度選択", 60);
+        ASSERT_FALSE(box.empty()) << "the first-run question did not show";
+        if (bySignal) {
+            kill(game_, SIGTERM);
+        } else {
+            Type(box, "Escape");
+        }
 
-    RunResult run = WaitForGame(30, -1);
-    ASSERT_TRUE(run.finished) << "the program did not end";
-    EXPECT_EQ(run.status, 255);
-    EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg"));
-    EXPECT_TRUE(WindowNamed("QUENDRA", 1).empty());
+        RunResult run = WaitForGame(30, -1);
+        ASSERT_TRUE(run.finished) << "the program did not end";
+        EXPECT_EQ(run.status, 255);
+        EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg"));
+        EXPECT_TRUE(WindowNamed("QUENDRA", 1).empty());
+    }
 }
 
 // On 2560 x 1440 three times the screen would fit without a frame; with its title bar the
