@@ -365,6 +365,9 @@ TEST_F(DesktopTest, AResizedWindowIsFilledByTheLargestFourByThreePicture) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     std::string window = OpenGameWindow();
     ASSERT_FALSE(window.empty());
+    // Resized as a player would, once the game is under way: the kit fits the new window to the
+    // desktop just after it appears.
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
     struct Case {
         int width, height;
         Rect picture;
