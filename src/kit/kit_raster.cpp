@@ -3,6 +3,7 @@
 #include "kit_raster.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <type_traits>
 
@@ -35,11 +36,12 @@ bool DrawsNothing() { return gKitDraw.blend != BLEND_NONE && gKitDraw.blendValue
 // Fills [x1, x2) x [y1, y2) cut to the clip area.
 void FillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const KitSolidPen& pen) {
     const KitRect& c = gKitDraw.clip;
-    int32_t l = static_cast<int32_t>(std::max<int64_t>(x1, c.x1));
-    int32_t r = static_cast<int32_t>(std::min<int64_t>(x2, c.x2));
-    int32_t t = static_cast<int32_t>(std::max<int64_t>(y1, c.y1));
-    int32_t b = static_cast<int32_t>(std::min<int64_t>(y2, c.y2));
-    if (l >= r || t >= b) return;
+    // Compared in 64 bits: only a non-empty result lies within the clip area and fits 32.
+    int64_t l64 = std::max<int64_t>(x1, c.x1), r64 = std::min<int64_t>(x2, c.x2);
+    int64_t t64 = std::max<int64_t>(y1, c.y1), b64 = std::min<int64_t>(y2, c.y2);
+    if (l64 >= r64 || t64 >= b64) return;
+    const int32_t l = static_cast<int32_t>(l64), r = static_cast<int32_t>(r64);
+    const int32_t t = static_cast<int32_t>(t64), b = static_cast<int32_t>(b64);
     uint32_t* first = &gKitBackScreen[t * KIT_SCREEN_WIDTH + l];
     if (pen.mode != BLEND_NONE && KitCurrentRowPath() == KitRowPath::AVX2 &&
         KitWideFill(pen, first, r - l, b - t))
@@ -61,9 +63,11 @@ void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, ada - 1);  // the end point is not drawn
     if (first > last) return;
-    int64_t num = 2 * first * adb + ada;
-    int64_t offset = num / (2 * ada);
-    int64_t rem = num % (2 * ada);
+    // A line 2^32 long, clipped far from its start, takes 66 bits here.
+    __extension__ using Wide = __int128;
+    Wide num = 2 * Wide{first} * adb + ada;
+    int64_t offset = static_cast<int64_t>(num / (2 * ada));
+    int64_t rem = static_cast<int64_t>(num % (2 * ada));
     for (int64_t i = first; i <= last; i++) {
         int64_t a = a1 + sa * i;
         int64_t b = b1 + sb * offset;
@@ -84,18 +88,16 @@ void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA
 
 // Plots a point of the first quadrant in all four; points on an axis are their own mirror
 // and are plotted once, so an additive outline shows no bright dots.
-void PlotQuadrants(int32_t cx, int32_t cy, int64_t x, int64_t y, const KitSolidPen& pen) {
-    int32_t xi = static_cast<int32_t>(x);
-    int32_t yi = static_cast<int32_t>(y);
-    pen.PlotClipped(cx + xi, cy + yi);
-    if (xi != 0) pen.PlotClipped(cx - xi, cy + yi);
-    if (yi != 0) pen.PlotClipped(cx + xi, cy - yi);
-    if (xi != 0 && yi != 0) pen.PlotClipped(cx - xi, cy - yi);
+void PlotQuadrants(int64_t cx, int64_t cy, int64_t x, int64_t y, const KitSolidPen& pen) {
+    pen.PlotClipped(cx + x, cy + y);
+    if (x != 0) pen.PlotClipped(cx - x, cy + y);
+    if (y != 0) pen.PlotClipped(cx + x, cy - y);
+    if (x != 0 && y != 0) pen.PlotClipped(cx - x, cy - y);
 }
 
 // Midpoint ellipse with decisions scaled by 4 to stay in integers. Every step moves x or y,
 // so no point of a quadrant repeats.
-void DrawEllipseOutline(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
+void DrawEllipseOutline(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
     int64_t rx2 = rx * rx;
     int64_t ry2 = ry * ry;
     int64_t x = 0;
@@ -136,7 +138,7 @@ void DrawEllipseOutline(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const Ki
     }
 }
 
-void DrawEllipseFilled(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
+void DrawEllipseFilled(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
     double rxd = static_cast<double>(rx);
     double ryd = static_cast<double>(ry);
     for (int64_t dy = -ry; dy <= ry; dy++) {
@@ -306,6 +308,10 @@ KitRowPath WidestRowPath() {
 }
 
 KitRowPath gRowPath = WidestRowPath();
+
+// The test's reference drawing: none of the shortcuts a graph's spans allow, one pixel at a time.
+bool gNoShortcuts = false;
+KitRowPath gPathBeforeReference = gRowPath;
 
 // A run of n pixels, src stepping by +1 or -1. The last group of four may reach past the run
 // on the screen (the back screen has room for it past its end) but never past it in the graph.
@@ -578,6 +584,13 @@ void KitUseRowPath(KitRowPath path) { gRowPath = std::min(path, WidestRowPath())
 
 KitRowPath KitCurrentRowPath() { return gRowPath; }
 
+void KitUseReferenceDrawing(bool on) {
+    if (on == gNoShortcuts) return;
+    gNoShortcuts = on;
+    if (on) gPathBeforeReference = gRowPath;
+    gRowPath = on ? KitRowPath::PLAIN : gPathBeforeReference;
+}
+
 void KitGraphPixelsChanged() {
     if (++gPixelGeneration == 0) gPixelGeneration = 1;
 }
@@ -623,10 +636,12 @@ void KitSolidPen::Span(uint32_t* d, int32_t n) const {
     }
     int32_t i = 0;
 #if defined(__SSE2__)
+    // The plain path leaves every pixel to the loop below.
+    const int32_t grouped = gRowPath == KitRowPath::PLAIN ? 0 : n;
     const __m128i zero = _mm_setzero_si128();
     if (mode == BLEND_ADD) {
         const __m128i add = _mm_set1_epi32(static_cast<int32_t>(addend));
-        for (; i + 4 <= n; i += 4) {
+        for (; i + 4 <= grouped; i += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(d + i);
             _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
         }
@@ -635,7 +650,7 @@ void KitSolidPen::Span(uint32_t* d, int32_t n) const {
             _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(colour)), zero),
                             _mm_set1_epi16(static_cast<int16_t>(factor)));
         const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - factor));
-        for (; i + 4 <= n; i += 4) {
+        for (; i + 4 <= grouped; i += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(d + i);
             __m128i dv = _mm_loadu_si128(p);
             __m128i lo = _mm_srli_epi16(
@@ -723,9 +738,9 @@ int DrawOval(int cx, int cy, int rx, int ry, unsigned colour, int filled) {
     if (filled) {
         DrawEllipseFilled(cx, cy, rx, ry, pen);
     } else if (rx == 0) {
-        for (int32_t dy = -ry; dy <= ry; dy++) pen.PlotClipped(cx, cy + dy);
+        for (int64_t dy = -ry; dy <= ry; dy++) pen.PlotClipped(cx, int64_t{cy} + dy);
     } else if (ry == 0) {
-        for (int32_t dx = -rx; dx <= rx; dx++) pen.PlotClipped(cx + dx, cy);
+        for (int64_t dx = -rx; dx <= rx; dx++) pen.PlotClipped(int64_t{cx} + dx, cy);
     } else {
         DrawEllipseOutline(cx, cy, rx, ry, pen);
     }
@@ -734,18 +749,17 @@ int DrawOval(int cx, int cy, int rx, int ry, unsigned colour, int filled) {
 
 // --- Graphs ------------------------------------------------------------------------------------
 
-void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans) {
+void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool trans) {
     if (g.width <= 0 || g.height <= 0 || DrawsNothing()) return;
     const KitRect& c = gKitDraw.clip;
-    int32_t l = static_cast<int32_t>(std::max<int64_t>(x, c.x1));
-    int32_t r = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(x) + g.width, c.x2));
-    int32_t t = static_cast<int32_t>(std::max<int64_t>(y, c.y1));
-    int32_t b = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y) + g.height, c.y2));
+    // Kept wide until the rows and columns are known to lie within the clip area.
+    int64_t l = std::max<int64_t>(x, c.x1), r = std::min<int64_t>(x + g.width, c.x2);
+    int64_t t = std::max<int64_t>(y, c.y1), b = std::min<int64_t>(y + g.height, c.y2);
     // A keyed draw leaves the screen as it is outside each row's span.
-    const KitGraphSpans* spans = trans ? &SpansOf(g) : nullptr;
+    const KitGraphSpans* spans = trans && !gNoShortcuts ? &SpansOf(g) : nullptr;
     if (spans) {
-        t = static_cast<int32_t>(std::max<int64_t>(t, int64_t{y} + spans->y1));
-        b = static_cast<int32_t>(std::min<int64_t>(b, int64_t{y} + spans->y2));
+        t = std::max<int64_t>(t, y + spans->y1);
+        b = std::min<int64_t>(b, y + spans->y2);
     }
     if (l >= r || t >= b) return;
     WithGraphOp(trans, [&](const auto& op) {
@@ -760,10 +774,10 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
         // stores to the screen might alias them) row by row.
         const KitGraphSpans::Row* spanRows = spans ? spans->rows.data() : nullptr;
         const uint32_t* pixels = g.pixels;
-        const int64_t stride = g.stride, width = g.width, gx = x;
-        const int32_t left = l, right = r, firstRow = y;
+        const int64_t stride = g.stride, width = g.width, gx = x, firstRow = y;
+        const int32_t left = static_cast<int32_t>(l), right = static_cast<int32_t>(r);
         const bool flip = mirrored;
-        for (int32_t row = t; row < b; row++) {
+        for (int32_t row = static_cast<int32_t>(t); row < b; row++) {
             int32_t rl = left, rr = right;
             bool opaque = !spanRows;
             if (spanRows) {
@@ -796,6 +810,12 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
 // Coefficients beyond this belong to a graph shrunk below a pixel; they are not drawn, which
 // also keeps the fixed-point arithmetic in range.
 constexpr double MAX_AFFINE_STEP = 1048576.0;
+// 2^31 graph pixels: a row of the screen moves at most 640 steps of MAX_AFFINE_STEP, 2^30, so a
+// row starting further off never meets a graph of at most 2^15 pixels a side, and positions
+// below this keep the 16.16 arithmetic, a side test's products included, within 64 bits.
+constexpr double FAR_OFF_GRAPH = 2147483648.0;
+static_assert(KIT_SCREEN_WIDTH * MAX_AFFINE_STEP + KIT_MAX_GRAPH_SIDE < FAR_OFF_GRAPH,
+              "a row starting far off the graph must not reach it");
 
 void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans) {
@@ -813,26 +833,32 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         maxY = std::max(maxY, cornersY[i]);
     }
     const KitRect& c = gKitDraw.clip;
-    // Rows and columns whose centres may fall inside, a pixel wider than needed.
+    // Rows and columns whose centres may fall inside, a pixel wider than needed. The rows are
+    // cut to the clip area on both sides before they become integers: corners may lie anywhere.
+    const double clipTop = c.y1, clipBottom = c.y2;
     double spanLo = std::max(std::floor(minX) - 1.0, static_cast<double>(c.x1));
     double spanHi = std::min(std::ceil(maxX) + 1.0, static_cast<double>(c.x2));
-    int32_t top = static_cast<int32_t>(std::max(std::floor(minY) - 1.0, static_cast<double>(c.y1)));
-    int32_t bottom =
-        static_cast<int32_t>(std::min(std::ceil(maxY) + 1.0, static_cast<double>(c.y2)));
-    if (spanLo >= spanHi || top >= bottom) return;
+    double topRow = std::max(std::floor(minY) - 1.0, clipTop);
+    double bottomRow = std::min(std::ceil(maxY) + 1.0, clipBottom);
+    if (!(spanLo < spanHi) || !(topRow < bottomRow)) return;
+    const int32_t top = static_cast<int32_t>(topRow);
+    const int32_t bottom = static_cast<int32_t>(bottomRow);
 
     SampledBox box(g, 0, 0, g.width, g.height);
     bool binary = false;
-    if (trans) {
+    if (trans && !gNoShortcuts) {
         const KitGraphSpans& sp = SpansOf(g);
         if (sp.x1 >= sp.x2) return;
         box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
         binary = sp.binary;
     }
-    // Column 0's centre on row top's centre, and the steps from there.
+    // Column 0's centre on row top's centre, and the steps from there. The columns of a row, and
+    // so the column its fixed-point stepping starts from, are those of the whole graph whatever
+    // the box: a sample near a graph-pixel boundary then falls on the same side as without the
+    // box, which only skips samples that would leave the screen as it is.
     double yc = top + 0.5;
-    const KitRowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
-    const KitRowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
+    const KitRowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, 0, g.width);
+    const KitRowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, 0, g.height);
     AffineRow first{};
     constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
     first.du = ToFixed(m.ux + HALF_UNIT);
@@ -854,6 +880,9 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
                                    first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
         while (y < bottom) {
             int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
+            // The rows' runs go in after those already waiting: the batch has room for them only
+            // while it is empty.
+            assert(batch.count == 0 && rows <= static_cast<int32_t>(std::size(batch.runs)));
             int32_t done = wideRuns(boundU, boundV, job, y, rows, batch.runs, batch.count);
             batch.Flush();
             y += done;
@@ -882,10 +911,14 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
                 int32_t xs = static_cast<int32_t>(lo);
                 int32_t xe = static_cast<int32_t>(hi);
                 if (xs >= xe) continue;
+                const double u = bu.a + ux * xs, v = bv.a + vx * xs;
+                // A row starting this far off the graph cannot reach it within the screen's
+                // width, and its fixed-point positions would not fit.
+                if (!(std::fabs(u) < FAR_OFF_GRAPH && std::fabs(v) < FAR_OFF_GRAPH)) continue;
                 // One unit below the exact position, so that a sample falling exactly on a pixel
                 // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-                r.u = ToFixed(bu.a + ux * xs) - 1;
-                r.v = ToFixed(bv.a + vx * xs) - 1;
+                r.u = ToFixed(u) - 1;
+                r.v = ToFixed(v) - 1;
                 // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
                 if constexpr (COVER != KitCover::WHOLE) r.side = r.u * h - r.v * w;
                 DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,

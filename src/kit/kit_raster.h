@@ -51,6 +51,11 @@ struct KitGraphSpans {
     uint32_t made = 0;                       // the pixel generation they were found in; 0: never
 };
 
+// The longest side a graph may have. The wide affine rows take a sample's index as one
+// multiply-add of signed 16-bit halves (row by stride, plus column), so sides and strides must
+// stay below 2^15.
+constexpr int32_t KIT_MAX_GRAPH_SIDE = 16384;
+
 struct KitGraph {
     std::shared_ptr<std::vector<uint32_t>> store;
     uint32_t* pixels = nullptr;  // the graph's top-left pixel inside store
@@ -80,7 +85,8 @@ struct KitAffine {
 // two triangles either side of the diagonal from (0, 0) to (w, h).
 enum class KitCover { WHOLE, UPPER_RIGHT, LOWER_LEFT };
 
-void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans);
+// x and y are wide so that a centred graph's corner may lie beyond the integer limits.
+void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool trans);
 void KitDrawAffine(const KitGraph& g, const KitAffine& map, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans);
 
@@ -91,6 +97,9 @@ enum class KitRowPath { PLAIN, SSE2, AVX2 };
 KitRowPath KitWidestRowPath();
 void KitUseRowPath(KitRowPath path);  // a path wider than the widest is taken as the widest
 KitRowPath KitCurrentRowPath();
+// The reference the suite compares the row paths with: while on, graphs are drawn one pixel at a
+// time over their whole rectangle, with none of the shortcuts their spans allow.
+void KitUseReferenceDrawing(bool on);
 
 // Rows of graph pixels eight at a time, where the processor can (kit_raster_wide.cpp). A row
 // may read and write back up to seven screen pixels past its end, unchanged.
@@ -232,7 +241,8 @@ struct KitSolidPen {
     // clipped once rather than pixel by pixel.
     void PlotBits(uint64_t bits, int32_t x, int32_t y) const;
     // Plots one pixel when it lies inside the clip area.
-    void PlotClipped(int32_t x, int32_t y) const {
+    // Wide, so that a point beyond the integer limits is simply outside.
+    void PlotClipped(int64_t x, int64_t y) const {
         const KitRect& c = gKitDraw.clip;
         if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
         Plot(&gKitBackScreen[y * KIT_SCREEN_WIDTH + x]);

@@ -256,6 +256,7 @@ constexpr double TWO_40 = 1099511627776.0;
 constexpr double TWO_52 = 4503599627370496.0;
 constexpr double MAX_SCALED = 1125899906842624.0;  // 2^50: a graph position far off any graph
 
+static_assert(KIT_MAX_GRAPH_SIDE < 32768, "Sample8 takes rows, columns and strides as int16");
 static_assert(sizeof(KitAffineRun) == 16, "a run is stored as one 128-bit lane group");
 
 // Where the samples of four rows fall at column i of each row, against the sampled box.
