@@ -170,6 +170,13 @@ public:
         if (pick < 85) return (Chance(50) ? -1 : 1) * (1 << Between(20, 30)) + Between(-50, 50);
         return Any();
     }
+    // A coordinate a little way from another, held within the integer range.
+    int Near(int from, int lo, int hi) {
+        return Clamped(static_cast<long long>(from) + Between(lo, hi));
+    }
+    static int Clamped(long long v) {
+        return v > INT_MAX32 ? INT_MAX32 : v < INT_MIN32 ? INT_MIN32 : static_cast<int>(v);
+    }
     int Colour() { return static_cast<int>(Bits() & 0xFFFFFFu); }
 
 private:
@@ -218,7 +225,7 @@ inline double Angle(Chooser& c) {
 
 // Four corners of a quad for DrawModiGraph, in a[0..7].
 inline void Quad(Chooser& c, int* a) {
-    int x = c.Position(W), y = c.Position(H);
+    long long x = c.Position(W), y = c.Position(H);  // sums of corners stay exact
     int pick = c.Below(100);
     int w = c.Between(-300, 300), h = c.Between(-250, 250);
     int sx = c.Between(-60, 60), sy = c.Between(-60, 60);
@@ -247,10 +254,7 @@ inline void Quad(Chooser& c, int* a) {
             corners[2 * i + 1] = c.Position(H);
         }
     }
-    for (int i = 0; i < 8; i++) {
-        long long v = corners[i];
-        a[i] = v > INT_MAX32 ? INT_MAX32 : v < INT_MIN32 ? INT_MIN32 : static_cast<int>(v);
-    }
+    for (int i = 0; i < 8; i++) a[i] = Chooser::Clamped(corners[i]);
 }
 
 inline Call MakeCall(Chooser& c) {
@@ -278,15 +282,15 @@ inline Call MakeCall(Chooser& c) {
                 a[0] = 0, a[1] = 0, a[2] = W, a[3] = H;
             } else {  // inverted and empty areas come from independent corners
                 a[0] = c.Position(W), a[1] = c.Position(H);
-                a[2] = c.Chance(50) ? a[0] + c.Between(-20, 300) : c.Position(W);
-                a[3] = c.Chance(50) ? a[1] + c.Between(-20, 300) : c.Position(H);
+                a[2] = c.Chance(50) ? c.Near(a[0], -20, 300) : c.Position(W);
+                a[3] = c.Chance(50) ? c.Near(a[1], -20, 300) : c.Position(H);
             }
             break;
         case RECT:
         case LINE:
             a[0] = c.Position(W), a[1] = c.Position(H);
-            a[2] = c.Chance(60) ? a[0] + c.Between(-200, 200) : c.Position(W);
-            a[3] = c.Chance(60) ? a[1] + c.Between(-200, 200) : c.Position(H);
+            a[2] = c.Chance(60) ? c.Near(a[0], -200, 200) : c.Position(W);
+            a[3] = c.Chance(60) ? c.Near(a[1], -200, 200) : c.Position(H);
             a[4] = c.Colour();
             a[5] = c.Below(2);
             break;

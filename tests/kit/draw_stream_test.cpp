@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,10 +44,9 @@ void ResetState() {
 }
 
 // The back screen and the slack past its end, which rows may read and write back unchanged.
-std::vector<uint32_t> Snapshot() {
-    return {gKitBackScreen,
-            gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + KIT_SCREEN_SLACK};
-}
+constexpr size_t SCREEN_WORDS = KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT + KIT_SCREEN_SLACK;
+
+std::vector<uint32_t> Snapshot() { return {gKitBackScreen, gKitBackScreen + SCREEN_WORDS}; }
 
 // Seeds 1 .. QUENDRA_DRAW_STREAM_SEEDS (300 unless set), for a longer search by hand.
 uint32_t SeedCount() {
@@ -72,15 +72,19 @@ TEST(DrawStream, EveryRowPathDrawsWhatTheReferenceDraws) {
     const std::vector<KitRowPath> paths = OfferedPaths();
     const KitRowPath widest = KitWidestRowPath();
     long long compared = 0;
+    // Kept from seed to seed: screens are large, and the sanitizers make each allocation dear.
+    std::vector<std::vector<uint32_t>> reference(CALLS_PER_SEED / CALLS_PER_BATCH,
+                                                 std::vector<uint32_t>(SCREEN_WORDS));
     int failures = 0;
     for (uint32_t seed = 1; seed <= SeedCount() && failures < 5; seed++) {
         const std::vector<draw_stream::Call> calls = draw_stream::MakeCalls(seed, CALLS_PER_SEED);
-        std::vector<std::vector<uint32_t>> reference;
         KitUseReferenceDrawing(true);
         draw_stream::Start(seed, graphs);
         for (int i = 0; i < CALLS_PER_SEED; i++) {
             draw_stream::Play(calls[static_cast<size_t>(i)], graphs);
-            if ((i + 1) % CALLS_PER_BATCH == 0) reference.push_back(Snapshot());
+            if ((i + 1) % CALLS_PER_BATCH == 0)
+                std::copy(gKitBackScreen, gKitBackScreen + SCREEN_WORDS,
+                          reference[static_cast<size_t>(i / CALLS_PER_BATCH)].begin());
         }
         KitUseReferenceDrawing(false);
         for (KitRowPath path : paths) {
@@ -91,11 +95,10 @@ TEST(DrawStream, EveryRowPathDrawsWhatTheReferenceDraws) {
                 if ((i + 1) % CALLS_PER_BATCH != 0) continue;
                 const std::vector<uint32_t>& want =
                     reference[static_cast<size_t>(i / CALLS_PER_BATCH)];
-                const std::vector<uint32_t> got = Snapshot();
-                if (got == want) continue;
+                if (std::equal(want.begin(), want.end(), gKitBackScreen)) continue;
                 int differing = 0, first = -1;
-                for (size_t p = 0; p < got.size(); p++) {
-                    if (got[p] == want[p]) continue;
+                for (size_t p = 0; p < want.size(); p++) {
+                    if (gKitBackScreen[p] == want[p]) continue;
                     if (first < 0) first = static_cast<int>(p);
                     differing++;
                 }
