@@ -508,11 +508,12 @@ template <class Op>
 // The pixels of a row that sample inside the covered area form one run, since every bound
 // is linear along the row. The run is found exactly at its two ends, so the loop in between
 // tests nothing.
+// Columns before from and from to on are known to sample outside the box.
 template <KitCover Cover, class Op>
-[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r,
+[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t from, int32_t to, AffineRow r,
                                                  const KitGraph& g, const SampledBox& box,
                                                  const Op& op, WideAffineBatch* wide) {
-    int32_t start = 0;
+    int32_t start = from, n = to;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
     if (start >= n) return;
@@ -845,11 +846,14 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     const int32_t bottom = static_cast<int32_t>(bottomRow);
 
     SampledBox box(g, 0, 0, g.width, g.height);
+    KitBoxColumns boxU, boxV;
     bool binary = false;
     if (trans && !gNoShortcuts) {
         const KitGraphSpans& sp = SpansOf(g);
         if (sp.x1 >= sp.x2) return;
         box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
+        boxU = KitBoxColumns(m.ux, sp.x1, sp.x2, g.width);
+        boxV = KitBoxColumns(m.vx, sp.y1, sp.y2, g.height);
         binary = sp.binary;
     }
     // Column 0's centre on row top's centre, and the steps from there. The columns of a row, and
@@ -876,8 +880,8 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
     if (cover == KitCover::WHOLE && gRowPath == KitRowPath::AVX2) {
         const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
-        const KitAffineRowsJob job{spanLo,   spanHi,   m.ux,     m.vx,       first.du,
-                                   first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
+        const KitAffineRowsJob job{spanLo,   spanHi,   boxU,     boxV,     m.ux,       m.vx,
+                                   first.du, first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
         while (y < bottom) {
             int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
             // The rows' runs go in after those already waiting: the batch has room for them only
@@ -900,6 +904,7 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             KitRowBound bu = boundU, bv = boundV;
             AffineRow r = first;
             const SampledBox inBox = box;
+            const KitBoxColumns inU = boxU, inV = boxV;
             const double ux = m.ux, vx = m.vx, sLo = spanLo, sHi = spanHi;
             const int64_t w = g.width, h = g.height;
             const bool mayMiss = rowsMayMiss;
@@ -921,7 +926,15 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
                 r.v = ToFixed(v) - 1;
                 // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
                 if constexpr (COVER != KitCover::WHOLE) r.side = r.u * h - r.v * w;
-                DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,
+                // The columns that may sample inside the covered box, from xs.
+                const int32_t n = xe - xs;
+                const double refU = inU.fromLo ? bu.lo : bu.hi, refV = inV.fromLo ? bv.lo : bv.hi;
+                const double boxLo = std::max(refU + inU.lo, refV + inV.lo) - xs;
+                const double boxHi = std::min(refU + inU.hi, refV + inV.hi) + 1.0 - xs;
+                const int32_t from = boxLo > 0 ? (boxLo < n ? static_cast<int32_t>(boxLo) : n) : 0;
+                const int32_t to =
+                    boxHi < n ? (boxHi > from ? static_cast<int32_t>(boxHi) : from) : n;
+                DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], from, to, r, g,
                                      inBox, op, wide);
             }
         };

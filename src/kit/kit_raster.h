@@ -163,6 +163,28 @@ struct KitRowBound {
     }
 };
 
+// Where along a row a keyed affine draw's covered box may lie, found from a bound over the whole
+// graph: its columns are the column where the position crosses 0 (the bound's lo when b > 0,
+// else its hi) plus [lo, hi). The columns outside are skipped without a test; the fixed-point
+// stepping still starts where the whole graph's row starts. Along a row the 16.16 stepping
+// strays from the doubles by under 0.0051 graph pixels (a rounded step times 640 columns, and
+// the start's flooring), a third of a column while |b| >= 1/64. So the first column that may
+// be inside, lo truncated, is never past the first the stepping finds inside; the last, hi
+// truncated after adding one column, needs half a column more to be sure of the same. A bound
+// nearly parallel to the rows narrows nothing.
+struct KitBoxColumns {
+    double lo = -INFINITY, hi = INFINITY;
+    bool fromLo = true;
+
+    KitBoxColumns() = default;
+    KitBoxColumns(double b, int32_t first, int32_t limit, int32_t whole) {
+        if (std::fabs(b) < 1.0 / 64.0 || (first == 0 && limit == whole)) return;
+        lo = std::min(first / b, limit / b);
+        hi = std::max(first / b, limit / b) + 0.5;
+        fromLo = b > 0;
+    }
+};
+
 // Runs for the rows [y, y + rows) of a whole-graph affine draw (rows at most 64), found four
 // rows at a time with the same double operations as the row-by-row loop, so with the same
 // results to the bit. The bounds are moved on past the rows done. Returns how many rows were
@@ -171,6 +193,7 @@ struct KitRowBound {
 // runs[count], which has room for rows more.
 struct KitAffineRowsJob {
     double spanLo, spanHi;  // the columns the draw may touch
+    KitBoxColumns boxU, boxV;
     double ux, vx;
     int64_t du, dv;           // 16.16 steps along a row
     int64_t uOff, vOff;       // the sampled box's corner in fixed point
