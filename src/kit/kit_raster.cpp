@@ -421,6 +421,9 @@ struct SampledBox {
     int32_t x1, y1, x2, y2;
     int64_t uOff, vOff;  // x1 and y1 in fixed point
     uint64_t uLimit, vLimit;
+    // Rows may lie beyond one edge of the box all along (a bound that narrows no columns, as in
+    // draws not turned), and are worth testing for it at their ends.
+    bool edgeRows = false;
 
     SampledBox(const KitGraph& g, int32_t l, int32_t t, int32_t r, int32_t b)
         : px(g.pixels + static_cast<int64_t>(t) * g.stride + l),
@@ -472,6 +475,18 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
     return true;
 }
 
+// Positions are linear along a row, so one whose samples i and j lie beyond the same edge of the
+// box has none inside between them: rows above or below a keyed graph's cover, drawn unturned.
+inline bool BeyondOneEdge(const AffineRow& r, int64_t i, int64_t j, const SampledBox& box) {
+    auto beyond = [](int64_t a, int64_t b, int64_t limit) {
+        return (a < 0 && b < 0) || (a >= limit && b >= limit);
+    };
+    return beyond(r.u + r.du * i - box.uOff, r.u + r.du * j - box.uOff,
+                  static_cast<int64_t>(box.uLimit)) ||
+           beyond(r.v + r.dv * i - box.vOff, r.v + r.dv * j - box.vOff,
+                  static_cast<int64_t>(box.vLimit));
+}
+
 // A run of an affine row whose every sample lies inside the box, one or four pixels at a time.
 // Kept out of line: inlined into the row loop it would crowd the wide path's registers.
 template <class Op>
@@ -507,13 +522,14 @@ template <class Op>
 
 // The pixels of a row that sample inside the covered area form one run, since every bound
 // is linear along the row. The run is found exactly at its two ends, so the loop in between
-// tests nothing.
-// Columns before from and from to on are known to sample outside the box.
+// tests nothing. The columns before from, and those from to on, are known to sample outside the
+// box.
 template <KitCover Cover, class Op>
 [[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t from, int32_t to, AffineRow r,
                                                  const KitGraph& g, const SampledBox& box,
                                                  const Op& op, WideAffineBatch* wide) {
     int32_t start = from, n = to;
+    if (box.edgeRows && start < n && BeyondOneEdge(r, start, n - 1, box)) return;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
     if (start >= n) return;
@@ -811,8 +827,8 @@ void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool t
 // Coefficients beyond this belong to a graph shrunk below a pixel; they are not drawn, which
 // also keeps the fixed-point arithmetic in range.
 constexpr double MAX_AFFINE_STEP = 1048576.0;
-// 2^31 graph pixels: a row of the screen moves at most 640 steps of MAX_AFFINE_STEP, 2^30, so a
-// row starting further off never meets a graph of at most 2^15 pixels a side, and positions
+// 2^31 graph pixels: a row of the screen moves at most 640 steps of MAX_AFFINE_STEP, under 2^30,
+// so a row starting further off never meets a graph of at most 2^15 pixels a side, and positions
 // below this keep the 16.16 arithmetic, a side test's products included, within 64 bits.
 constexpr double FAR_OFF_GRAPH = 2147483648.0;
 static_assert(KIT_SCREEN_WIDTH * MAX_AFFINE_STEP + KIT_MAX_GRAPH_SIDE < FAR_OFF_GRAPH,
@@ -852,8 +868,6 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         const KitGraphSpans& sp = SpansOf(g);
         if (sp.x1 >= sp.x2) return;
         box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
-        boxU = KitBoxColumns(m.ux, sp.x1, sp.x2, g.width);
-        boxV = KitBoxColumns(m.vx, sp.y1, sp.y2, g.height);
         binary = sp.binary;
     }
     // Column 0's centre on row top's centre, and the steps from there. The columns of a row, and
@@ -868,6 +882,11 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     first.du = ToFixed(m.ux + HALF_UNIT);
     first.dv = ToFixed(m.vx + HALF_UNIT);
     first.dside = first.du * g.height - first.dv * g.width;
+    if (box.x2 - box.x1 < g.width || box.y2 - box.y1 < g.height) {
+        boxU = KitBoxColumns(m.ux, first.du, box.x1, box.x2, g.width);
+        boxV = KitBoxColumns(m.vx, first.dv, box.y1, box.y2, g.height);
+        box.edgeRows = !boxU.Narrows() || !boxV.Narrows();
+    }
     // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.
     const bool rowsMayMiss = rowU.flat || rowV.flat;
     int32_t y = top;
@@ -880,8 +899,9 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
     if (cover == KitCover::WHOLE && gRowPath == KitRowPath::AVX2) {
         const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
-        const KitAffineRowsJob job{spanLo,   spanHi,   boxU,     boxV,     m.ux,       m.vx,
-                                   first.du, first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
+        const KitAffineRowsJob job{spanLo,     spanHi,     boxU,        boxV,     m.ux,
+                                   m.vx,       first.du,   first.dv,    box.uOff, box.vOff,
+                                   box.uLimit, box.vLimit, box.edgeRows};
         while (y < bottom) {
             int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
             // The rows' runs go in after those already waiting: the batch has room for them only

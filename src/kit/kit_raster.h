@@ -166,23 +166,29 @@ struct KitRowBound {
 // Where along a row a keyed affine draw's covered box may lie, found from a bound over the whole
 // graph: its columns are the column where the position crosses 0 (the bound's lo when b > 0,
 // else its hi) plus [lo, hi). The columns outside are skipped without a test; the fixed-point
-// stepping still starts where the whole graph's row starts. Along a row the 16.16 stepping
-// strays from the doubles by under 0.0051 graph pixels (a rounded step times 640 columns, and
-// the start's flooring), a third of a column while |b| >= 1/64. So the first column that may
-// be inside, lo truncated, is never past the first the stepping finds inside; the last, hi
-// truncated after adding one column, needs half a column more to be sure of the same. A bound
-// nearly parallel to the rows narrows nothing.
+// stepping still starts where the whole graph's row starts. Along a row that stepping strays
+// from the doubles by its step's rounding times the columns, plus the start's flooring: slack
+// columns, with an allowance for the doubles carried from row to row. While that stays below
+// one column, lo truncated is never past the first column the stepping finds inside, and hi
+// plus the slack, truncated after adding one column, never short of the last. A bound nearly
+// parallel to the rows, or too loose, narrows nothing.
 struct KitBoxColumns {
     double lo = -INFINITY, hi = INFINITY;
     bool fromLo = true;
 
     KitBoxColumns() = default;
-    KitBoxColumns(double b, int32_t first, int32_t limit, int32_t whole) {
+    // b: the position's change per column; fixedStep: the same in 16.16, as stepped.
+    KitBoxColumns(double b, int64_t fixedStep, int32_t first, int32_t limit, int32_t whole) {
         if (std::fabs(b) < 1.0 / 64.0 || (first == 0 && limit == whole)) return;
+        double stray = (std::fabs(static_cast<double>(fixedStep) - b * 65536.0) * 641.0 + 3.0) /
+                       65536.0;  // graph pixels
+        double slack = stray / std::fabs(b) * 1.01 + 1.0 / 64.0;
+        if (slack >= 0.75) return;
         lo = std::min(first / b, limit / b);
-        hi = std::max(first / b, limit / b) + 0.5;
+        hi = std::max(first / b, limit / b) + slack;
         fromLo = b > 0;
     }
+    bool Narrows() const { return lo > -INFINITY; }
 };
 
 // Runs for the rows [y, y + rows) of a whole-graph affine draw (rows at most 64), found four
@@ -198,6 +204,7 @@ struct KitAffineRowsJob {
     int64_t du, dv;           // 16.16 steps along a row
     int64_t uOff, vOff;       // the sampled box's corner in fixed point
     uint64_t uLimit, vLimit;  // and its size
+    bool edgeRows;            // rows may lie beyond one edge of the box all along
 };
 using KitWideAffineRunsFn = int32_t (*)(KitRowBound& u, KitRowBound& v, const KitAffineRowsJob& job,
                                         int32_t y, int32_t rows, KitAffineRun* runs,

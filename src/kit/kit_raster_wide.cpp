@@ -268,6 +268,20 @@ struct RunBox {
                          _mm256_add_pd(baseV, _mm256_mul_pd(dv, i)));
     }
 
+    KIT_WIDE __m256d BeyondOneEdge(__m256d i, __m256d j) const {
+        const __m256d zero = _mm256_setzero_pd();
+        __m256d ui = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
+        __m256d uj = _mm256_add_pd(baseU, _mm256_mul_pd(du, j));
+        __m256d vi = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
+        __m256d vj = _mm256_add_pd(baseV, _mm256_mul_pd(dv, j));
+        auto both = [](__m256d a, __m256d b, __m256d edge, auto cmp)
+                        KIT_WIDE { return _mm256_and_pd(cmp(a, edge), cmp(b, edge)); };
+        auto below = [](__m256d a, __m256d e) KIT_WIDE { return _mm256_cmp_pd(a, e, _CMP_LT_OQ); };
+        auto past = [](__m256d a, __m256d e) KIT_WIDE { return _mm256_cmp_pd(a, e, _CMP_GE_OQ); };
+        return _mm256_or_pd(_mm256_or_pd(both(ui, uj, zero, below), both(ui, uj, uLimit, past)),
+                            _mm256_or_pd(both(vi, vj, zero, below), both(vi, vj, vLimit, past)));
+    }
+
     KIT_WIDE __m256d OutsideAt(__m256d u, __m256d v) const {
         const __m256d zero = _mm256_setzero_pd();
         __m256d in = _mm256_and_pd(
@@ -397,6 +411,10 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
         end = _mm256_max_pd(
             _mm256_round_pd(_mm256_min_pd(boxHi, end), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
             start);
+        // Positions are linear along a row, so one whose two ends lie beyond the same edge of the
+        // box has no sample inside: rows above or below a keyed graph's cover, drawn unturned.
+        if (job.edgeRows)
+            active = _mm256_andnot_pd(box.BeyondOneEdge(start, _mm256_sub_pd(end, one)), active);
         __m256d step = _mm256_and_pd(
             active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.Outside(start)));
         while (_mm256_movemask_pd(step)) {
