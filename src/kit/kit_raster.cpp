@@ -796,7 +796,7 @@ void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool t
         const bool flip = mirrored;
         for (int32_t row = static_cast<int32_t>(t); row < b; row++) {
             int32_t rl = left, rr = right;
-            bool opaque = !spanRows;
+            bool opaque = !trans;  // a keyed row without spans is not known to be opaque
             if (spanRows) {
                 const KitGraphSpans::Row& span = spanRows[row - firstRow];
                 // Graph column c lands on x + c, or mirrored on x + width - 1 - c.
