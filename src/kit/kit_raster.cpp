@@ -883,8 +883,8 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
     first.dv = ToFixed(m.vx + HALF_UNIT);
     first.dside = first.du * g.height - first.dv * g.width;
     if (box.x2 - box.x1 < g.width || box.y2 - box.y1 < g.height) {
-        boxU = KitBoxColumns(m.ux, first.du, box.x1, box.x2, g.width);
-        boxV = KitBoxColumns(m.vx, first.dv, box.y1, box.y2, g.height);
+        boxU = KitBoxColumns(rowU, m.ux, first.du, box.x1, box.x2, g.width, bottom - top);
+        boxV = KitBoxColumns(rowV, m.vx, first.dv, box.y1, box.y2, g.height, bottom - top);
         box.edgeRows = !boxU.Narrows() || !boxV.Narrows();
     }
     // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.

@@ -167,24 +167,30 @@ struct KitRowBound {
 // graph: its columns are the column where the position crosses 0 (the bound's lo when b > 0,
 // else its hi) plus [lo, hi). The columns outside are skipped without a test; the fixed-point
 // stepping still starts where the whole graph's row starts. Along a row that stepping strays
-// from the doubles by its step's rounding times the columns, plus the start's flooring: slack
-// columns, with an allowance for the doubles carried from row to row. While that stays below
-// one column, lo truncated is never past the first column the stepping finds inside, and hi
-// plus the slack, truncated after adding one column, never short of the last. A bound nearly
-// parallel to the rows, or too loose, narrows nothing.
+// from the doubles by its step's rounding times the columns, plus the start's flooring, and the
+// doubles carried from row to row stray by a rounding per row: the box's columns are widened by
+// all of it on both sides, so no column the stepping finds inside is skipped. A bound nearly
+// parallel to the rows narrows nothing.
 struct KitBoxColumns {
     double lo = -INFINITY, hi = INFINITY;
     bool fromLo = true;
 
     KitBoxColumns() = default;
-    // b: the position's change per column; fixedStep: the same in 16.16, as stepped.
-    KitBoxColumns(double b, int64_t fixedStep, int32_t first, int32_t limit, int32_t whole) {
-        if (std::fabs(b) < 1.0 / 64.0 || (first == 0 && limit == whole)) return;
-        double stray = (std::fabs(static_cast<double>(fixedStep) - b * 65536.0) * 641.0 + 3.0) /
-                       65536.0;  // graph pixels
-        double slack = stray / std::fabs(b) * 1.01 + 1.0 / 64.0;
-        if (slack >= 0.75) return;
-        lo = std::min(first / b, limit / b);
+    // fixedStep: b in 16.16 as stepped; rows: how many rows the bound is carried over.
+    KitBoxColumns(const KitRowBound& bound, double b, int64_t fixedStep, int32_t first,
+                  int32_t limit, int32_t whole, int32_t rows) {
+        if (bound.flat || (first == 0 && limit == whole)) return;
+        const double ulps = (rows + 2.0) * 4.5e-16;  // a rounding per row, with room
+        const double carried =
+            std::max(std::fabs(bound.lo), std::fabs(bound.hi)) + rows * std::fabs(bound.step);
+        const double position =  // graph pixels
+            std::fabs(bound.a) + rows * std::fabs(bound.ay) + KIT_SCREEN_WIDTH * std::fabs(b);
+        double stray =
+            (std::fabs(static_cast<double>(fixedStep) - b * 65536.0) * 641.0 + 3.0) / 65536.0 +
+            position * ulps;
+        double slack = (stray / std::fabs(b) + carried * ulps) * 1.01 + 1.0 / 1024.0;
+        if (!(slack < 64.0)) return;
+        lo = std::min(first / b, limit / b) - slack;
         hi = std::max(first / b, limit / b) + slack;
         fromLo = b > 0;
     }
