@@ -268,18 +268,22 @@ struct RunBox {
                          _mm256_add_pd(baseV, _mm256_mul_pd(dv, i)));
     }
 
+    // Lanes whose positions at columns i and j lie both before or both past the same edge.
     KIT_WIDE __m256d BeyondOneEdge(__m256d i, __m256d j) const {
         const __m256d zero = _mm256_setzero_pd();
         __m256d ui = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
         __m256d uj = _mm256_add_pd(baseU, _mm256_mul_pd(du, j));
         __m256d vi = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
         __m256d vj = _mm256_add_pd(baseV, _mm256_mul_pd(dv, j));
-        auto both = [](__m256d a, __m256d b, __m256d edge, auto cmp)
-                        KIT_WIDE { return _mm256_and_pd(cmp(a, edge), cmp(b, edge)); };
-        auto below = [](__m256d a, __m256d e) KIT_WIDE { return _mm256_cmp_pd(a, e, _CMP_LT_OQ); };
-        auto past = [](__m256d a, __m256d e) KIT_WIDE { return _mm256_cmp_pd(a, e, _CMP_GE_OQ); };
-        return _mm256_or_pd(_mm256_or_pd(both(ui, uj, zero, below), both(ui, uj, uLimit, past)),
-                            _mm256_or_pd(both(vi, vj, zero, below), both(vi, vj, vLimit, past)));
+        __m256d beforeU =
+            _mm256_and_pd(_mm256_cmp_pd(ui, zero, _CMP_LT_OQ), _mm256_cmp_pd(uj, zero, _CMP_LT_OQ));
+        __m256d pastU = _mm256_and_pd(_mm256_cmp_pd(ui, uLimit, _CMP_GE_OQ),
+                                      _mm256_cmp_pd(uj, uLimit, _CMP_GE_OQ));
+        __m256d beforeV =
+            _mm256_and_pd(_mm256_cmp_pd(vi, zero, _CMP_LT_OQ), _mm256_cmp_pd(vj, zero, _CMP_LT_OQ));
+        __m256d pastV = _mm256_and_pd(_mm256_cmp_pd(vi, vLimit, _CMP_GE_OQ),
+                                      _mm256_cmp_pd(vj, vLimit, _CMP_GE_OQ));
+        return _mm256_or_pd(_mm256_or_pd(beforeU, pastU), _mm256_or_pd(beforeV, pastV));
     }
 
     KIT_WIDE __m256d OutsideAt(__m256d u, __m256d v) const {
