@@ -140,7 +140,7 @@ struct MaskExtent {
 };
 
 // Lays out one line into the mask; returns the text after it, or nullptr at the end.
-const unsigned char* LayOutLine(const unsigned char* p, int32_t penX, int32_t baselineRow,
+const unsigned char* LayOutLine(const unsigned char* p, int64_t penX, int32_t baselineRow,
                                 MaskExtent& extent) {
     int64_t pen = penX;
     while (*p && *p != '\n') {
@@ -268,13 +268,13 @@ int DrawStringDefaultFont(int x, int y, const char* utf8, unsigned colour, unsig
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
     int64_t lineY = y;
     while (p) {
-        int32_t maskTopY = static_cast<int32_t>(lineY) - MARGIN;
         MaskExtent extent;
-        p = LayOutLine(p, x + inset, MARGIN + inset + gAscender, extent);
+        // Wide: a text may start at the integer limits.
+        p = LayOutLine(p, int64_t{x} + inset, MARGIN + inset + gAscender, extent);
         // A line of nothing but spaces has no rows.
         if (extent.firstRow <= extent.lastRow && lineY > -MASK_ROWS &&
             lineY < KIT_SCREEN_HEIGHT + MASK_ROWS)
-            DrawMaskedLine(maskTopY, extent, edged, text, edge);
+            DrawMaskedLine(static_cast<int32_t>(lineY - MARGIN), extent, edged, text, edge);
         for (int32_t r = extent.firstRow; r <= extent.lastRow; r++)
             std::fill(std::begin(gMask[r]), std::end(gMask[r]), 0);
         lineY += gSize;

@@ -309,6 +309,8 @@ int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int handle, int flag) {
 
 // --- Drawing -----------------------------------------------------------------------------------
 
+static_assert(MAX_GRAPH_SIDE <= KIT_MAX_GRAPH_SIDE, "the rasteriser's index arithmetic");
+
 int DrawGraph(int x, int y, int handle, int trans) {
     KitLog("DrawGraph", {x, y, handle, trans});
     const KitGraph* g = KitFindGraph(handle);
@@ -335,7 +337,8 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
     if (!g) return -1;
     if (scale == 0.0 || !Finite(scale) || !Finite(angle)) return 0;
     if (scale == 1.0 && angle == 0.0) {
-        KitBlitGraph(*g, x - g->width / 2, y - g->height / 2, turn != 0, trans != 0);
+        KitBlitGraph(*g, int64_t{x} - g->width / 2, int64_t{y} - g->height / 2, turn != 0,
+                     trans != 0);
         return 0;
     }
     double c = std::cos(angle);

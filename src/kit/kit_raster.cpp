@@ -3,6 +3,7 @@
 #include "kit_raster.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <type_traits>
 
@@ -35,11 +36,12 @@ bool DrawsNothing() { return gKitDraw.blend != BLEND_NONE && gKitDraw.blendValue
 // Fills [x1, x2) x [y1, y2) cut to the clip area.
 void FillClipped(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const KitSolidPen& pen) {
     const KitRect& c = gKitDraw.clip;
-    int32_t l = static_cast<int32_t>(std::max<int64_t>(x1, c.x1));
-    int32_t r = static_cast<int32_t>(std::min<int64_t>(x2, c.x2));
-    int32_t t = static_cast<int32_t>(std::max<int64_t>(y1, c.y1));
-    int32_t b = static_cast<int32_t>(std::min<int64_t>(y2, c.y2));
-    if (l >= r || t >= b) return;
+    // Compared in 64 bits: only a non-empty result lies within the clip area and fits 32.
+    int64_t l64 = std::max<int64_t>(x1, c.x1), r64 = std::min<int64_t>(x2, c.x2);
+    int64_t t64 = std::max<int64_t>(y1, c.y1), b64 = std::min<int64_t>(y2, c.y2);
+    if (l64 >= r64 || t64 >= b64) return;
+    const int32_t l = static_cast<int32_t>(l64), r = static_cast<int32_t>(r64);
+    const int32_t t = static_cast<int32_t>(t64), b = static_cast<int32_t>(b64);
     uint32_t* first = &gKitBackScreen[t * KIT_SCREEN_WIDTH + l];
     if (pen.mode != BLEND_NONE && KitCurrentRowPath() == KitRowPath::AVX2 &&
         KitWideFill(pen, first, r - l, b - t))
@@ -61,9 +63,11 @@ void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, ada - 1);  // the end point is not drawn
     if (first > last) return;
-    int64_t num = 2 * first * adb + ada;
-    int64_t offset = num / (2 * ada);
-    int64_t rem = num % (2 * ada);
+    // A line 2^32 long, clipped far from its start, takes 66 bits here.
+    __extension__ using Wide = __int128;
+    Wide num = 2 * Wide{first} * adb + ada;
+    int64_t offset = static_cast<int64_t>(num / (2 * ada));
+    int64_t rem = static_cast<int64_t>(num % (2 * ada));
     for (int64_t i = first; i <= last; i++) {
         int64_t a = a1 + sa * i;
         int64_t b = b1 + sb * offset;
@@ -84,18 +88,16 @@ void DrawLineSteps(int64_t a1, int64_t b1, int64_t da, int64_t db, int64_t clipA
 
 // Plots a point of the first quadrant in all four; points on an axis are their own mirror
 // and are plotted once, so an additive outline shows no bright dots.
-void PlotQuadrants(int32_t cx, int32_t cy, int64_t x, int64_t y, const KitSolidPen& pen) {
-    int32_t xi = static_cast<int32_t>(x);
-    int32_t yi = static_cast<int32_t>(y);
-    pen.PlotClipped(cx + xi, cy + yi);
-    if (xi != 0) pen.PlotClipped(cx - xi, cy + yi);
-    if (yi != 0) pen.PlotClipped(cx + xi, cy - yi);
-    if (xi != 0 && yi != 0) pen.PlotClipped(cx - xi, cy - yi);
+void PlotQuadrants(int64_t cx, int64_t cy, int64_t x, int64_t y, const KitSolidPen& pen) {
+    pen.PlotClipped(cx + x, cy + y);
+    if (x != 0) pen.PlotClipped(cx - x, cy + y);
+    if (y != 0) pen.PlotClipped(cx + x, cy - y);
+    if (x != 0 && y != 0) pen.PlotClipped(cx - x, cy - y);
 }
 
 // Midpoint ellipse with decisions scaled by 4 to stay in integers. Every step moves x or y,
 // so no point of a quadrant repeats.
-void DrawEllipseOutline(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
+void DrawEllipseOutline(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
     int64_t rx2 = rx * rx;
     int64_t ry2 = ry * ry;
     int64_t x = 0;
@@ -136,7 +138,7 @@ void DrawEllipseOutline(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const Ki
     }
 }
 
-void DrawEllipseFilled(int32_t cx, int32_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
+void DrawEllipseFilled(int64_t cx, int64_t cy, int64_t rx, int64_t ry, const KitSolidPen& pen) {
     double rxd = static_cast<double>(rx);
     double ryd = static_cast<double>(ry);
     for (int64_t dy = -ry; dy <= ry; dy++) {
@@ -307,6 +309,10 @@ KitRowPath WidestRowPath() {
 
 KitRowPath gRowPath = WidestRowPath();
 
+// The test's reference drawing: none of the shortcuts a graph's spans allow, one pixel at a time.
+bool gNoShortcuts = false;
+KitRowPath gPathBeforeReference = gRowPath;
+
 // A run of n pixels, src stepping by +1 or -1. The last group of four may reach past the run
 // on the screen (the back screen has room for it past its end) but never past it in the graph.
 template <int Step, class Op>
@@ -415,6 +421,9 @@ struct SampledBox {
     int32_t x1, y1, x2, y2;
     int64_t uOff, vOff;  // x1 and y1 in fixed point
     uint64_t uLimit, vLimit;
+    // Rows may lie beyond one edge of the box all along (a bound that narrows no columns, as in
+    // draws not turned), and are worth testing for it at their ends.
+    bool edgeRows = false;
 
     SampledBox(const KitGraph& g, int32_t l, int32_t t, int32_t r, int32_t b)
         : px(g.pixels + static_cast<int64_t>(t) * g.stride + l),
@@ -466,6 +475,18 @@ bool Inside(const AffineRow& r, int64_t i, const SampledBox& box) {
     return true;
 }
 
+// Positions are linear along a row, so one whose samples i and j lie beyond the same edge of the
+// box has none inside between them: rows above or below a keyed graph's cover, drawn unturned.
+inline bool BeyondOneEdge(const AffineRow& r, int64_t i, int64_t j, const SampledBox& box) {
+    auto beyond = [](int64_t a, int64_t b, int64_t limit) {
+        return (a < 0 && b < 0) || (a >= limit && b >= limit);
+    };
+    return beyond(r.u + r.du * i - box.uOff, r.u + r.du * j - box.uOff,
+                  static_cast<int64_t>(box.uLimit)) ||
+           beyond(r.v + r.dv * i - box.vOff, r.v + r.dv * j - box.vOff,
+                  static_cast<int64_t>(box.vLimit));
+}
+
 // A run of an affine row whose every sample lies inside the box, one or four pixels at a time.
 // Kept out of line: inlined into the row loop it would crowd the wide path's registers.
 template <class Op>
@@ -501,12 +522,14 @@ template <class Op>
 
 // The pixels of a row that sample inside the covered area form one run, since every bound
 // is linear along the row. The run is found exactly at its two ends, so the loop in between
-// tests nothing.
+// tests nothing. The columns before from, and those from to on, are known to sample outside the
+// box.
 template <KitCover Cover, class Op>
-[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t n, AffineRow r,
+[[gnu::always_inline]] inline void DrawAffineRow(uint32_t* d, int32_t from, int32_t to, AffineRow r,
                                                  const KitGraph& g, const SampledBox& box,
                                                  const Op& op, WideAffineBatch* wide) {
-    int32_t start = 0;
+    int32_t start = from, n = to;
+    if (box.edgeRows && start < n && BeyondOneEdge(r, start, n - 1, box)) return;
     while (start < n && !Inside<Cover>(r, start, box)) start++;
     while (n > start && !Inside<Cover>(r, n - 1, box)) n--;
     if (start >= n) return;
@@ -578,6 +601,13 @@ void KitUseRowPath(KitRowPath path) { gRowPath = std::min(path, WidestRowPath())
 
 KitRowPath KitCurrentRowPath() { return gRowPath; }
 
+void KitUseReferenceDrawing(bool on) {
+    if (on == gNoShortcuts) return;
+    gNoShortcuts = on;
+    if (on) gPathBeforeReference = gRowPath;
+    gRowPath = on ? KitRowPath::PLAIN : gPathBeforeReference;
+}
+
 void KitGraphPixelsChanged() {
     if (++gPixelGeneration == 0) gPixelGeneration = 1;
 }
@@ -623,10 +653,12 @@ void KitSolidPen::Span(uint32_t* d, int32_t n) const {
     }
     int32_t i = 0;
 #if defined(__SSE2__)
+    // The plain path leaves every pixel to the loop below.
+    const int32_t grouped = gRowPath == KitRowPath::PLAIN ? 0 : n;
     const __m128i zero = _mm_setzero_si128();
     if (mode == BLEND_ADD) {
         const __m128i add = _mm_set1_epi32(static_cast<int32_t>(addend));
-        for (; i + 4 <= n; i += 4) {
+        for (; i + 4 <= grouped; i += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(d + i);
             _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), add));
         }
@@ -635,7 +667,7 @@ void KitSolidPen::Span(uint32_t* d, int32_t n) const {
             _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(colour)), zero),
                             _mm_set1_epi16(static_cast<int16_t>(factor)));
         const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - factor));
-        for (; i + 4 <= n; i += 4) {
+        for (; i + 4 <= grouped; i += 4) {
             __m128i* p = reinterpret_cast<__m128i*>(d + i);
             __m128i dv = _mm_loadu_si128(p);
             __m128i lo = _mm_srli_epi16(
@@ -723,9 +755,9 @@ int DrawOval(int cx, int cy, int rx, int ry, unsigned colour, int filled) {
     if (filled) {
         DrawEllipseFilled(cx, cy, rx, ry, pen);
     } else if (rx == 0) {
-        for (int32_t dy = -ry; dy <= ry; dy++) pen.PlotClipped(cx, cy + dy);
+        for (int64_t dy = -ry; dy <= ry; dy++) pen.PlotClipped(cx, int64_t{cy} + dy);
     } else if (ry == 0) {
-        for (int32_t dx = -rx; dx <= rx; dx++) pen.PlotClipped(cx + dx, cy);
+        for (int64_t dx = -rx; dx <= rx; dx++) pen.PlotClipped(int64_t{cx} + dx, cy);
     } else {
         DrawEllipseOutline(cx, cy, rx, ry, pen);
     }
@@ -734,18 +766,17 @@ int DrawOval(int cx, int cy, int rx, int ry, unsigned colour, int filled) {
 
 // --- Graphs ------------------------------------------------------------------------------------
 
-void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans) {
+void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool trans) {
     if (g.width <= 0 || g.height <= 0 || DrawsNothing()) return;
     const KitRect& c = gKitDraw.clip;
-    int32_t l = static_cast<int32_t>(std::max<int64_t>(x, c.x1));
-    int32_t r = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(x) + g.width, c.x2));
-    int32_t t = static_cast<int32_t>(std::max<int64_t>(y, c.y1));
-    int32_t b = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y) + g.height, c.y2));
+    // Kept wide until the rows and columns are known to lie within the clip area.
+    int64_t l = std::max<int64_t>(x, c.x1), r = std::min<int64_t>(x + g.width, c.x2);
+    int64_t t = std::max<int64_t>(y, c.y1), b = std::min<int64_t>(y + g.height, c.y2);
     // A keyed draw leaves the screen as it is outside each row's span.
-    const KitGraphSpans* spans = trans ? &SpansOf(g) : nullptr;
+    const KitGraphSpans* spans = trans && !gNoShortcuts ? &SpansOf(g) : nullptr;
     if (spans) {
-        t = static_cast<int32_t>(std::max<int64_t>(t, int64_t{y} + spans->y1));
-        b = static_cast<int32_t>(std::min<int64_t>(b, int64_t{y} + spans->y2));
+        t = std::max<int64_t>(t, y + spans->y1);
+        b = std::min<int64_t>(b, y + spans->y2);
     }
     if (l >= r || t >= b) return;
     WithGraphOp(trans, [&](const auto& op) {
@@ -760,12 +791,12 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
         // stores to the screen might alias them) row by row.
         const KitGraphSpans::Row* spanRows = spans ? spans->rows.data() : nullptr;
         const uint32_t* pixels = g.pixels;
-        const int64_t stride = g.stride, width = g.width, gx = x;
-        const int32_t left = l, right = r, firstRow = y;
+        const int64_t stride = g.stride, width = g.width, gx = x, firstRow = y;
+        const int32_t left = static_cast<int32_t>(l), right = static_cast<int32_t>(r);
         const bool flip = mirrored;
-        for (int32_t row = t; row < b; row++) {
+        for (int32_t row = static_cast<int32_t>(t); row < b; row++) {
             int32_t rl = left, rr = right;
-            bool opaque = !spanRows;
+            bool opaque = !trans;  // a keyed row without spans is not known to be opaque
             if (spanRows) {
                 const KitGraphSpans::Row& span = spanRows[row - firstRow];
                 // Graph column c lands on x + c, or mirrored on x + width - 1 - c.
@@ -796,6 +827,12 @@ void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool t
 // Coefficients beyond this belong to a graph shrunk below a pixel; they are not drawn, which
 // also keeps the fixed-point arithmetic in range.
 constexpr double MAX_AFFINE_STEP = 1048576.0;
+// 2^31 graph pixels: a row of the screen moves at most 640 steps of MAX_AFFINE_STEP, under 2^30,
+// so a row starting further off never meets a graph of at most 2^15 pixels a side, and positions
+// below this keep the 16.16 arithmetic, a side test's products included, within 64 bits.
+constexpr double FAR_OFF_GRAPH = 2147483648.0;
+static_assert(KIT_SCREEN_WIDTH * MAX_AFFINE_STEP + KIT_MAX_GRAPH_SIDE < FAR_OFF_GRAPH,
+              "a row starting far off the graph must not reach it");
 
 void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans) {
@@ -813,31 +850,43 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         maxY = std::max(maxY, cornersY[i]);
     }
     const KitRect& c = gKitDraw.clip;
-    // Rows and columns whose centres may fall inside, a pixel wider than needed.
+    // Rows and columns whose centres may fall inside, a pixel wider than needed. The rows are
+    // cut to the clip area on both sides before they become integers: corners may lie anywhere.
+    const double clipTop = c.y1, clipBottom = c.y2;
     double spanLo = std::max(std::floor(minX) - 1.0, static_cast<double>(c.x1));
     double spanHi = std::min(std::ceil(maxX) + 1.0, static_cast<double>(c.x2));
-    int32_t top = static_cast<int32_t>(std::max(std::floor(minY) - 1.0, static_cast<double>(c.y1)));
-    int32_t bottom =
-        static_cast<int32_t>(std::min(std::ceil(maxY) + 1.0, static_cast<double>(c.y2)));
-    if (spanLo >= spanHi || top >= bottom) return;
+    double topRow = std::max(std::floor(minY) - 1.0, clipTop);
+    double bottomRow = std::min(std::ceil(maxY) + 1.0, clipBottom);
+    if (!(spanLo < spanHi) || !(topRow < bottomRow)) return;
+    const int32_t top = static_cast<int32_t>(topRow);
+    const int32_t bottom = static_cast<int32_t>(bottomRow);
 
     SampledBox box(g, 0, 0, g.width, g.height);
+    KitBoxColumns boxU, boxV;
     bool binary = false;
-    if (trans) {
+    if (trans && !gNoShortcuts) {
         const KitGraphSpans& sp = SpansOf(g);
         if (sp.x1 >= sp.x2) return;
         box = SampledBox(g, sp.x1, sp.y1, sp.x2, sp.y2);
         binary = sp.binary;
     }
-    // Column 0's centre on row top's centre, and the steps from there.
+    // Column 0's centre on row top's centre, and the steps from there. The columns of a row, and
+    // so the column its fixed-point stepping starts from, are those of the whole graph whatever
+    // the box: a sample near a graph-pixel boundary then falls on the same side as without the
+    // box, which only skips samples that would leave the screen as it is.
     double yc = top + 0.5;
-    const KitRowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, box.x1, box.x2);
-    const KitRowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, box.y1, box.y2);
+    const KitRowBound rowU(m.u0 + m.uy * yc + m.ux * 0.5, m.uy, m.ux, 0, g.width);
+    const KitRowBound rowV(m.v0 + m.vy * yc + m.vx * 0.5, m.vy, m.vx, 0, g.height);
     AffineRow first{};
     constexpr double HALF_UNIT = 0.5 / 65536.0;  // steps are rounded, not floored
     first.du = ToFixed(m.ux + HALF_UNIT);
     first.dv = ToFixed(m.vx + HALF_UNIT);
     first.dside = first.du * g.height - first.dv * g.width;
+    if (box.x2 - box.x1 < g.width || box.y2 - box.y1 < g.height) {
+        boxU = KitBoxColumns(rowU, m.ux, first.du, box.x1, box.x2, g.width, bottom - top);
+        boxV = KitBoxColumns(rowV, m.vx, first.dv, box.y1, box.y2, g.height, bottom - top);
+        box.edgeRows = !boxU.Narrows() || !boxV.Narrows();
+    }
     // Only a bound nearly parallel to the rows can rule out a whole row before the columns do.
     const bool rowsMayMiss = rowU.flat || rowV.flat;
     int32_t y = top;
@@ -850,10 +899,14 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
         static_cast<uint32_t>(first.dv), box.px,  static_cast<uint32_t>(g.stride)};
     if (cover == KitCover::WHOLE && gRowPath == KitRowPath::AVX2) {
         const KitWideAffineRunsFn wideRuns = KitWideAffineRuns();
-        const KitAffineRowsJob job{spanLo,   spanHi,   m.ux,     m.vx,       first.du,
-                                   first.dv, box.uOff, box.vOff, box.uLimit, box.vLimit};
+        const KitAffineRowsJob job{spanLo,     spanHi,     boxU,        boxV,     m.ux,
+                                   m.vx,       first.du,   first.dv,    box.uOff, box.vOff,
+                                   box.uLimit, box.vLimit, box.edgeRows};
         while (y < bottom) {
             int32_t rows = std::min(bottom - y, WIDE_AFFINE_ROWS);
+            // The rows' runs go in after those already waiting: the batch has room for them only
+            // while it is empty.
+            assert(batch.count == 0 && rows <= static_cast<int32_t>(std::size(batch.runs)));
             int32_t done = wideRuns(boundU, boundV, job, y, rows, batch.runs, batch.count);
             batch.Flush();
             y += done;
@@ -871,6 +924,7 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
             KitRowBound bu = boundU, bv = boundV;
             AffineRow r = first;
             const SampledBox inBox = box;
+            const KitBoxColumns inU = boxU, inV = boxV;
             const double ux = m.ux, vx = m.vx, sLo = spanLo, sHi = spanHi;
             const int64_t w = g.width, h = g.height;
             const bool mayMiss = rowsMayMiss;
@@ -882,13 +936,25 @@ void KitDrawAffine(const KitGraph& g, const KitAffine& m, const double cornersX[
                 int32_t xs = static_cast<int32_t>(lo);
                 int32_t xe = static_cast<int32_t>(hi);
                 if (xs >= xe) continue;
+                const double u = bu.a + ux * xs, v = bv.a + vx * xs;
+                // A row starting this far off the graph cannot reach it within the screen's
+                // width, and its fixed-point positions would not fit.
+                if (!(std::fabs(u) < FAR_OFF_GRAPH && std::fabs(v) < FAR_OFF_GRAPH)) continue;
                 // One unit below the exact position, so that a sample falling exactly on a pixel
                 // boundary of the graph (odd sizes turned by right angles) takes the lower pixel.
-                r.u = ToFixed(bu.a + ux * xs) - 1;
-                r.v = ToFixed(bv.a + vx * xs) - 1;
+                r.u = ToFixed(u) - 1;
+                r.v = ToFixed(v) - 1;
                 // Side of the diagonal from (0, 0) to (w, h), scaled to keep integers.
                 if constexpr (COVER != KitCover::WHOLE) r.side = r.u * h - r.v * w;
-                DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], xe - xs, r, g,
+                // The columns that may sample inside the covered box, from xs.
+                const int32_t n = xe - xs;
+                const double refU = inU.fromLo ? bu.lo : bu.hi, refV = inV.fromLo ? bv.lo : bv.hi;
+                const double boxLo = std::max(refU + inU.lo, refV + inV.lo) - xs;
+                const double boxHi = std::min(refU + inU.hi, refV + inV.hi) + 1.0 - xs;
+                const int32_t from = boxLo > 0 ? (boxLo < n ? static_cast<int32_t>(boxLo) : n) : 0;
+                const int32_t to =
+                    boxHi < n ? (boxHi > from ? static_cast<int32_t>(boxHi) : from) : n;
+                DrawAffineRow<COVER>(&gKitBackScreen[row * KIT_SCREEN_WIDTH + xs], from, to, r, g,
                                      inBox, op, wide);
             }
         };

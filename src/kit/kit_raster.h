@@ -51,6 +51,11 @@ struct KitGraphSpans {
     uint32_t made = 0;                       // the pixel generation they were found in; 0: never
 };
 
+// The longest side a graph may have. The wide affine rows take a sample's index as one
+// multiply-add of signed 16-bit halves (row by stride, plus column), so sides and strides must
+// stay below 2^15.
+constexpr int32_t KIT_MAX_GRAPH_SIDE = 16384;
+
 struct KitGraph {
     std::shared_ptr<std::vector<uint32_t>> store;
     uint32_t* pixels = nullptr;  // the graph's top-left pixel inside store
@@ -80,7 +85,8 @@ struct KitAffine {
 // two triangles either side of the diagonal from (0, 0) to (w, h).
 enum class KitCover { WHOLE, UPPER_RIGHT, LOWER_LEFT };
 
-void KitBlitGraph(const KitGraph& g, int32_t x, int32_t y, bool mirrored, bool trans);
+// x and y are wide so that a centred graph's corner may lie beyond the integer limits.
+void KitBlitGraph(const KitGraph& g, int64_t x, int64_t y, bool mirrored, bool trans);
 void KitDrawAffine(const KitGraph& g, const KitAffine& map, const double cornersX[],
                    const double cornersY[], int32_t cornerCount, KitCover cover, bool trans);
 
@@ -91,6 +97,9 @@ enum class KitRowPath { PLAIN, SSE2, AVX2 };
 KitRowPath KitWidestRowPath();
 void KitUseRowPath(KitRowPath path);  // a path wider than the widest is taken as the widest
 KitRowPath KitCurrentRowPath();
+// The reference the suite compares the row paths with: while on, graphs are drawn one pixel at a
+// time over their whole rectangle, with none of the shortcuts their spans allow.
+void KitUseReferenceDrawing(bool on);
 
 // Rows of graph pixels eight at a time, where the processor can (kit_raster_wide.cpp). A row
 // may read and write back up to seven screen pixels past its end, unchanged.
@@ -154,6 +163,40 @@ struct KitRowBound {
     }
 };
 
+// Where along a row a keyed affine draw's covered box may lie, found from a bound over the whole
+// graph: its columns are the column where the position crosses 0 (the bound's lo when b > 0,
+// else its hi) plus [lo, hi). The columns outside are skipped without a test; the fixed-point
+// stepping still starts where the whole graph's row starts. Along a row that stepping strays
+// from the doubles by its step's rounding times the columns, plus the start's flooring, and the
+// doubles carried from row to row stray by a rounding per row: the box's columns are widened by
+// all of it on both sides, so no column the stepping finds inside is skipped. A bound nearly
+// parallel to the rows narrows nothing.
+struct KitBoxColumns {
+    double lo = -INFINITY, hi = INFINITY;
+    bool fromLo = true;
+
+    KitBoxColumns() = default;
+    // fixedStep: b in 16.16 as stepped; rows: how many rows the bound is carried over.
+    KitBoxColumns(const KitRowBound& bound, double b, int64_t fixedStep, int32_t first,
+                  int32_t limit, int32_t whole, int32_t rows) {
+        if (bound.flat || (first == 0 && limit == whole)) return;
+        const double ulps = (rows + 2.0) * 4.5e-16;  // a rounding per row, with room
+        const double carried =
+            std::max(std::fabs(bound.lo), std::fabs(bound.hi)) + rows * std::fabs(bound.step);
+        const double position =  // graph pixels
+            std::fabs(bound.a) + rows * std::fabs(bound.ay) + KIT_SCREEN_WIDTH * std::fabs(b);
+        double stray =
+            (std::fabs(static_cast<double>(fixedStep) - b * 65536.0) * 641.0 + 3.0) / 65536.0 +
+            position * ulps;
+        double slack = (stray / std::fabs(b) + carried * ulps) * 1.01 + 1.0 / 1024.0;
+        if (!(slack < 64.0)) return;
+        lo = std::min(first / b, limit / b) - slack;
+        hi = std::max(first / b, limit / b) + slack;
+        fromLo = b > 0;
+    }
+    bool Narrows() const { return lo > -INFINITY; }
+};
+
 // Runs for the rows [y, y + rows) of a whole-graph affine draw (rows at most 64), found four
 // rows at a time with the same double operations as the row-by-row loop, so with the same
 // results to the bit. The bounds are moved on past the rows done. Returns how many rows were
@@ -162,10 +205,12 @@ struct KitRowBound {
 // runs[count], which has room for rows more.
 struct KitAffineRowsJob {
     double spanLo, spanHi;  // the columns the draw may touch
+    KitBoxColumns boxU, boxV;
     double ux, vx;
     int64_t du, dv;           // 16.16 steps along a row
     int64_t uOff, vOff;       // the sampled box's corner in fixed point
     uint64_t uLimit, vLimit;  // and its size
+    bool edgeRows;            // rows may lie beyond one edge of the box all along
 };
 using KitWideAffineRunsFn = int32_t (*)(KitRowBound& u, KitRowBound& v, const KitAffineRowsJob& job,
                                         int32_t y, int32_t rows, KitAffineRun* runs,
@@ -232,7 +277,8 @@ struct KitSolidPen {
     // clipped once rather than pixel by pixel.
     void PlotBits(uint64_t bits, int32_t x, int32_t y) const;
     // Plots one pixel when it lies inside the clip area.
-    void PlotClipped(int32_t x, int32_t y) const {
+    // Wide, so that a point beyond the integer limits is simply outside.
+    void PlotClipped(int64_t x, int64_t y) const {
         const KitRect& c = gKitDraw.clip;
         if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
         Plot(&gKitBackScreen[y * KIT_SCREEN_WIDTH + x]);

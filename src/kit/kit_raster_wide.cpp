@@ -256,6 +256,7 @@ constexpr double TWO_40 = 1099511627776.0;
 constexpr double TWO_52 = 4503599627370496.0;
 constexpr double MAX_SCALED = 1125899906842624.0;  // 2^50: a graph position far off any graph
 
+static_assert(KIT_MAX_GRAPH_SIDE < 32768, "Sample8 takes rows, columns and strides as int16");
 static_assert(sizeof(KitAffineRun) == 16, "a run is stored as one 128-bit lane group");
 
 // Where the samples of four rows fall at column i of each row, against the sampled box.
@@ -266,8 +267,24 @@ struct RunBox {
         return OutsideAt(_mm256_add_pd(baseU, _mm256_mul_pd(du, i)),
                          _mm256_add_pd(baseV, _mm256_mul_pd(dv, i)));
     }
-    // Column 0 of each row: du * 0 adds nothing.
-    KIT_WIDE __m256d OutsideAtFirst() const { return OutsideAt(baseU, baseV); }
+
+    // Lanes whose positions at columns i and j lie both before or both past the same edge.
+    KIT_WIDE __m256d BeyondOneEdge(__m256d i, __m256d j) const {
+        const __m256d zero = _mm256_setzero_pd();
+        __m256d ui = _mm256_add_pd(baseU, _mm256_mul_pd(du, i));
+        __m256d uj = _mm256_add_pd(baseU, _mm256_mul_pd(du, j));
+        __m256d vi = _mm256_add_pd(baseV, _mm256_mul_pd(dv, i));
+        __m256d vj = _mm256_add_pd(baseV, _mm256_mul_pd(dv, j));
+        __m256d beforeU =
+            _mm256_and_pd(_mm256_cmp_pd(ui, zero, _CMP_LT_OQ), _mm256_cmp_pd(uj, zero, _CMP_LT_OQ));
+        __m256d pastU = _mm256_and_pd(_mm256_cmp_pd(ui, uLimit, _CMP_GE_OQ),
+                                      _mm256_cmp_pd(uj, uLimit, _CMP_GE_OQ));
+        __m256d beforeV =
+            _mm256_and_pd(_mm256_cmp_pd(vi, zero, _CMP_LT_OQ), _mm256_cmp_pd(vj, zero, _CMP_LT_OQ));
+        __m256d pastV = _mm256_and_pd(_mm256_cmp_pd(vi, vLimit, _CMP_GE_OQ),
+                                      _mm256_cmp_pd(vj, vLimit, _CMP_GE_OQ));
+        return _mm256_or_pd(_mm256_or_pd(beforeU, pastU), _mm256_or_pd(beforeV, pastV));
+    }
 
     KIT_WIDE __m256d OutsideAt(__m256d u, __m256d v) const {
         const __m256d zero = _mm256_setzero_pd();
@@ -335,6 +352,8 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
     const __m256d uFirst = _mm256_set1_pd(bu.first - 1.0), uLast = _mm256_set1_pd(bu.limit + 1.0);
     const __m256d vFirst = _mm256_set1_pd(bv.first - 1.0), vLast = _mm256_set1_pd(bv.limit + 1.0);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m256d boxLoU = _mm256_set1_pd(job.boxU.lo), boxHiU = _mm256_set1_pd(job.boxU.hi);
+    const __m256d boxLoV = _mm256_set1_pd(job.boxV.lo), boxHiV = _mm256_set1_pd(job.boxV.hi);
     for (k = 0; k < rows; k += 4) {
         // Four rows of (u's a, lo, hi, v's a) turned into columns, and v's (lo, hi) likewise.
         __m256d t0 = _mm256_unpacklo_pd(_mm256_load_pd(rowsA[k]), _mm256_load_pd(rowsA[k + 1]));
@@ -380,11 +399,28 @@ KIT_WIDE int32_t AffineRunsFromRows(KitRowBound& bu, KitRowBound& bv, const KitA
         __m256d baseU = _mm256_sub_pd(_mm256_round_pd(su, _MM_FROUND_TO_ZERO), uBack);
         __m256d baseV = _mm256_sub_pd(_mm256_round_pd(sv, _MM_FROUND_TO_ZERO), vBack);
         const RunBox box{baseU, baseV, du, dv, uLimit, vLimit};
-        // The run's two ends, found as row by row: the first sample inside, then the last.
+        // The run's two ends, found as row by row: the first sample inside, then the last, from
+        // the columns that may sample inside the covered box.
+        const __m256d refU = job.boxU.fromLo ? loU : hiU, refV = job.boxV.fromLo ? loV : hiV;
+        __m256d boxLo = _mm256_sub_pd(
+            _mm256_max_pd(_mm256_add_pd(refV, boxLoV), _mm256_add_pd(refU, boxLoU)), xsd);
+        __m256d boxHi = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_min_pd(_mm256_add_pd(refV, boxHiV), _mm256_add_pd(refU, boxHiU)),
+                          one),
+            xsd);
         __m256d end = _mm256_cvtepi32_pd(_mm_sub_epi32(xe, xs));
-        __m256d start = zero;
+        __m256d start = _mm256_min_pd(
+            _mm256_round_pd(_mm256_max_pd(boxLo, zero), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+            end);
+        end = _mm256_max_pd(
+            _mm256_round_pd(_mm256_min_pd(boxHi, end), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+            start);
+        // Positions are linear along a row, so one whose two ends lie beyond the same edge of the
+        // box has no sample inside: rows above or below a keyed graph's cover, drawn unturned.
+        if (job.edgeRows)
+            active = _mm256_andnot_pd(box.BeyondOneEdge(start, _mm256_sub_pd(end, one)), active);
         __m256d step = _mm256_and_pd(
-            active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.OutsideAtFirst()));
+            active, _mm256_and_pd(_mm256_cmp_pd(start, end, _CMP_LT_OQ), box.Outside(start)));
         while (_mm256_movemask_pd(step)) {
             start = _mm256_add_pd(start, _mm256_and_pd(step, one));
             step = _mm256_and_pd(
