@@ -137,7 +137,9 @@ TEST(MessageBoxPicture, LongTextsWrapInsideTheBox) {
     for (size_t i = 0; i < words.size() && k < p.characters.size(); i++) {
         bool newRow = k > 0 && p.characters[k].y1 != p.characters[k - 1].y1;
         if (newRow && words[i] == ' ') continue;
-        if (newRow) EXPECT_EQ(words.compare(i, 4, "word"), 0) << "a row starts at " << i;
+        if (newRow) {
+            EXPECT_EQ(words.compare(i, 4, "word"), 0) << "a row starts at " << i;
+        }
         k++;
     }
     EXPECT_EQ(k, p.characters.size());

@@ -133,7 +133,9 @@ TEST(SharpPicture, IsTheFrameAtTheWholeMultipleAboveSmoothedDown) {
                                         x * KIT_SCREEN_WIDTH / c.width];
             }
         EXPECT_LE(worst, 2) << c.width << " x " << c.height;
-        if (c.width == KIT_SCREEN_WIDTH * k) EXPECT_EQ(blended, 0) << "a whole multiple is exact";
+        if (c.width == KIT_SCREEN_WIDTH * k) {
+            EXPECT_EQ(blended, 0) << "a whole multiple is exact";
+        }
         EXPECT_EQ(picture[c.width], 0xABCDEFu) << "the padding of a row is left alone";
     }
 }
