@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "kit/kit_testing.h"
 
 namespace game_program {
 
@@ -140,6 +141,25 @@ inline RunResult RunProgram(const fs::path& dir, const std::vector<std::string>&
     std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return WaitForProgram(StartProgram(dir, env), seconds, closeAfter);
+}
+
+// The game run inside the test's own process from a folder copy: the copy becomes the working
+// folder and the kit starts fresh on the virtual clock; LeaveGameFolder puts all of it back and
+// removes the copy.
+inline void EnterGameFolder(const fs::path& dir, fs::path& old) {
+    old = fs::current_path();
+    fs::current_path(dir);
+    KitTestResetSystem();
+    KitTestUseVirtualClock(300000);
+}
+
+inline void LeaveGameFolder(const fs::path& dir, const fs::path& old) {
+    KitTestSetPumpHook(nullptr, nullptr);
+    KitTestClearInput();
+    KitTestResetSystem();
+    KitTestUseRealClock();
+    fs::current_path(old);
+    fs::remove_all(dir);
 }
 
 }  // namespace game_program

@@ -54,6 +54,13 @@ std::vector<uint8_t> SettingsWithARecord() {
 // Whether the tests can act as an ordinary user: only root can switch, and setpriv must be there.
 bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
 
+// A case that needs an ordinary user is passed over, and says so, where none can be run.
+bool SkippedWithoutNobody(bool asNobody, const char* what) {
+    if (!asNobody || CanRunAsNobody()) return false;
+    std::cout << "skipped as no ordinary user can be run: " << what << "\n";
+    return true;
+}
+
 void GiveToNobody(const fs::path& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         lchown(entry.path().c_str(), 65534, 65534);
@@ -142,10 +149,7 @@ TEST_F(PlayerFilesTest, AnUnreadableSettingsFileIsLeftAsItIsAndSaid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.asNobody && !CanRunAsNobody()) {
-            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
-            continue;
-        }
+        if (SkippedWithoutNobody(c.asNobody, c.what)) continue;
         fs::remove_all(Settings());
         if (c.asNobody) GiveToNobody(dir_);
         c.make(Settings());
@@ -336,10 +340,7 @@ TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.asNobody && !CanRunAsNobody()) {
-            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
-            continue;
-        }
+        if (SkippedWithoutNobody(c.asNobody, c.what)) continue;
         WriteBytes(Settings(), kept);
         c.block();
         RunResult run =
@@ -392,20 +393,10 @@ protected:
     void SetUp() override {
         dir_ = CopyGameFolder();
         ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-        KitTestResetSystem();
-        KitTestUseVirtualClock(300000);
+        EnterGameFolder(dir_, old_);
         WriteBytes(Settings(), SettingsWithARecord());
     }
-    void TearDown() override {
-        KitTestSetPumpHook(nullptr, nullptr);
-        KitTestClearInput();
-        KitTestResetSystem();
-        KitTestUseRealClock();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { LeaveGameFolder(dir_, old_); }
     fs::path Settings() const { return dir_ / "reconfig.cfg"; }
     fs::path dir_, old_;
 };

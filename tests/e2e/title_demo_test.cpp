@@ -15,6 +15,7 @@
 #include "base/replay_files.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
+#include "e2e/game_program_support.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
@@ -60,11 +61,7 @@ protected:
         for (const char* sub : {"dat", "se"})
             fs::copy(kGameDir / sub, dir_ / sub, fs::copy_options::recursive);
         fs::create_directories(dir_ / "replay");
-        old_ = fs::current_path();
-        fs::current_path(dir_);
-
-        KitTestResetSystem();
-        KitTestUseVirtualClock(300000);
+        game_program::EnterGameFolder(dir_, old_);
         for (int32_t& s : gSettings) s = 0;
         ResetSettingsToDefaults();
         gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
@@ -72,14 +69,7 @@ protected:
         ASSERT_EQ(SaveSettings(), SETTINGS_FILE_BYTES);
         settings_.assign(gSettings, gSettings + SETTINGS_WORDS);
     }
-    void TearDown() override {
-        KitTestSetPumpHook(nullptr, nullptr);
-        KitTestClearInput();
-        KitTestResetSystem();
-        KitTestUseRealClock();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { game_program::LeaveGameFolder(dir_, old_); }
 
     std::vector<int32_t> SavedSettings() {
         std::vector<uint8_t> bytes = ReadBytes(dir_ / "reconfig.cfg");
