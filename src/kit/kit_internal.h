@@ -53,10 +53,9 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // One running copy (kit_system.cpp): main takes the lock of the game's folder (the working folder)
-// before WinMain, and holds it until the process ends, through the restart. False when another
-// copy holds it.
+// before WinMain, and holds it by one descriptor until the process ends, through the restart,
+// whose new image finds that descriptor again. False when another copy holds it.
 bool KitTakeSingleCopyLock();
-constexpr const char* GAME_LOCK_FILE = "talsor61.lock";
 // Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
 extern volatile sig_atomic_t gKitCloseSignalled;
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
