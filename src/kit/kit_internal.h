@@ -32,6 +32,9 @@ bool KitWindowClosed();
 int KitVideoStart();
 void KitVideoStop();
 void* KitWindowHandle();  // SDL_Window*, or nullptr
+// Before anything is written: false, said on standard error, when no video driver was asked for
+// and no real display can be opened. SDL is left as it was found.
+bool KitCheckDisplay();
 
 // Files (kit_graph.cpp): a whole regular file of at most 256 MiB in memory, or false; the file
 // is closed before this returns, whatever happens.
