@@ -194,8 +194,8 @@ TEST_F(SingleCopyTest, WhateverStandsAtTheOldLockNameASecondCopyIsRefusedAndNoth
         std::set<std::string> names = r.names;
         names.insert("reconfig.cfg");
         EXPECT_EQ(Names(r.dir), names);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "made through the link";
     }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "made through the link";
 }
 
 // A game folder the player may enter and write but not read cannot be locked: the game is
