@@ -32,6 +32,9 @@ bool KitWindowClosed();
 int KitVideoStart();
 void KitVideoStop();
 void* KitWindowHandle();  // SDL_Window*, or nullptr
+// Before anything is written: false, said on standard error, when no video driver was asked for
+// and no real display can be opened. SDL is left as it was found.
+bool KitCheckDisplay();
 
 // Files (kit_graph.cpp): a whole regular file of at most 256 MiB in memory, or false; the file
 // is closed before this returns, whatever happens.
@@ -53,10 +56,9 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // One running copy (kit_system.cpp): main takes the lock of the game's folder (the working folder)
-// before WinMain, and holds it until the process ends, through the restart. False when another
-// copy holds it.
+// before WinMain, and holds it by one descriptor until the process ends, through the restart,
+// whose new image finds that descriptor again. False when another copy holds it.
 bool KitTakeSingleCopyLock();
-constexpr const char* GAME_LOCK_FILE = "talsor61.lock";
 // Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
 extern volatile sig_atomic_t gKitCloseSignalled;
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.

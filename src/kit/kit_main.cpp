@@ -47,11 +47,12 @@ void CloseOnEndingSignals() {
 
 }  // namespace
 
-// The lock is taken before WinMain, so a refused copy neither rewrites the settings file nor
-// opens a window.
+// The display is checked and the lock taken before WinMain, so a refused copy neither rewrites
+// the settings file nor opens a window.
 int main() {
     EnterTheGameFolder();
     CloseOnEndingSignals();
+    if (!KitCheckDisplay()) return 1;
     if (!KitTakeSingleCopyLock()) {
         fprintf(stderr, "QUENDRA: the game is already running from this folder\n");
         MessageBoxA(nullptr, "QUENDRA is already running from this folder.", "QUENDRA", MB_OK);

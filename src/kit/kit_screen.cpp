@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -324,6 +326,34 @@ void KitVideoStop() {
     gBits = 32;
     gVsyncWanted = true;
     gCursorVisible = true;
+}
+
+// Left to itself, SDL falls back to a driver that shows nothing when no display opens (a start
+// over ssh, from cron or a service): the game would run unseen, answer its first-run question
+// for nobody and hold its folder's lock. A driver asked for by name is the caller's choice.
+bool KitCheckDisplay() {
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    std::string reason;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+    } else {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) {
+            const char* x = getenv("DISPLAY");
+            const char* wayland = getenv("WAYLAND_DISPLAY");
+            if (x && *x)
+                reason = std::string(x) + " cannot be opened";
+            else if (wayland && *wayland)
+                reason = std::string(wayland) + " cannot be opened";
+            else
+                reason = "DISPLAY is not set";
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (reason.empty()) return true;
+    fprintf(stderr, "QUENDRA: no display: %s\n", reason.c_str());
+    return false;
 }
 
 void* KitWindowHandle() { return gWindow; }

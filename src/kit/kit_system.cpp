@@ -1,7 +1,9 @@
 // The kit's start and end, the message pump and window-close flag, waits, and the Windows calls
 // the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,28 +331,110 @@ UINT WinExec(const char* command, UINT show) {
 // ---------------------------------------------------------------------------------------------
 // One running copy
 
-// The lock is a POSIX record lock on "talsor61.lock" in the game's folder (the working folder by
-// now), so two copies of one game never save over each other whatever their environments, while
-// copies of the game in other folders run side by side. A record lock belongs to the process: the
-// restart, a new image of the same process, locks the file again and gets it at once, and no
-// other copy can take it in between. Its descriptor is therefore kept open and never closed (a
-// close of any descriptor of the file would let go of the lock) until the process ends.
-// A folder where the lock file cannot be made at all (a read-only install) does not keep the
-// player from playing; only a lock that another copy holds does.
+// The lock is a flock on the game's folder itself (the working folder by now), so two copies of
+// one game never save over each other whatever their environments, while copies of the game in
+// other folders run side by side. Nothing is made for it and nothing is opened by a name that a
+// link could stand at, so whatever stands beside the game (a file left by root, a folder, a link)
+// neither keeps a copy from locking nor gets written. Any copy that can read the folder takes it;
+// one that cannot open its folder at all plays unlocked and says so.
+//
+// A flock belongs to the open description, not to the process: the descriptor is opened without
+// close-on-exec, so the restart, a new image of the same process, inherits the description that
+// holds the lock and keeps it instead of opening another, and no other copy can come in between.
+// No close of another descriptor of the folder lets it go; it goes when the process ends.
+
+namespace {
+
+bool IsTheFolder(int fd, const struct stat& folder) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == folder.st_dev &&
+           st.st_ino == folder.st_ino;
+}
+
+// This process's number as /proc shows it, which is how it shows a lock's owner (in a container
+// it may differ from getpid()); 0 when unknown.
+long ProcPid() {
+    char number[32];
+    const ssize_t n = readlink("/proc/self", number, sizeof number - 1);
+    if (n <= 0) return 0;
+    number[n] = '\0';
+    return strtol(number, nullptr, 10);
+}
+
+// Whether the kernel reports, for this descriptor's own open description, a flock that this
+// process took. A description that a parent process locked and passed on (this program started
+// by a copy of the game, or by any launcher holding a lock on the folder) names that process.
+bool LockedByThisProcess(int fd, long pid) {
+    char name[64];
+    snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);
+    FILE* info = fopen(name, "re");
+    if (!info) return false;
+    bool ours = false;
+    char line[256];
+    while (fgets(line, sizeof line, info)) {
+        int index = 0;
+        long owner = 0;
+        char kind[16], mode[16], access[16];
+        if (sscanf(line, "lock: %d: %15s %15s %15s %ld", &index, kind, mode, access, &owner) == 5 &&
+            strcmp(kind, "FLOCK") == 0 && strcmp(access, "WRITE") == 0 && owner == pid)
+            ours = true;
+    }
+    fclose(info);
+    return ours;
+}
+
+// The descriptor by which this process already holds the folder's lock (after a restart, the one
+// the previous image left open), or -1.
+int HeldLockDescriptor() {
+    struct stat folder;
+    const long pid = ProcPid();
+    if (pid <= 0 || stat(".", &folder) != 0) return -1;
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return -1;
+    int held = -1;
+    while (const dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        const long number = strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number == dirfd(fds)) continue;
+        const int fd = static_cast<int>(number);
+        // Taking it again succeeds at once on the description that holds it.
+        if (IsTheFolder(fd, folder) && LockedByThisProcess(fd, pid) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            held = fd;
+            break;
+        }
+    }
+    closedir(fds);
+    return held;
+}
+
+void SayUnlocked(int error) {
+    fprintf(stderr,
+            "QUENDRA: the game's folder cannot be locked, so a second copy would not be kept "
+            "out: %s\n",
+            strerror(error));
+}
+
+}  // namespace
+
 bool KitTakeSingleCopyLock() {
-    if (gLockFd >= 0) return true;
-    const int fd = open(GAME_LOCK_FILE, O_RDWR | O_CREAT, 0644);
-    if (fd < 0) return true;
-    struct flock lock;
-    std::memset(&lock, 0, sizeof lock);
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_SETLK, &lock) == 0) {
+    const int held = HeldLockDescriptor();
+    if (held >= 0) {
+        gLockFd = held;
+        return true;
+    }
+    const int fd = open(".", O_RDONLY | O_DIRECTORY);  // kept open through the restart's exec
+    if (fd < 0) {
+        SayUnlocked(errno);
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         gLockFd = fd;
         return true;
     }
-    const bool held = errno == EACCES || errno == EAGAIN;
-    if (held) return false;  // the descriptor stays open: closing it drops nothing of ours
-    gLockFd = fd;
+    const int error = errno;
+    close(fd);  // it holds nothing
+    if (error == EWOULDBLOCK) return false;
+    SayUnlocked(error);
     return true;
 }

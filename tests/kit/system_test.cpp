@@ -1,6 +1,7 @@
 // The kit's system calls: the Windows calls over POSIX and SDL, the single running copy, the
 // window-close flag and the waits that pump.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -22,9 +23,37 @@ extern char** environ;
 
 namespace {
 
+// How many of this process's descriptors name the working folder or anything in it.
+int DescriptorsInTheFolder() {
+    const std::string folder = std::filesystem::current_path().string();
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (target == folder || target.rfind(folder + "/", 0) == 0) count++;
+    }
+    return count;
+}
+
 // Started again as "the second copy", this program only tries the lock and says how it went.
+// Started as a game that restarts n times, each new image of the process takes the lock as the
+// game's does; the last says how many descriptors of the folder the process holds and becomes
+// cat, another program, until its standard input ends.
 const bool gIsSecondCopy = [] {
     if (getenv("QUENDRA_TEST_SECOND_COPY")) _exit(KitTakeSingleCopyLock() ? 0 : 3);
+    if (const char* restarts = getenv("QUENDRA_TEST_RESTARTS")) {
+        if (!KitTakeSingleCopyLock()) _exit(3);
+        const int left = atoi(restarts);
+        if (left > 0) {
+            setenv("QUENDRA_TEST_RESTARTS", std::to_string(left - 1).c_str(), 1);
+            execl("/proc/self/exe", "restarted copy", static_cast<char*>(nullptr));
+            _exit(4);
+        }
+        printf("%d\n", DescriptorsInTheFolder());
+        fflush(stdout);
+        execl("/bin/cat", "cat", static_cast<char*>(nullptr));
+        _exit(5);
+    }
     return false;
 }();
 
@@ -231,9 +260,12 @@ bool SecondCopyStarts() {
 }
 
 // The lock stays with the process through EndKit, so the restart (a new image of the same
-// process) takes it again while no other copy can come in between.
+// process) takes it again while no other copy can come in between; taking it again keeps the
+// one descriptor, and closing any other descriptor of the folder or of a file in it (a replay
+// slot linked to whatever the lock stands on) lets nothing go.
 TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
     TempDir dir;
+    dir.File("reconfig.cfg", "settings");
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     ASSERT_TRUE(KitTakeSingleCopyLock());
@@ -245,7 +277,53 @@ TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
     }
     EndKit();
     EXPECT_FALSE(SecondCopyStarts()) << "after EndKit, before the restart's new image";
+    const int descriptors = DescriptorsInTheFolder();
     EXPECT_TRUE(KitTakeSingleCopyLock()) << "the same process takes it again";
+    EXPECT_EQ(DescriptorsInTheFolder(), descriptors) << "by another descriptor";
+
+    close(open(".", O_RDONLY | O_DIRECTORY));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        close(open(entry.path().c_str(), O_RDONLY));
+    EXPECT_FALSE(SecondCopyStarts()) << "after closes of other descriptors of the folder";
+    std::filesystem::current_path(cwd);
+}
+
+// Six restarts of a game, each a new image of the same process: every image holds the lock by
+// the one descriptor the first opened, another program that the process becomes still holds it,
+// and it goes only when the process ends.
+TEST(SingleCopy, TheLockIsHeldByOneDescriptorAcrossExecsUntilTheProcessEnds) {
+    TempDir dir;
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    int input[2], report[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+    pid_t game = 0;
+    {
+        ScopedEnv restarts("QUENDRA_TEST_RESTARTS", "6");
+        char name[] = "game";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(posix_spawn(&game, "/proc/self/exe", &actions, nullptr, argv, environ), 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(report[1]);
+    std::string said;
+    char c;
+    while (read(report[0], &c, 1) == 1 && c != '\n') said += c;
+    close(report[0]);
+    EXPECT_EQ(said, "1") << "descriptors of the folder after six restarts";
+    EXPECT_FALSE(SecondCopyStarts()) << "while the process runs another program";
+
+    close(input[1]);  // cat ends
+    int status = 0;
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(SecondCopyStarts()) << "once the process has ended";
     std::filesystem::current_path(cwd);
 }
 

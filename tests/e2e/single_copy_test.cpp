@@ -1,0 +1,458 @@
+// The two refusals at the real talsor61's start, as a player meets them: a second copy in the same
+// game folder whatever stands beside the game where the lock file once was, and a start with no
+// display; the lock kept by one descriptor through restarts on a desktop. Run as nobody under
+// setpriv where the tests can.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_program_support.h"
+
+// Last: Xlib's macros (None, Bool, Status ...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace game_program;
+
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                            "--clear-groups"};
+
+bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
+
+std::vector<std::string> AsNobodyWhenPossible() {
+    return CanRunAsNobody() ? kAsNobody : std::vector<std::string>{};
+}
+
+void GiveToNobody(const fs::path& dir) {
+    if (!CanRunAsNobody()) return;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        lchown(entry.path().c_str(), 65534, 65534);
+    chown(dir.c_str(), 65534, 65534);
+    chmod(dir.c_str(), 0755);
+}
+
+std::string ReadText(const fs::path& name) {
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Whether a process of the test's own could take the folder's lock now.
+bool LockIsFree(const fs::path& dir) {
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    close(fd);
+    return free;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+class SingleCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quendra_elsewhere_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        elsewhere_ = tmpl;
+        chmod(elsewhere_.c_str(), 0777);  // nobody could make a file here
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        for (const fs::path& dir : dirs_) fs::remove_all(dir);
+        fs::remove_all(elsewhere_);
+    }
+
+    fs::path NewGameFolder() {
+        fs::path dir = CopyGameFolder();
+        if (!dir.empty()) dirs_.push_back(dir);
+        return dir;
+    }
+    fs::path ErrorsOf(const std::string& run) const { return elsewhere_ / (run + ".err"); }
+
+    pid_t Launch(const fs::path& dir, const std::string& run, std::vector<std::string> env,
+                 std::vector<std::string> asUser = AsNobodyWhenPossible()) {
+        env.insert(env.end(), {"SDL_AUDIODRIVER=dummy", "QUENDRA_MESSAGEBOX_ANSWER=no"});
+        pid_t pid = StartProgram(dir, env, {.asUser = asUser, .stderrFile = ErrorsOf(run)});
+        running_.push_back(pid);
+        return pid;
+    }
+    RunResult Wait(pid_t pid, int seconds, int closeAfter) {
+        RunResult result = WaitForProgram(pid, seconds, closeAfter);
+        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
+        return result;
+    }
+
+    fs::path elsewhere_;
+    std::vector<fs::path> dirs_;
+    std::vector<pid_t> running_;
+};
+
+const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy"};
+
+// After one "sudo ./talsor61" the old lock file is root's 0644; a tool may leave a folder at its
+// name, or a player a link to somewhere else. None of them matters: the first copy locks its
+// folder, a second one is refused at once, and nothing beside the game is made, opened for
+// writing or changed.
+TEST_F(SingleCopyTest, WhateverStandsAtTheOldLockNameASecondCopyIsRefusedAndNothingIsMade) {
+    const fs::path target = elsewhere_ / "made by the lock";
+    struct Case {
+        const char* what;
+        bool asNobodyOnly;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"root's 0644 file left by sudo", true,
+         [](const fs::path& p) {
+             WriteBytes(p, {'1', '2', '\n'});
+             chown(p.c_str(), 0, 0);
+             chmod(p.c_str(), 0644);
+         }},
+        {"a folder", false, [](const fs::path& p) { fs::create_directory(p); }},
+        {"a link to a missing file elsewhere", false,
+         [&](const fs::path& p) { fs::create_symlink(target, p); }},
+    };
+    // Each case in a game folder of its own, side by side.
+    struct Running {
+        const Case* c;
+        fs::path dir;
+        pid_t first;
+        struct stat before;
+        std::set<std::string> names;
+    };
+    std::vector<Running> runs;
+    for (const Case& c : cases) {
+        if (c.asNobodyOnly && !CanRunAsNobody()) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        Running r{&c, NewGameFolder(), 0, {}, {}};
+        ASSERT_FALSE(r.dir.empty()) << "the game and its data have not been built";
+        GiveToNobody(r.dir);
+        c.make(r.dir / "talsor61.lock");
+        ASSERT_EQ(lstat((r.dir / "talsor61.lock").c_str(), &r.before), 0);
+        r.names = Names(r.dir);
+        r.first = Launch(r.dir, std::string(c.what) + " first", kHeadless);
+        runs.push_back(r);
+    }
+    for (Running& r : runs) {
+        SCOPED_TRACE(r.c->what);
+        // The first copy has its lock once it has saved its settings at the start.
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(r.dir / "reconfig.cfg"); }, 60));
+        const std::string second = std::string(r.c->what) + " second";
+        RunResult refused = Wait(Launch(r.dir, second, kHeadless), 30, -1);
+        EXPECT_TRUE(refused.finished) << "the second copy did not end by itself";
+        EXPECT_NE(refused.status, 0);
+        EXPECT_NE(ReadText(ErrorsOf(second)).find("already running"), std::string::npos)
+            << ReadText(ErrorsOf(second));
+
+        RunResult run = Wait(r.first, 60, 0);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadText(ErrorsOf(std::string(r.c->what) + " first")), "");
+        struct stat after;
+        ASSERT_EQ(lstat((r.dir / "talsor61.lock").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, r.before.st_ino);
+        EXPECT_EQ(after.st_mode, r.before.st_mode);
+        EXPECT_EQ(after.st_uid, r.before.st_uid);
+        EXPECT_EQ(after.st_size, r.before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, r.before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, r.before.st_mtim.tv_nsec);
+        if (S_ISDIR(after.st_mode)) {
+            EXPECT_TRUE(fs::is_empty(r.dir / "talsor61.lock"));
+        }
+        std::set<std::string> names = r.names;
+        names.insert("reconfig.cfg");
+        EXPECT_EQ(Names(r.dir), names);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "made through the link";
+}
+
+// A game folder the player may enter and write but not read cannot be locked: the game is
+// played all the same, and says that a second copy would not be kept out.
+TEST_F(SingleCopyTest, AFolderThatCannotBeReadIsPlayedUnlockedAndSaid) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
+    const fs::path dir = NewGameFolder();
+    ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
+    GiveToNobody(dir);
+    chmod(dir.c_str(), 0300);
+    RunResult run = Wait(Launch(dir, "unreadable", kHeadless), 60, 5);
+    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(ErrorsOf("unreadable")),
+              "QUENDRA: the game's folder cannot be locked, so a second copy would not be kept "
+              "out: Permission denied\n");
+    EXPECT_TRUE(fs::exists(dir / "reconfig.cfg")) << "the game was not played";
+}
+
+// A display number with no X server: neither its socket nor its lock file is there.
+int MissingDisplay() {
+    for (int n = 271;; n++)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return n;
+}
+
+// Started over ssh, from cron or a service, with no video driver asked for, the game says that
+// there is no display and ends with a failure at once: nothing is written (no first-run answer
+// for nobody), and its folder is not left locked. A driver asked for by name is used.
+TEST_F(SingleCopyTest, WithNoDisplayTheGameSaysSoAndWritesNothing) {
+    const std::string missing = ":" + std::to_string(MissingDisplay());
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        std::string said;  // empty: the game runs
+    } cases[] = {
+        {"DISPLAY unset", {}, "QUENDRA: no display: DISPLAY is not set\n"},
+        {"a display with nothing there",
+         {"DISPLAY=" + missing},
+         "QUENDRA: no display: " + missing + " cannot be opened\n"},
+        {"the offscreen driver asked for", {"SDL_VIDEODRIVER=offscreen"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = NewGameFolder();
+        ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
+        GiveToNobody(dir);
+        const std::set<std::string> names = Names(dir);
+        const bool runs = c.said.empty();
+        RunResult run = Wait(Launch(dir, c.what, c.env), 60, runs ? 5 : -1);
+        ASSERT_TRUE(run.finished) << "the game did not end by itself";
+        EXPECT_EQ(ReadText(ErrorsOf(c.what)), c.said);
+        if (runs) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(fs::exists(dir / "reconfig.cfg"));
+        } else {
+            EXPECT_NE(run.status, 0);
+            EXPECT_EQ(Names(dir), names) << "something was written";
+        }
+        EXPECT_TRUE(LockIsFree(dir));
+    }
+}
+
+// --- On a desktop --------------------------------------------------------------------------------
+
+bool Installed(const char* program) {
+    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keep = -1) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (keep >= 0) fcntl(keep, F_SETFD, 0);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// An X server of the test's own, on a display number it finds free itself, with a window manager.
+class SingleCopyDesktopTest : public SingleCopyTest {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+        SingleCopyTest::SetUp();
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                         "1920x1080x24", "-nolisten", "tcp"},
+                        "", ready[1]);
+        close(ready[1]);
+        pollfd wait = {ready[0], POLLIN, 0};
+        char number[16] = {};
+        const bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
+        close(ready[0]);
+        ASSERT_TRUE(up) << "no X server could be started";
+        display_ = ":" + std::to_string(atoi(number));
+        wm_ = Spawn({"openbox"}, display_);
+        ASSERT_TRUE(WaitFor([&] { return OnDisplay("xdotool get_num_desktops").has_value(); }, 20))
+            << "the window manager did not start";
+        x_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(x_, nullptr);
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        SingleCopyTest::TearDown();
+        Stop(wm_);
+        Stop(server_);
+    }
+
+    std::optional<std::string> OnDisplay(const std::string& command) {
+        FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
+        if (!pipe) return std::nullopt;
+        std::string out;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+    }
+
+    // The game's window, once shown.
+    std::string GameWindow(int seconds) {
+        std::string found;
+        WaitFor(
+            [&] {
+                auto ids = OnDisplay("xdotool search --onlyvisible --classname talsor61");
+                std::istringstream lines(ids.value_or(""));
+                for (std::string id; std::getline(lines, id);)
+                    if (OnDisplay("xdotool getwindowname " + id) == "QUENDRA\n") {
+                        found = id;
+                        return true;
+                    }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+
+    void Type(const std::string& window, const std::string& key) {
+        OnDisplay("xdotool windowactivate --sync " + window);
+        OnDisplay("xdotool keydown " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        OnDisplay("xdotool keyup " + key);
+    }
+
+    // The title is on the screen once the window shows over eight thousand colours (the loading
+    // picture and the logo have a few thousand at most); its fade-in passes before it takes keys.
+    bool WaitForTitle(const std::string& id) {
+        const bool shown = WaitFor(
+            [&] {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(x_, std::stoul(id), &a)) return false;
+                XImage* image =
+                    XGetImage(x_, std::stoul(id), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+                if (!image) return false;
+                std::set<unsigned long> colours;
+                for (int y = 0; y < a.height; y += 2)
+                    for (int x = 0; x < a.width; x += 2)
+                        colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+                XDestroyImage(image);
+                return colours.size() > 8000;
+            },
+            90);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return shown;
+    }
+
+    std::string display_;
+    pid_t server_ = 0, wm_ = 0;
+    Display* x_ = nullptr;
+};
+
+// A process's descriptors: how many there are, how many name the folder itself, and its sockets
+// (a restarted game holds new connections to the X server).
+struct Descriptors {
+    int all = 0;
+    int ofFolder = 0;
+    std::set<std::string> sockets;
+};
+Descriptors DescriptorsOf(pid_t pid, const fs::path& folder) {
+    Descriptors d;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const fs::path target = fs::read_symlink(fd.path(), error);
+        d.all++;
+        if (target == folder) d.ofFolder++;
+        if (target.string().rfind("socket:", 0) == 0) d.sockets.insert(target);
+    }
+    return d;
+}
+
+// Restarts from the configuration menu, each a new image of the same process: the process holds
+// the folder's lock through every one by the one descriptor, opens no other, and a second copy
+// is refused after them.
+TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
+    const fs::path dir = NewGameFolder();
+    ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
+    GiveToNobody(dir);
+    const pid_t game = Launch(dir, "game", {"DISPLAY=" + display_});
+    std::string window = GameWindow(60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    const Descriptors first = DescriptorsOf(game, dir);
+    EXPECT_EQ(first.ofFolder, 1);
+
+    constexpr int RESTARTS = 3;
+    for (int restart = 1; restart <= RESTARTS; restart++) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        // The title's configuration, down to the frame control, one step to the other value
+        // (timer, then vertical sync again, ...), out, and the restart.
+        for (const char* key : {"Up", "Up", "z"}) Type(window, key);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int i = 0; i < 6; i++) Type(window, "Down");
+        for (const char* key : {restart % 2 ? "Right" : "Left", "x", "z"}) Type(window, key);
+        const std::set<std::string> before = DescriptorsOf(game, dir).sockets;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::set<std::string> now = DescriptorsOf(game, dir).sockets;
+                for (const std::string& socket : before)
+                    if (now.count(socket)) return false;
+                return !now.empty();
+            },
+            60))
+            << "the game did not restart";
+        window = GameWindow(60);
+        ASSERT_FALSE(window.empty()) << "no window after the restart";
+        ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+        ASSERT_EQ(waitpid(game, nullptr, WNOHANG), 0) << "the game's process ended";
+    }
+    const Descriptors last = DescriptorsOf(game, dir);
+    EXPECT_EQ(last.ofFolder, 1);
+    EXPECT_EQ(last.all, first.all);
+
+    RunResult refused = Wait(Launch(dir, "second", kHeadless), 30, -1);
+    EXPECT_TRUE(refused.finished && refused.status != 0) << "a second copy ran beside the game";
+    RunResult run = Wait(game, 60, 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(ErrorsOf("game")), "");
+}
+
+}  // namespace
