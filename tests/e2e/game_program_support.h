@@ -163,3 +163,16 @@ inline void LeaveGameFolder(const fs::path& dir, const fs::path& old) {
 }
 
 }  // namespace game_program
+
+namespace game_program {
+
+// The temporary files a save of name left beside it: whatever starts with its name and ".tmp".
+inline int TemporaryFilesBeside(const fs::path& name) {
+    const std::string prefix = name.filename().string() + ".tmp";
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(name.parent_path()))
+        n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
+}  // namespace game_program
