@@ -44,7 +44,9 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
             what += "link to " + fs::read_symlink(e.path()).string();
         } else if (S_ISREG(st.st_mode)) {
             const Bytes bytes = ReadFile(e.path());
-            what += std::string(bytes.begin(), bytes.end());
+            what +=
+                std::to_string(bytes.size()) + " bytes, hash " +
+                std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
         }
         tree[e.path().lexically_relative(root).string()] = what;
     }

@@ -306,11 +306,13 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
         struct stat st;
         if (lstat(e.path().c_str(), &st) != 0) continue;
         std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " ";
-        if (S_ISLNK(st.st_mode))
+        if (S_ISLNK(st.st_mode)) {
             what += "link to " + fs::read_symlink(e.path()).string();
-        else if (S_ISREG(st.st_mode)) {
+        } else if (S_ISREG(st.st_mode)) {
             const Bytes bytes = ReadFile(e.path());
-            what += std::string(bytes.begin(), bytes.end());
+            what +=
+                std::to_string(bytes.size()) + " bytes, hash " +
+                std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
         }
         tree[e.path().lexically_relative(root).string()] = what;
     }
@@ -367,6 +369,8 @@ TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
         {"no replay folder, and a game folder the player may not write to", 0,
          [] { fs::remove_all("replay"); }, true, -1, "Permission denied"},
     };
+    const mode_t mask = umask(0);
+    umask(mask);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all("replay");
@@ -394,28 +398,21 @@ TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
 
         auto expected = before;
         if (c.saved >= 0) {
-            ASSERT_TRUE(ok) << said;
+            EXPECT_TRUE(ok) << said;
             EXPECT_EQ(saved, c.saved);
             EXPECT_EQ(said, "");
             EXPECT_EQ(LoadReplay(c.saved), 1) << "the saved replay loads";
             EXPECT_EQ(gReplayBuffer[REPLAY_HDR_SCORE], 5000);
-            if (!before.count("replay")) expected["replay"] = Tree(".").at("replay");
-            expected[SlotName(c.saved)] = Tree(".").at(SlotName(c.saved));
-            struct stat st;
-            ASSERT_EQ(lstat(SlotName(c.saved).c_str(), &st), 0);
+            auto now = Tree(".");
+            if (!before.count("replay")) expected["replay"] = now["replay"];
+            expected[SlotName(c.saved)] = now[SlotName(c.saved)];
+            struct stat st {};
+            EXPECT_EQ(lstat(SlotName(c.saved).c_str(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(
-                st.st_mode & 0777, 0666u &
-                                       ~[] {
-                                           const mode_t m = umask(0);
-                                           umask(m);
-                                           return m;
-                                       }())
-                << "made as the player's other files are";
+            EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "made as the player's other files are";
         } else {
             EXPECT_FALSE(ok);
-            ASSERT_NE(why, nullptr);
-            EXPECT_STREQ(why, c.why);
+            EXPECT_STREQ(why ? why : "no reason", c.why);
             EXPECT_EQ(said, SlotName(c.offered).insert(0, "QUENDRA: ") +
                                 " could not be saved: " + c.why + "\n");
         }

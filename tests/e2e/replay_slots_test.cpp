@@ -365,7 +365,8 @@ TEST_F(ReplaySlotsTest, AReplayGoesOnlyWhereNothingStandsAndWhatFailsIsTold) {
             }
         }
         if (c.check) c.check(folders_);
-        for (const auto& e : fs::directory_iterator(folders_.game / "replay"))
+        std::error_code noFolder;
+        for (const auto& e : fs::directory_iterator(folders_.game / "replay", noFolder))
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
                 << "left behind: " << e.path();
     }

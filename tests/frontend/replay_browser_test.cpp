@@ -583,7 +583,7 @@ TEST_F(ReplayBrowserTest, AFailedDeleteIsToldAndAnUnreadableReplayIsNamedOnce) {
         EXPECT_EQ(result, 0) << "left with cancel";
         EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), 4) << "built twice";
         const std::string line = "QUENDRA: " + SlotFile(c.unreadable) + " cannot be played: ";
-        ASSERT_NE(said.find(line + c.reason + "\n"), std::string::npos) << said;
+        EXPECT_NE(said.find(line + c.reason + "\n"), std::string::npos) << said;
         EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
         std::vector<std::string> boxes;
         for (const KitCall& call : calls)

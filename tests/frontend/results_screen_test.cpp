@@ -624,7 +624,7 @@ TEST_F(ResultsScreenSaveTest, YesKeepsTheReplayInASlotFreeAtThatMomentOrTellsWhy
             EXPECT_TRUE(boxes_.empty()) << boxes_.front();
             EXPECT_EQ(ReadNumber(frames_.back(), 510, 420, 2), c.shownAfter);
             EXPECT_NE(FindBitmapText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
-            ASSERT_EQ(LoadReplay(c.shownAfter), 1) << "the replay is where the screen says";
+            EXPECT_EQ(LoadReplay(c.shownAfter), 1) << "the replay is where the screen says";
             EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), 1000);
         } else {
             EXPECT_EQ(boxes_, std::vector<std::string>{c.told});
@@ -634,7 +634,7 @@ TEST_F(ResultsScreenSaveTest, YesKeepsTheReplayInASlotFreeAtThatMomentOrTellsWhy
         }
         struct stat after {};
         if (placed.st_ino != 0) {
-            ASSERT_EQ(lstat(slot0.c_str(), &after), 0);
+            EXPECT_EQ(lstat(slot0.c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, placed.st_ino) << "slot 00 was replaced";
             EXPECT_EQ(after.st_size, placed.st_size) << "slot 00 was written over";
         }
