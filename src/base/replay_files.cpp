@@ -2,10 +2,15 @@
 // words, and read back, checked, into the buffer.
 #include "base/replay_files.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/kit.h"
+#include "base/player_files.h"
 #include "base/regular_file.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
@@ -91,30 +96,65 @@ void NameReplayFile(char* name, int slot) {
     std::snprintf(name, FILE_NAME_CHARS, REPLAY_FILE_FORMAT, slot);
 }
 
-}  // namespace
+// A reason kept past the next strerror, for the caller to show.
+char gReason[128];
 
-bool SaveReplay(int slot) {
-    if (!SlotInRange(slot)) return false;
-    char name[FILE_NAME_CHARS];
-    NameReplayFile(name, slot);
-    if (gReplayOverflow) {
-        SayFileProblem(name, "was not saved", "the game was longer than a replay can hold");
-        return false;
-    }
-    // Counted before the append: a marker on the buffer's last word wraps the cursor to 0, and the
-    // file is then the whole buffer rather than nothing.
-    const int words = gReplayCursor + 1;
-    AppendReplayWord(REPLAY_END_MARKER);  // over the game's last frame word, a fade frame
-    gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
-    for (int w = 0; w < words; w++) WriteWord(gFileImage + w * WORD_BYTES, gReplayBuffer[w]);
-    return WriteWholeFile(name, gFileImage, words * WORD_BYTES) != -1;
+const char* KeepReason(const char* why) {
+    std::snprintf(gReason, sizeof gReason, "%s", why);
+    return gReason;
 }
 
-bool DeleteReplay(int slot) {
+// The file image published into the slot, or into the next slot free at that moment (round to the
+// first); nullptr once it is there, else the reason it is not.
+const char* PublishReplay(int slot, int bytes, int* savedSlot) {
+    if (mkdir(REPLAY_FOLDER, 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+    char names[REPLAY_FILE_SLOTS][FILE_NAME_CHARS];
+    const char* order[REPLAY_FILE_SLOTS];
+    for (int i = 0; i < REPLAY_FILE_SLOTS; i++) {
+        NameReplayFile(names[i], (slot + i) % REPLAY_FILE_SLOTS);
+        order[i] = names[i];
+    }
+    const int taken = PublishNewFile(order, REPLAY_FILE_SLOTS, gFileImage, bytes);
+    if (taken < 0) return errno == EEXIST ? "every replay slot is in use" : std::strerror(errno);
+    if (savedSlot) *savedSlot = (slot + taken) % REPLAY_FILE_SLOTS;
+    return nullptr;
+}
+
+}  // namespace
+
+bool SaveReplay(int slot, int* savedSlot, const char** why) {
     if (!SlotInRange(slot)) return false;
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    return std::remove(name) == 0;
+    const char* problem = nullptr;
+    if (gReplayOverflow) {
+        problem = "the game was longer than a replay can hold";
+    } else {
+        // Counted before the append: a marker on the buffer's last word wraps the cursor to 0, and
+        // the file is then the whole buffer rather than nothing.
+        const int words = gReplayCursor + 1;
+        AppendReplayWord(REPLAY_END_MARKER);  // over the game's last frame word, a fade frame
+        gReplayBuffer[REPLAY_HDR_BYTE_SIZE] = words * WORD_BYTES;
+        for (int w = 0; w < words; w++) WriteWord(gFileImage + w * WORD_BYTES, gReplayBuffer[w]);
+        problem = PublishReplay(slot, words * WORD_BYTES, savedSlot);
+        if (!problem) return true;
+    }
+    problem = KeepReason(problem);
+    SayFileProblem(name, "could not be saved", problem);
+    if (why) *why = problem;
+    return false;
+}
+
+bool DeleteReplay(int slot, const char** why) {
+    if (!SlotInRange(slot)) return false;
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    if (std::remove(name) == 0) return true;
+    if (errno == ENOENT) return false;  // nothing there to keep
+    const char* problem = KeepReason(std::strerror(errno));
+    SayFileProblem(name, "could not be deleted", problem);
+    if (why) *why = problem;
+    return false;
 }
 
 int GetFileLength(const char* name) {
@@ -149,7 +189,15 @@ int LoadReplay(int slot) {
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
     const char* why = nullptr;
-    return LoadReplayFile(name, &why);
+    const int loaded = LoadReplayFile(name, &why);
+    // A free slot is no problem. Anything else under a slot's name is the player's, and the list
+    // that leaves it out is built again after each deletion: its fault is said once a run.
+    static bool said[REPLAY_FILE_SLOTS];
+    if (loaded < 0 && !said[slot] && !NothingStandsAt(name)) {
+        said[slot] = true;
+        SayFileProblem(name, "cannot be played", why);
+    }
+    return loaded;
 }
 
 int LoadDemo(int n) {

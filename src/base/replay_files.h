@@ -4,16 +4,24 @@
 
 constexpr int REPLAY_FILE_SLOTS = 100;
 constexpr int DEMO_REPLAYS = 2;
-constexpr const char* REPLAY_FILE_FORMAT = "replay/qndrpy%02d.rpy";  // the folder must exist
+constexpr const char* REPLAY_FOLDER = "replay";  // made by the first save that finds it missing
+constexpr const char* REPLAY_FILE_FORMAT = "replay/qndrpy%02d.rpy";
 constexpr const char* DEMO_FILE_FORMAT = "dat/qnddemo%01d.rpy";
 
-// Adds the end marker and writes the recording; false when it overflowed or was not written.
-bool SaveReplay(int slot);
-bool DeleteReplay(int slot);          // false when there was nothing to remove
+// Adds the end marker and writes the recording into the slot, or, when something has come to
+// stand under the slot's name since it was found free, into the next free one after it (round to
+// the first); nothing standing under a slot's name is ever replaced or written through. True with
+// the slot it took in savedSlot; false when it overflowed or was not written, said on standard
+// error and the reason in why.
+bool SaveReplay(int slot, int* savedSlot = nullptr, const char** why = nullptr);
+// False when nothing was removed: a free slot (why untouched), or a file that could not be
+// removed, said on standard error and the reason in why.
+bool DeleteReplay(int slot, const char** why = nullptr);
 int GetFileLength(const char* name);  // bytes (low 32 bits), or -1 when it cannot be opened
 // The slot's file size, or -1 when the file does not open: -1 marks a free slot.
 int GetReplayFileSize(int slot);
 // 1 when a replay was loaded into the buffer, else -1; a refused file leaves the buffer as
-// ResetReplayBuffer made it.
+// ResetReplayBuffer made it. Whatever stands in a slot and is refused is said on standard error
+// with the reason, once a run for each slot.
 int LoadReplay(int slot);
 int LoadDemo(int n);

@@ -1,5 +1,5 @@
 // The settings array, its scrambled file "reconfig.cfg" (each slot XORed with a keystream from
-// the shared generator, the seed in the clear in slot 25), whole-file writing and the play clocks.
+// the shared generator, the seed in the clear in slot 25) and the play clocks.
 #include "base/settings.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/kit.h"
+#include "base/player_files.h"
 #include "base/regular_file.h"
 #include "base/wrapping.h"
 
@@ -217,70 +218,6 @@ int LoadSettings() {
     }
     SaveSettings();
     return SETTINGS_FILE_BYTES;
-}
-
-// Follows a chain of links from name to the file they lead to, so that a settings file kept
-// elsewhere through a link is replaced there and the link stays. A name that is no link (or that
-// does not exist) is its own end.
-static bool FollowLinks(const char* name, char* path, size_t size) {
-    constexpr int MAX_LINKS = 40;
-    if (snprintf(path, size, "%s", name) >= static_cast<int>(size)) return false;
-    for (int hop = 0; hop < MAX_LINKS; hop++) {
-        char target[4096];
-        const ssize_t n = readlink(path, target, sizeof target - 1);
-        if (n < 0) return true;
-        target[n] = '\0';
-        const char* slash = strrchr(path, '/');
-        const int folder = target[0] == '/' || !slash ? 0 : static_cast<int>(slash - path) + 1;
-        char joined[4096];
-        if (snprintf(joined, sizeof joined, "%.*s%s", folder, path, target) >=
-                static_cast<int>(sizeof joined) ||
-            snprintf(path, size, "%s", joined) >= static_cast<int>(size))
-            return false;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// Writes the block into a temporary file beside path and renames it over path; errno tells why
-// when it fails.
-static bool ReplaceWhole(const char* path, const void* data, int size) {
-    char tempName[4096 + 8];
-    if (snprintf(tempName, sizeof tempName, "%s.tmp", path) >= static_cast<int>(sizeof tempName)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    remove(tempName);  // a stale temporary file, perhaps read-only, from an interrupted save
-    errno = 0;
-    FILE* f = fopen(tempName, "wb");
-    if (!f) return false;
-    // The file keeps the permissions it had: a file kept private stays private.
-    struct stat old;
-    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(fileno(f), old.st_mode & 07777);
-    bool whole = fwrite(data, static_cast<size_t>(size), 1, f) == 1 || size == 0;
-    whole = fflush(f) == 0 && whole;
-    whole = fsync(fileno(f)) == 0 && whole;
-    whole = fclose(f) == 0 && whole;
-    if (whole && rename(tempName, path) == 0) return true;
-    const int error = errno != 0 ? errno : EIO;
-    remove(tempName);
-    errno = error;
-    return false;
-}
-
-// The block goes to a temporary file beside the target, which replaces the target only once it
-// was written, flushed and closed whole: a full disk or a failed write leaves the old file (the
-// settings with every record, or a saved replay) as it was. A failure is said with its reason.
-int WriteWholeFile(const char* name, const void* data, int size) {
-    if (!name || !data || size < 0) return -1;
-    SetFileAttributesA(name, FILE_ATTRIBUTE_NORMAL);
-    char path[4096];
-    errno = 0;
-    if (FollowLinks(name, path, sizeof path) && ReplaceWhole(path, data, size)) return size;
-    const int error = errno != 0 ? errno : EIO;
-    SayFileProblem(name, "could not be saved", strerror(error));
-    errno = error;
-    return -1;
 }
 
 // 0 means "no play stretch", so a stretch that starts as the clock reads exactly 0 is taken to

@@ -1,8 +1,10 @@
 // The settings array (options, key assignment, progress, play clocks, record tables, practice
-// best scores), its scrambled file "reconfig.cfg", whole-file writing and the play clocks.
+// best scores), its scrambled file "reconfig.cfg" and the play clocks.
 #pragma once
 
 #include <cstdint>
+
+#include "base/player_files.h"  // SaveSettings gives WriteWholeFile's result
 
 constexpr int SETTINGS_WORDS = 160;
 constexpr int SETTINGS_FILE_BYTES = SETTINGS_WORDS * 4;
@@ -102,8 +104,5 @@ extern int gSettingsSaveError;
 // 640, or -1 when the player cancelled the first-run question or when the file is there but
 // cannot be read (the game then ends and leaves it as it is).
 int LoadSettings();
-// size, or -1 (said on standard error, the reason in errno) when the file could not be written
-// whole; the old file survives a failed write. A link is written through to the file it names.
-int WriteWholeFile(const char* name, const void* data, int size);
 void StartPlayClock();
 void UpdatePlayClocks();

@@ -1,6 +1,7 @@
 // The records screen behind the title: the record tables of the three difficulties and the list
 // of saved replays, with each replay's details, its deletion and its playback from a chosen area.
 #include <cstdint>
+#include <cstdio>
 
 #include "base/draw.h"
 #include "base/frame_pacing.h"
@@ -206,10 +207,21 @@ static void PlayFromArea(const Browser& b) {
     RunGame(b.areaCursor, flags);  // a closed window shows at the browser's own next pump
 }
 
+// A replay that stays although the player said YES is told in a box, naming the file and why.
+static void DeleteReplayOrSayWhyNot(int slot) {
+    const char* why = nullptr;
+    if (DeleteReplay(slot, &why) || !why) return;  // gone, or already gone
+    char name[32];
+    snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    char text[512];
+    snprintf(text, sizeof text, "The replay %s could not be deleted (%s).", name, why);
+    MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
+}
+
 static void ConfirmInDetails(Browser& b) {
     if (b.deleteSelected && b.confirming) {
         if (b.answer == CHOICE_YES) {
-            DeleteReplay(sReplayList[b.cursor].slot);
+            DeleteReplayOrSayWhyNot(sReplayList[b.cursor].slot);
             b.listLoaded = false;  // rebuilt from the files, whatever the removal did
             CloseDetails(b);
         } else if (b.answer == CHOICE_NO) {

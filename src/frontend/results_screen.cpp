@@ -1,6 +1,7 @@
 // The results screen that ends a played game (its entry in the record table, or the practice best
 // score, and the offer to save its replay) and the record table of one difficulty with the clocks.
 #include <cstdint>
+#include <cstdio>
 
 #include "base/draw.h"
 #include "base/frame_pacing.h"
@@ -201,13 +202,33 @@ static void EnterRecord(Results& r) {
 // ---------------------------------------------------------------------------------------------
 // The screen
 
+// The player chose to keep the replay: one box says that it was not, naming the file and why.
+static void TellReplayNotKept(int slot, const char* why) {
+    char name[32];
+    snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    char text[512];
+    snprintf(text, sizeof text, "The replay of this game was not kept: %s could not be saved (%s).",
+             name, why ? why : "no reason was given");
+    MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
+}
+
 static void SaveChosenReplay(Results& r) {
     SetReplayWord(REPLAY_HDR_DATE, r.date);
     SetReplayWord(REPLAY_HDR_SCORE, r.score);
     SetReplayWord(REPLAY_HDR_DIFFICULTY, r.difficulty);
     SetReplayWord(REPLAY_HDR_INFO, r.info);
     SetReplayWord(REPLAY_HDR_SUSHI, r.sushi);
-    r.saved = SaveReplay(r.freeSlot);  // it writes the size word itself, after its end marker
+    int slot = r.freeSlot;
+    const char* why = nullptr;
+    // It writes the size word itself, after its end marker.
+    r.saved = SaveReplay(r.freeSlot, &slot, &why);
+    // The slot offered is the first free one when the screen opened; when something has come to
+    // stand there while the question waited, the replay goes to the next free slot, and the name
+    // shown with "COMPLETED" is the one it was saved under, so the player finds it there.
+    if (r.saved)
+        r.freeSlot = slot;
+    else
+        TellReplayNotKept(r.freeSlot, why);
 }
 
 static void HandleResultsInput(Results& r) {
@@ -265,7 +286,8 @@ static void DrawTableResult(const Results& r) {
     ResetBrightness();
 }
 
-// A save that failed keeps the question on screen while the screen fades out: no message.
+// A save that failed keeps the question on screen while the screen fades out, as after NO; the
+// player was told in a box.
 static void DrawSaveOffer(const Results& r) {
     DrawText(400, 400, "RECORD REPLAY");
     SetDrawBrightness(255, 127, 127);

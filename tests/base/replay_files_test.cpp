@@ -1,15 +1,19 @@
 // Replay and demo files on real files in a temporary working folder: save, load, delete, slot
-// sizes, the end marker and size word, overflow, and files that must be refused.
+// sizes, the end marker and size word, overflow, files that must be refused, a save that finds its
+// slot taken or cannot be made, and the reasons said.
 #include "base/replay_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,12 +185,6 @@ TEST_F(ReplayFiles, EndMarkerOnTheLastWordSavesTheWholeBuffer) {
     EXPECT_EQ(LoadReplay(99), 1);
 }
 
-TEST_F(ReplayFiles, SaveFailsWithoutTheReplayFolder) {
-    fs::remove("replay");
-    RecordGame(2);
-    EXPECT_FALSE(SaveReplay(1));
-}
-
 TEST_F(ReplayFiles, SlotsOutsideTheHundredAreRefused) {
     RecordGame(2);
     EXPECT_FALSE(SaveReplay(100));
@@ -288,6 +286,191 @@ TEST_F(ReplayFiles, DemosLoadFromTheDataFolder) {
     EXPECT_EQ(LoadDemo(0), 1);
     EXPECT_EQ(gReplayBuffer[29], REPLAY_END_MARKER);
     EXPECT_EQ(LoadDemo(1), -1) << "missing";
+}
+
+// ---------------------------------------------------------------------------------------------
+// A save that finds its slot taken, a save that cannot be made, and the reasons said
+
+std::string SlotName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    return name;
+}
+
+// Everything under the folder as it stands: what each name is (a file and its bytes, a link and
+// where it leads, a folder) and which inode it is, so that a file replaced by another of the same
+// bytes shows too.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) != 0) continue;
+        std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " ";
+        if (S_ISLNK(st.st_mode)) {
+            what += "link to " + fs::read_symlink(e.path()).string();
+        } else if (S_ISREG(st.st_mode)) {
+            const Bytes bytes = ReadFile(e.path());
+            what +=
+                std::to_string(bytes.size()) + " bytes, hash " +
+                std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
+        }
+        tree[e.path().lexically_relative(root).string()] = what;
+    }
+    return tree;
+}
+
+// Acts as an ordinary user for the time of one call, where the test runs as root.
+bool AsNobody(const std::function<void()>& act) {
+    if (geteuid() != 0) return false;
+    if (setegid(65534) != 0 || seteuid(65534) != 0) return false;
+    act();
+    EXPECT_EQ(seteuid(0), 0);
+    EXPECT_EQ(setegid(0), 0);
+    return true;
+}
+
+// The slot is found free when the results screen opens; what stands under its name by the time
+// the player says YES is never replaced or written through, and the replay goes to the next free
+// slot (round to the first). A save that cannot be made at all leaves everything as it was and
+// says why.
+TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
+    const auto fillAllBut = [](int free) {
+        for (int s = 0; s < REPLAY_FILE_SLOTS; s++)
+            if (s != free) WriteFile(SlotName(s), {'u', 's', 'e', 'd'});
+    };
+    struct Case {
+        const char* what;
+        int offered;  // the slot found free, before `after` ran
+        std::function<void()> after;
+        bool asNobody;
+        int saved;        // the slot the replay lands in, -1 for none
+        const char* why;  // said for a save that fails
+    } cases[] = {
+        {"a file copied into the slot after it was picked", 0,
+         [] {
+             WriteFile(SlotName(0), {'m', 'i', 'n', 'e'});
+         },
+         false, 1, nullptr},
+        {"a link to a file outside the game's folders", 0,
+         [] {
+             WriteFile("outside.bin", {'k', 'e', 'p', 't'});
+             fs::create_symlink("../outside.bin", SlotName(0));
+         },
+         false, 1, nullptr},
+        {"a link that leads nowhere", 0, [] { fs::create_symlink("../gone.rpy", SlotName(0)); },
+         false, 1, nullptr},
+        {"a folder", 0, [] { fs::create_directory(SlotName(0)); }, false, 1, nullptr},
+        {"no replay folder: it is made", 0, [] { fs::remove_all("replay"); }, false, 0, nullptr},
+        {"the offered slot and every later one taken: round to the first free", 40,
+         [&] { fillAllBut(7); }, false, 7, nullptr},
+        {"all 100 slots used", 0, [&] { fillAllBut(-1); }, false, -1,
+         "every replay slot is in use"},
+        {"a replay folder the player may not write to", 0, [] {}, true, -1, "Permission denied"},
+        {"no replay folder, and a game folder the player may not write to", 0,
+         [] { fs::remove_all("replay"); }, true, -1, "Permission denied"},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("replay");
+        fs::remove("outside.bin");
+        fs::create_directory("replay");
+        chmod(".", 0755);  // root's, as are the game's folders on a shared install
+        ASSERT_EQ(GetReplayFileSize(c.offered), -1);
+        c.after();
+        RecordGame(5);
+        const auto before = Tree(".");
+        int saved = -1;
+        const char* why = nullptr;
+        bool ok = false;
+        testing::internal::CaptureStderr();
+        if (c.asNobody) {
+            if (!AsNobody([&] { ok = SaveReplay(c.offered, &saved, &why); })) {
+                testing::internal::GetCapturedStderr();
+                std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+                continue;
+            }
+        } else {
+            ok = SaveReplay(c.offered, &saved, &why);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        auto expected = before;
+        if (c.saved >= 0) {
+            EXPECT_TRUE(ok) << said;
+            EXPECT_EQ(saved, c.saved);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(LoadReplay(c.saved), 1) << "the saved replay loads";
+            EXPECT_EQ(gReplayBuffer[REPLAY_HDR_SCORE], 5000);
+            auto now = Tree(".");
+            if (!before.count("replay")) expected["replay"] = now["replay"];
+            expected[SlotName(c.saved)] = now[SlotName(c.saved)];
+            struct stat st {};
+            EXPECT_EQ(lstat(SlotName(c.saved).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "made as the player's other files are";
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_STREQ(why ? why : "no reason", c.why);
+            EXPECT_EQ(said, SlotName(c.offered).insert(0, "QUENDRA: ") +
+                                " could not be saved: " + c.why + "\n");
+        }
+        EXPECT_EQ(Tree("."), expected) << "something of the player's was changed, or a temporary "
+                                          "file was left";
+    }
+}
+
+// Deleting: a free slot is nothing to say; a replay the player may not remove is said with why.
+TEST_F(ReplayFiles, ADeleteThatFailsSaysWhy) {
+    const char* why = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DeleteReplay(4, &why));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(why, nullptr);
+
+    WriteFile(SlotName(4), GoodReplay(30));
+    chmod(".", 0755);
+    bool deleted = true;
+    testing::internal::CaptureStderr();
+    if (!AsNobody([&] { deleted = DeleteReplay(4, &why); })) {
+        testing::internal::GetCapturedStderr();
+        GTEST_SKIP() << "no ordinary user can be run";
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(deleted);
+    ASSERT_NE(why, nullptr);
+    EXPECT_STREQ(why, "Permission denied");
+    EXPECT_EQ(said, "QUENDRA: replay/qndrpy04.rpy could not be deleted: Permission denied\n");
+    EXPECT_EQ(ReadFile(SlotName(4)), GoodReplay(30));
+}
+
+// What stands in a slot and does not load is the player's: named once a run with the reason; a
+// free slot is said nothing of.
+TEST_F(ReplayFiles, AReplayThatDoesNotLoadIsNamedOnceWithTheReason) {
+    struct Case {
+        int slot;  // each its own: what was said stays said for the run
+        std::function<void(const std::string&)> make;
+        const char* reason;  // nullptr: nothing is said
+    } cases[] = {
+        {30, [](const std::string& n) { WriteFile(n, Prefix(GoodReplay(16), 40)); },
+         "it is not a replay of this game, or it is damaged"},
+        {31, [](const std::string& n) { fs::create_directory(n); }, "it is a folder"},
+        {32, [](const std::string& n) { fs::create_symlink("../gone.rpy", n); },
+         "No such file or directory"},
+        {33, [](const std::string&) {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        c.make(SlotName(c.slot));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadReplay(c.slot), -1);
+        EXPECT_EQ(LoadReplay(c.slot), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.reason ? "QUENDRA: " + SlotName(c.slot) +
+                                       " cannot be played: " + c.reason + "\n"
+                                 : "");
+    }
 }
 
 }  // namespace

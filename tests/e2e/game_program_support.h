@@ -163,3 +163,62 @@ inline void LeaveGameFolder(const fs::path& dir, const fs::path& old) {
 }
 
 }  // namespace game_program
+
+namespace game_program {
+
+// The temporary files a save of name left beside it: whatever starts with its name and ".tmp".
+inline int TemporaryFilesBeside(const fs::path& name) {
+    const std::string prefix = name.filename().string() + ".tmp";
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(name.parent_path()))
+        n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
+}  // namespace game_program
+
+namespace game_program {
+
+// The game's own code, WinMain and all, run by this test program in a process of its own that is
+// started as a player starts the game (how.asUser, from how.workDir or the folder copy, standard
+// error to how.stderrFile), for sessions that need the kit's scripted input: a copy of the test
+// program is put into the folder copy, where any user may run it, and only the tests the filter
+// names run in it; its own report goes where the game's standard error goes. The environment is
+// the game's own, as StartProgram gives it.
+inline pid_t StartTestSession(const fs::path& dir, const std::string& filter,
+                              std::vector<std::string> env, const Start& how = {}) {
+    const fs::path program = dir / "test_session";
+    std::error_code error;
+    fs::copy_file("/proc/self/exe", program, fs::copy_options::overwrite_existing, error);
+    if (error) return -1;
+    fs::permissions(program,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    error);
+    env.insert(env.end(),
+               {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> command = how.asUser;
+    command.insert(command.end(), {program.string(), "--gtest_filter=" + filter});
+    std::vector<char*> argv;
+    for (std::string& c : command) argv.push_back(c.data());
+    argv.push_back(nullptr);
+    const fs::path from = how.workDir.empty() ? dir : how.workDir;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(from.c_str()) != 0) _exit(120);
+        if (!how.stderrFile.empty()) {
+            FILE* err = fopen(how.stderrFile.c_str(), "w");
+            if (!err || dup2(fileno(err), 2) < 0 || dup2(fileno(err), 1) < 0) _exit(122);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(121);
+    }
+    return pid;
+}
+
+}  // namespace game_program

@@ -166,7 +166,7 @@ TEST_F(PlayerFilesTest, AnUnreadableSettingsFileIsLeftAsItIsAndSaid) {
             chmod(Settings().c_str(), 0600);
             EXPECT_EQ(ReadBytes(Settings()), kept) << "the records were written over";
         }
-        EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
+        EXPECT_EQ(TemporaryFilesBeside(Settings()), 0);
     }
 }
 
@@ -190,8 +190,8 @@ TEST_F(PlayerFilesTest, ALinkedSettingsFileIsWrittenThroughAndKeepsItsPermission
     struct stat st;
     ASSERT_EQ(stat(kept.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0400u) << "permissions changed through the link";
-    EXPECT_FALSE(fs::exists(elsewhere_ / "kept.cfg.tmp"));
-    EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
+    EXPECT_EQ(TemporaryFilesBeside(kept), 0);
+    EXPECT_EQ(TemporaryFilesBeside(Settings()), 0);
 }
 
 // A log-out, a kill or Ctrl+C ends the program as a closed window does: it ends well and saves
@@ -325,12 +325,13 @@ TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
         std::function<void()> block;
         const char* reason;
     } cases[] = {
-        {"a folder in the way of the temporary file", false,
+        {"kept elsewhere under a name that leaves no room for a temporary name beside it", false,
          [&] {
-             fs::create_directory(dir_ / "reconfig.cfg.tmp");
-             WriteBytes(dir_ / "reconfig.cfg.tmp/something", {1});
+             const fs::path longName = elsewhere_ / std::string(250, 'k');
+             fs::rename(Settings(), longName);
+             fs::create_symlink(longName, Settings());
          },
-         "Is a directory"},
+         "File name too long"},
         {"a read-only game folder", true,
          [&] {
              GiveToNobody(dir_);
@@ -352,7 +353,7 @@ TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
                   std::string::npos)
             << said;
         EXPECT_EQ(ReadBytes(Settings()), kept);
-        fs::remove_all(dir_ / "reconfig.cfg.tmp");
+        fs::remove(Settings());
         chown(dir_.c_str(), 0, 0);
     }
 }
@@ -446,8 +447,9 @@ TEST_F(SessionEndTest, AGamesPlayTimeIsKeptWhenTheWindowIsClosedAtTheTitle) {
 
 // A save at the end that fails tells the player, once, that this session's records were not kept.
 TEST_F(SessionEndTest, ASettingsSaveThatFailsAtTheEndIsToldOnce) {
-    fs::create_directory("reconfig.cfg.tmp");
-    WriteBytes("reconfig.cfg.tmp/in the way", {1});
+    // Kept under a name that leaves no room for a temporary name beside it.
+    fs::rename("reconfig.cfg", std::string(250, 'k'));
+    fs::create_symlink(std::string(250, 'k'), "reconfig.cfg");
     KitTestSetInputScript(std::vector<int>(200, 0));
     struct Close {
         int at;
@@ -468,7 +470,7 @@ TEST_F(SessionEndTest, ASettingsSaveThatFailsAtTheEndIsToldOnce) {
         if (c.name == "MessageBoxA") boxes.push_back(c.text);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("were not kept"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("Is a directory"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("File name too long"), std::string::npos) << boxes[0];
 }
 
 }  // namespace

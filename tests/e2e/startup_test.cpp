@@ -96,7 +96,7 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
     expected[SETTING_SCRAMBLE_SEED] = 0;
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg"), expected);
     ExpectSheetsDisguisedAndUnchanged();
-    EXPECT_FALSE(fs::exists(dir_ / "reconfig.cfg.tmp"));
+    EXPECT_EQ(TemporaryFilesBeside(dir_ / "reconfig.cfg"), 0);
 }
 
 // Without a settings file the game asks the first-run question; a damaged file is replaced by a

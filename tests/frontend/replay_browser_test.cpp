@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -525,6 +526,77 @@ TEST_F(ReplayBrowserTest, AWindowClosedWhileTheListIsBuiltEndsTheBrowser) {
     EXPECT_EQ(Run(OpenList().Idle(100)), -1);
     EXPECT_EQ(CountBitmapText(frames_, 40, 96, "NO REPLAY FILE"), 0);
     EXPECT_LT(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 8 + 3 + 2 + 50));
+}
+
+// A replay that stays although the player said YES is told in a box with the file and why; one
+// that cannot be read is named on standard error, once however often the list is built.
+TEST_F(ReplayBrowserTest, AFailedDeleteIsToldAndAnUnreadableReplayIsNamedOnce) {
+    struct Case {
+        const char* what;
+        int unreadable, deleted;  // slots; each case its own, as what was said stays said
+        bool asPlayer;
+        std::function<void(const std::string&)> spoil;
+        const char* reason;  // said of the unreadable slot
+        const char* told;    // the box of the delete, nullptr when it worked
+    } cases[] = {
+        {"as root: a damaged replay, and a replay deleted", 61, 64, false,
+         [](const std::string& name) { std::ofstream(name) << "garbage"; },
+         "it is not a replay of this game, or it is damaged", nullptr},
+        {"as the player: root's private replay, in root's folder", 71, 74, true,
+         [](const std::string& name) {
+             WriteReplay(71);
+             chmod(name.c_str(), 0600);
+         },
+         "Permission denied",
+         "The replay replay/qndrpy74.rpy could not be deleted (Permission denied)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asPlayer && geteuid() != 0) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        c.spoil(SlotFile(c.unreadable));
+        WriteReplay(c.deleted);
+        chmod(".", 0755);
+        // The only row's details, DELETE, the question, YES, confirm; the list is built again.
+        Script s = OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Idle(2);
+        s.Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES).Presses(RAW_BREAK, 2);
+        s.Idle(40);
+        driver_.script = s.words;
+        KitTestSetMessageBoxAnswer(IDOK);
+        KitTestTakeCalls();
+        testing::internal::CaptureStderr();
+        if (c.asPlayer) {
+            ASSERT_EQ(setegid(65534), 0);
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        const int result = Drive(driver_, 0, RunReplayBrowser);
+        if (c.asPlayer) {
+            ASSERT_EQ(seteuid(0), 0);
+            ASSERT_EQ(setegid(0), 0);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<KitCall> calls = KitTestTakeCalls();
+        frames_ = SplitFrames(calls);
+
+        EXPECT_EQ(result, 0) << "left with cancel";
+        EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), 4) << "built twice";
+        const std::string line = "QUENDRA: " + SlotFile(c.unreadable) + " cannot be played: ";
+        EXPECT_NE(said.find(line + c.reason + "\n"), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
+        std::vector<std::string> boxes;
+        for (const KitCall& call : calls)
+            if (call.name == "MessageBoxA") boxes.push_back(call.text);
+        if (c.told) {
+            EXPECT_EQ(boxes, std::vector<std::string>{c.told});
+            EXPECT_GT(GetReplayFileSize(c.deleted), 0) << "the replay is still there";
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            EXPECT_EQ(GetReplayFileSize(c.deleted), -1);
+        }
+        NextCase();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

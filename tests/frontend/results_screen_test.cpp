@@ -449,21 +449,20 @@ TEST_F(ResultsScreenTest, WithNoReplayToKeepThereIsNoOfferAndConfirmOrCancelLeav
     }
 }
 
-// The folder is only found missing by the write: the question stays through the fade-out, no
-// "COMPLETED", and nothing else is lost.
-TEST_F(ResultsScreenTest, WithoutAReplayFolderYesWritesNothingAndTheRecordStands) {
+// A copy of the game made by a tool that drops empty folders: the first save makes the folder.
+TEST_F(ResultsScreenTest, WithoutAReplayFolderYesMakesItAndSavesIntoTheFirstSlot) {
     fs::remove("replay");
     FillTable(1, {900});
     EndGame({.difficulty = 1, .score = 1000});
 
     EXPECT_EQ(Run(ChooseAndConfirm(RAW_INPUT_LEFT)), 0);
 
-    EXPECT_TRUE(fs::is_empty("."));
+    EXPECT_EQ(ReadNumber(frames_.front(), 510, 420, 2), 0);
+    EXPECT_EQ(LoadReplay(0), 1);
+    EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), 1000);
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000);
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
-    EXPECT_EQ(CountBitmapText(frames_, 440, 440, "COMPLETED"), 0);
-    EXPECT_NE(FindBitmapText(frames_.back(), 400, 440, "YES"), nullptr)
-        << "the question stays while it fades";
+    EXPECT_NE(FindBitmapText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
     EXPECT_EQ(frames_.size(), static_cast<size_t>(FADE_IN_FRAMES + 2 + 2 + 32));
 }
 
@@ -516,6 +515,134 @@ TEST_F(ResultsScreenTest, YesNeverPutsAReplayOverAnythingThatStandsUnderTheSlots
         EXPECT_EQ(after.st_ino, before.st_ino) << "something was put in its place";
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_TRUE(fs::exists("replay/qndrpy01.rpy")) << "the replay went to the next slot";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replay saved into whatever slot is free when YES is confirmed, or the player told why not
+
+// What the screen showed and asked while something else happened to the files.
+class ResultsScreenSaveTest : public ResultsScreenTest {
+protected:
+    struct During {
+        int at;  // the pump at which act runs
+        std::function<void()> act;
+        int closeAt;
+    };
+    static void OnPump(int pump, void* user) {
+        During& d = *static_cast<During*>(user);
+        if (pump == d.at && d.act) d.act();
+        if (pump >= d.closeAt) KitTestRequestClose();
+    }
+
+    // The screen under the script, act run at the pump given; the message boxes it showed are
+    // kept in boxes_.
+    int RunWhile(const Script& s, int at, std::function<void()> act) {
+        KitTestTakeCalls();
+        KitTestSetMessageBoxAnswer(IDOK);
+        KitTestSetInputScript(s.words);
+        During d{at, std::move(act), static_cast<int>(s.words.size()) + RESULTS_GRACE_PUMPS};
+        KitTestSetPumpHook(OnPump, &d);
+        const int result = RunResultsScreen();
+        KitTestSetPumpHook(nullptr, nullptr);
+        const std::vector<KitCall> calls = KitTestTakeCalls();
+        boxes_.clear();
+        for (const KitCall& c : calls)
+            if (c.name == "MessageBoxA") boxes_.push_back(c.text);
+        frames_ = SplitFrames(calls);
+        return result;
+    }
+
+    std::vector<std::string> boxes_;
+};
+
+// Slot 00 is offered; between YES and its confirm something comes to stand there, or the folder
+// cannot be written. The screen fades to the title as after any save; a replay that was kept
+// shows the name it was kept under, one that was not is told in one box with the file and why.
+TEST_F(ResultsScreenSaveTest, YesKeepsTheReplayInASlotFreeAtThatMomentOrTellsWhyNot) {
+    const fs::path slot0 = "replay/qndrpy00.rpy";
+    struct Case {
+        const char* what;
+        std::function<void()> whileAsked;
+        bool asPlayer;     // run as an ordinary user, to whom root's folder is not writable
+        int shownAfter;    // the slot shown with "COMPLETED", -1 when the save failed
+        const char* told;  // the box, when the save failed
+    } cases[] = {
+        {"nothing happens", [] {}, false, 0, nullptr},
+        {"a file is copied into slot 00", [&] { Touch(slot0); }, false, 1, nullptr},
+        {"a link to a file outside is put at slot 00",
+         [&] {
+             Touch("outside.bin");
+             fs::create_symlink("../outside.bin", slot0);
+         },
+         false, 1, nullptr},
+        {"every slot is filled",
+         [] {
+             for (int s = 0; s < REPLAY_FILE_SLOTS; s++) {
+                 char name[32];
+                 std::snprintf(name, sizeof name, REPLAY_FILE_FORMAT, s);
+                 Touch(name);
+             }
+         },
+         false, -1,
+         "The replay of this game was not kept: replay/qndrpy00.rpy could not be saved (every "
+         "replay slot is in use)."},
+        {"the replay folder is root's", [] {}, true, -1,
+         "The replay of this game was not kept: replay/qndrpy00.rpy could not be saved "
+         "(Permission denied)."},
+    };
+    const int confirmPump = FADE_IN_FRAMES + 2 + 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillTable(1, {900});
+        EndGame({.difficulty = 1, .score = 1000});
+        if (c.asPlayer && geteuid() != 0) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        if (c.asPlayer) {
+            chmod(".", 0755);
+            ASSERT_EQ(setegid(65534), 0);
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        struct stat placed {};
+        const int result = RunWhile(ChooseAndConfirm(RAW_INPUT_LEFT), confirmPump - 1, [&] {
+            c.whileAsked();
+            lstat(slot0.c_str(), &placed);
+        });
+        if (c.asPlayer) {
+            ASSERT_EQ(seteuid(0), 0);
+            ASSERT_EQ(setegid(0), 0);
+        }
+
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(frames_.size(), static_cast<size_t>(confirmPump + 32))
+            << "32 frames of fade-out from the confirm, whatever the save did";
+        EXPECT_EQ(ReadNumber(frames_.front(), 510, 420, 2), 0) << "slot 00 is offered";
+        EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000) << "the record stands";
+        if (c.shownAfter >= 0) {
+            EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+            EXPECT_EQ(ReadNumber(frames_.back(), 510, 420, 2), c.shownAfter);
+            EXPECT_NE(FindBitmapText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
+            EXPECT_EQ(LoadReplay(c.shownAfter), 1) << "the replay is where the screen says";
+            EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), 1000);
+        } else {
+            EXPECT_EQ(boxes_, std::vector<std::string>{c.told});
+            EXPECT_EQ(CountBitmapText(frames_, 440, 440, "COMPLETED"), 0);
+            EXPECT_NE(FindBitmapText(frames_.back(), 400, 440, "YES"), nullptr)
+                << "the question stays while it fades";
+        }
+        struct stat after {};
+        if (placed.st_ino != 0) {
+            EXPECT_EQ(lstat(slot0.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, placed.st_ino) << "slot 00 was replaced";
+            EXPECT_EQ(after.st_size, placed.st_size) << "slot 00 was written over";
+        }
+        if (fs::exists("outside.bin")) {
+            EXPECT_EQ(ReadBytes("outside.bin"), (std::vector<uint8_t>{'u', 's', 'e', 'd'}))
+                << "the file the link names was written through";
+        }
+        NextCase();
     }
 }
 

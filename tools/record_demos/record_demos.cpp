@@ -213,13 +213,15 @@ bool MakeDemo(int n, const fs::path& gameDir, const fs::path& scratch) {
     FillHeader(plan);
 
     fs::current_path(scratch);
-    if (!SaveReplay(0)) {
+    std::error_code error;
+    fs::remove(scratch / "replay/qndrpy00.rpy", error);  // a save never replaces the last demo
+    int slot = -1;
+    if (!SaveReplay(0, &slot) || slot != 0) {
         std::fprintf(stderr, "record_demos: cannot write %s\n", (scratch / "replay").c_str());
         return false;
     }
     char name[32];
     std::snprintf(name, sizeof name, DEMO_FILE_FORMAT, n);
-    std::error_code error;
     fs::copy_file(scratch / "replay/qndrpy00.rpy", gameDir / name,
                   fs::copy_options::overwrite_existing, error);
     if (error) {
