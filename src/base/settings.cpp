@@ -116,22 +116,31 @@ static void RepairSettingRanges() {
     }
 }
 
+// The keystream is drawn from the shared generator, whose state is kept around it: a save in the
+// middle of an area (the configuration menu opened from the pause menu) must leave the game's
+// sequence where it was, or the rest of the area would no longer play back from its replay.
+static RandomState sGameRandomState;
+
 void ScrambleSettingsForSave() {
     int32_t seed = GetTimeMilliseconds(0);
     // A clock reading of 0 or less would read back as plain settings; fold it into 1..2^31-1.
     seed &= 0x7FFFFFFF;
     if (seed == 0) seed = 1;
+    GetRandomState(&sGameRandomState);
     SeedRandom(seed);
     for (int i = 0; i < SETTINGS_WORDS; i++)
         gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
+    SetRandomState(&sGameRandomState);
     gSettingsFileImage[SETTING_SCRAMBLE_SEED] = seed;
 }
 
 void UnscrambleSettings() {
     int32_t seed = gSettings[SETTING_SCRAMBLE_SEED];
     if (seed <= 0) return;
+    GetRandomState(&sGameRandomState);
     SeedRandom(seed);
     for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] ^= GetRandom(KEYSTREAM_BOUND);
+    SetRandomState(&sGameRandomState);
     gSettings[SETTING_SCRAMBLE_SEED] = 0;
 }
 

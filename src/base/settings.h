@@ -94,7 +94,7 @@ extern int32_t gLastClockTime;  // time of the last UpdatePlayClocks
 int GetSetting(int n);  // the caller keeps n in 0..159
 void SetSetting(int n, int value);
 void ResetSettingsToDefaults();
-void ScrambleSettingsForSave();  // reseeds the shared random generator from the clock
+void ScrambleSettingsForSave();  // leaves the shared random generator as it was
 void UnscrambleSettings();
 int SaveSettings();  // WriteWholeFile's result
 // 0 when the last SaveSettings wrote the file, else the errno that kept it from being written.

@@ -55,6 +55,19 @@ void SeedRandom(int seed) {
     Seed(static_cast<uint32_t>(seed));
 }
 
+void GetRandomState(RandomState* out) {
+    KitLog("GetRandomState", {});
+    static_assert(sizeof out->words == sizeof gMt);
+    for (int i = 0; i < N; i++) out->words[i] = gMt[i];
+    out->index = gMti;
+}
+
+void SetRandomState(const RandomState* state) {
+    KitLog("SetRandomState", {});
+    for (int i = 0; i < N; i++) gMt[i] = state->words[i];
+    gMti = state->index;
+}
+
 int GetRandom(int bound) {
     uint64_t out = Next();
     int r =

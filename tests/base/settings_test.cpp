@@ -153,6 +153,35 @@ TEST_F(SettingsFileTest, EverySaveTakesAFreshPositiveSeedFromTheClock) {
     EXPECT_NE(files[0], files[1]);
 }
 
+// The keystream is drawn from the shared generator seeded from the clock, as it always was (the
+// same clock reading gives the same file), but a save or a load in the middle of a game leaves
+// the game's sequence where it was: the draws after it are those of an untouched generator.
+TEST_F(SettingsFileTest, SavingAndLoadingLeaveTheGamesRandomSequenceWhereItWas) {
+    KitTestSetClockStep(0);
+    KitTestUseVirtualClock(1000);
+    SeedRandom(77);
+    for (int i = 0; i < 3; i++) GetRandom(-1);
+    std::vector<int> untouched;
+    for (int i = 0; i < 700; i++) untouched.push_back(GetRandom(-1));
+
+    SeedRandom(77);
+    for (int i = 0; i < 3; i++) GetRandom(-1);
+    ASSERT_EQ(SaveSettings(), 640);
+    const std::vector<uint8_t> file = ReadBytes("reconfig.cfg");
+    ASSERT_EQ(LoadSettings(), 640);
+    for (int i = 0; i < 700; i++) ASSERT_EQ(GetRandom(-1), untouched[i]) << "draw " << i;
+
+    // All slots 0: the file holds the keystream of seed 1000 itself, and the seed.
+    const std::pair<int, uint32_t> words[] = {{0, 0x0a41ed3a},
+                                              {1, 0x09e9251f},
+                                              {2, 0x02701989},
+                                              {3, 0x0927daa5},
+                                              {SETTING_SCRAMBLE_SEED, 1000},
+                                              {159, 0x0eaaa599}};
+    for (auto [slot, value] : words)
+        EXPECT_EQ(static_cast<uint32_t>(WordAt(file, slot)), value) << "slot " << slot;
+}
+
 TEST_F(SettingsFileTest, FileWithSeedZeroLoadsAsPlainSettingsAndIsSavedScrambled) {
     std::vector<int32_t> plain = FullSettings();
     plain[SETTING_SCRAMBLE_SEED] = 0;
