@@ -178,14 +178,22 @@ static void FillMissingSlots(int words) {
 }
 
 // Reads the file's first 640 bytes into gSettings (a longer file's tail is ignored) and
-// unscrambles them; see FillMissingSlots and RepairSettingRanges for damaged files.
-static void ReadSettingsFile(FILE* f) {
+// unscrambles them; see FillMissingSlots and RepairSettingRanges for damaged files. A read that
+// fails part-way (a failing disk, a network share) is no short file: it gives false with errno
+// saying why, and gSettings is left as it was.
+static bool ReadSettingsFile(FILE* f) {
+    errno = 0;
     size_t got = fread(sFileBytes, 1, SETTINGS_FILE_BYTES, f);
+    if (ferror(f)) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
     int words = static_cast<int>(got / 4);
     for (int i = 0; i < words; i++) gSettings[i] = GetWord(sFileBytes + 4 * i);
     UnscrambleSettings();
     FillMissingSlots(words);
     RepairSettingRanges();
+    return true;
 }
 
 static int AskFirstRunQuestion() {
@@ -194,9 +202,9 @@ static int AskFirstRunQuestion() {
 }
 
 // A settings file that is there but cannot be read holds the player's records all the same:
-// taking it for a first run would save defaults over them. The game leaves it and ends.
-static void RefuseUnreadableSettings() {
-    const char* why = WhyNotReadable(SETTINGS_FILE_NAME);
+// taking it for a first run, or the part read for the whole, would save defaults over them. The
+// game leaves it and ends.
+static void RefuseUnreadableSettings(const char* why) {
     SayFileProblem(SETTINGS_FILE_NAME, "cannot be read, so the game leaves it as it is and ends",
                    why);
     char text[512];
@@ -207,23 +215,32 @@ static void RefuseUnreadableSettings() {
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
 }
 
+int LoadSettingsFrom(FILE* f) {
+    const bool read = ReadSettingsFile(f);
+    const int error = errno;
+    fclose(f);
+    if (!read) {
+        RefuseUnreadableSettings(strerror(error));
+        return -1;
+    }
+    SaveSettings();
+    return SETTINGS_FILE_BYTES;
+}
+
 int LoadSettings() {
     FILE* f = OpenRegularFile(SETTINGS_FILE_NAME, "rb");
-    if (f) {
-        ReadSettingsFile(f);
-        fclose(f);
-    } else if (struct stat st; stat(SETTINGS_FILE_NAME, &st) == 0 || errno != ENOENT) {
-        RefuseUnreadableSettings();
+    if (f) return LoadSettingsFrom(f);
+    if (struct stat st; stat(SETTINGS_FILE_NAME, &st) == 0 || errno != ENOENT) {
+        RefuseUnreadableSettings(WhyNotReadable(SETTINGS_FILE_NAME));
         return -1;
-    } else {
-        int answer = AskFirstRunQuestion();
-        if (answer == IDCANCEL) {
-            PostQuitMessage(0);
-            return -1;
-        }
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = answer == IDNO ? SCREEN_MODE_WINDOW : SCREEN_MODE_FULL;
     }
+    int answer = AskFirstRunQuestion();
+    if (answer == IDCANCEL) {
+        PostQuitMessage(0);
+        return -1;
+    }
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = answer == IDNO ? SCREEN_MODE_WINDOW : SCREEN_MODE_FULL;
     SaveSettings();
     return SETTINGS_FILE_BYTES;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 constexpr int SETTINGS_WORDS = 160;
 constexpr int SETTINGS_FILE_BYTES = SETTINGS_WORDS * 4;
@@ -102,6 +103,9 @@ extern int gSettingsSaveError;
 // 640, or -1 when the player cancelled the first-run question or when the file is there but
 // cannot be read (the game then ends and leaves it as it is).
 int LoadSettings();
+// LoadSettings once "reconfig.cfg" is open: reads it from the stream, which it closes, and saves.
+// -1 when the read fails, said as for a file that cannot be opened, the file left as it is.
+int LoadSettingsFrom(FILE* f);
 // size, or -1 (said on standard error, the reason in errno) when the file could not be written
 // whole; the old file survives a failed write. A link is written through to the file it names.
 int WriteWholeFile(const char* name, const void* data, int size);

@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +387,74 @@ TEST_F(SettingsFileTest, WriteWholeFileReplacesTheTargetOnlyWhenWrittenWhole) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"target.bin"});
+}
+
+// A stream that gives the first bytes of a file and then fails, as a dying disk or a network
+// share does, or ends there, as a short file does.
+struct PartRead {
+    std::vector<uint8_t> bytes;
+    size_t given;
+    bool fails;
+    size_t at = 0;
+};
+
+ssize_t ReadPart(void* cookie, char* out, size_t size) {
+    PartRead& r = *static_cast<PartRead*>(cookie);
+    if (r.at >= r.given) {
+        if (!r.fails) return 0;
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min(size, r.given - r.at);
+    std::memcpy(out, r.bytes.data() + r.at, n);
+    r.at += n;
+    return static_cast<ssize_t>(n);
+}
+
+// A read that fails part-way is not a short file: the part read must not be taken for the
+// whole and saved over the records. It is said with the reason and the file is left.
+TEST_F(SettingsFileTest, AReadThatFailsPartWayLeavesTheFileAsItIsAndSaysWhy) {
+    SetAll(FullSettings());
+    gSettings[SETTING_RECORDS] = 12345;
+    gSettings[SETTING_PLAYTIME] = 3600000;
+    ASSERT_EQ(SaveSettings(), 640);
+    const std::vector<uint8_t> kept = ReadBytes("reconfig.cfg");
+    struct Case {
+        const char* what;
+        bool fails;
+        int result;
+    } cases[] = {{"the read fails after 64 bytes", true, -1},
+                 {"the file ends after 64 bytes", false, 640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("reconfig.cfg", kept);
+        std::memset(gSettings, 0, sizeof gSettings);
+        PartRead part{kept, 64, c.fails};
+        FILE* f = fopencookie(&part, "rb", {ReadPart, nullptr, nullptr, nullptr});
+        ASSERT_NE(f, nullptr);
+        KitTestLogCalls(true);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadSettingsFrom(f), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> boxes;
+        for (const KitCall& k : KitTestTakeCalls())
+            if (k.name == "MessageBoxA") boxes.push_back(k.text);
+        KitTestLogCalls(false);
+        if (!c.fails) {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        EXPECT_NE(said.find("reconfig.cfg cannot be read"), std::string::npos) << said;
+        EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Input/output error"), std::string::npos) << boxes[0];
+        EXPECT_EQ(ReadBytes("reconfig.cfg"), kept) << "the records were written over";
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("."))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"reconfig.cfg"});
+    }
 }
 
 // The working folder vanished under the game: the save fails, the settings stay in memory and
