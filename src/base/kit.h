@@ -124,8 +124,9 @@ void SeedRandom(int seed);
 int GetRandom(int bound);  // 0..bound, one generator output per call
 // The generator's whole state. Draws made between taking it and putting it back (the settings
 // file's keystream) leave the game's sequence exactly where it was.
+constexpr int RANDOM_STATE_WORDS = 624;
 struct RandomState {
-    uint32_t words[624];
+    uint32_t words[RANDOM_STATE_WORDS];
     int index;
 };
 void GetRandomState(RandomState* out);

@@ -51,11 +51,10 @@ static void RunTitleLoop() {
     while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
 }
 
-// Every end keeps what this session changed in memory (records, progress, the clocks brought up
-// to this moment), whether the exit was chosen, the window was closed, the program was told to
-// end at some screen or the configuration asked for a restart: the saves made before (the
-// title's, the configuration's) hold the clocks only as far as their last update. When the
-// settings could not be kept, the player is told why, once.
+// Every end, the exit, a closed window, a signal or a restart alike, keeps what this session
+// changed in memory: records, progress and the clocks brought up to this moment (the title's and
+// the configuration's own saves hold them only as far as their last update). When the settings
+// could not be kept, the player is told why, once.
 static void KeepTheSession() {
     UpdatePlayClocks();
     SaveSettings();

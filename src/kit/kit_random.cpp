@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int N = 624;
+constexpr int N = RANDOM_STATE_WORDS;
 constexpr int M = 397;
 constexpr uint32_t MATRIX_A = 0x9908b0dfu;
 constexpr uint32_t UPPER_MASK = 0x80000000u;
@@ -57,7 +57,6 @@ void SeedRandom(int seed) {
 
 void GetRandomState(RandomState* out) {
     KitLog("GetRandomState", {});
-    static_assert(sizeof out->words == sizeof gMt);
     for (int i = 0; i < N; i++) out->words[i] = gMt[i];
     out->index = gMti;
 }
