@@ -223,21 +223,33 @@ TEST_F(PlayerFilesTest, EndingSignalsCloseTheGameAndItSavesAtTheEnd) {
 // The time a session spent reaches the clocks that its end saves: a player who only sat at the
 // title and logged out still has those seconds in TOTALTIME, once, no more than really passed.
 TEST_F(PlayerFilesTest, ASessionEndedByASignalKeepsItsTimeInTheClock) {
+    constexpr int AT_THE_TITLE_MS = 3000;
     WriteBytes(Settings(), SettingsWithARecord());
+    const int32_t writtenSeed = WordAt(ReadBytes(Settings()), SETTING_SCRAMBLE_SEED);
     Start how;
     if (CanRunAsNobody()) {
         GiveToNobody(dir_);
         how.asUser = kAsNobody;
     }
     const auto started = std::chrono::steady_clock::now();
-    RunResult run = Wait(Launch("at the title", how), 4);
+    const pid_t pid = Launch("at the title", how);
+    // The start-up save (a new seed) comes just before the clocks start.
+    const auto startupSaved = [&] {
+        const std::vector<uint8_t> bytes = ReadBytes(Settings());
+        return bytes.size() == 640 && WordAt(bytes, SETTING_SCRAMBLE_SEED) != writtenSeed;
+    };
+    for (int i = 0; i < 1000 && !startupSaved(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(startupSaved()) << "the game did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(AT_THE_TITLE_MS));
+    RunResult run = Wait(pid, 0);
     const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::steady_clock::now() - started)
                          .count();
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
-    EXPECT_GE(saved[SETTING_TOTALTIME], 2500) << "the seconds at the title were lost";
+    EXPECT_GE(saved[SETTING_TOTALTIME], AT_THE_TITLE_MS - 1000) << "the time was lost";
     EXPECT_LE(saved[SETTING_TOTALTIME], ran) << "more time than passed";
     EXPECT_EQ(saved[SETTING_PLAYTIME], PLAY_TIME) << "no game was played";
     EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
