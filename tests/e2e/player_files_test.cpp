@@ -593,13 +593,16 @@ TEST_F(SessionEndTest, ARecordShownAsEnteredOutlivesAKill) {
     }
     ASSERT_GT(pid, 0);
     int status = 0;
+    pid_t ended = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (ended == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+    ASSERT_EQ(ended, pid) << "the game hung";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the game never showed the record (status " << status << ")";
     const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
