@@ -122,6 +122,15 @@ int WaitMilliseconds(int milliseconds);  // pumps window messages while it waits
 int GetLocalDateTime(KitDate* out);
 void SeedRandom(int seed);
 int GetRandom(int bound);  // 0..bound, one generator output per call
+// The generator's whole state. Draws made between taking it and putting it back (the settings
+// file's keystream) leave the game's sequence exactly where it was.
+constexpr int RANDOM_STATE_WORDS = 624;
+struct RandomState {
+    uint32_t words[RANDOM_STATE_WORDS];
+    int index;
+};
+void GetRandomState(RandomState* out);
+void SetRandomState(const RandomState* state);
 
 // ---------------------------------------------------------------------------------------------
 // Operating-system calls, in the manner of the Windows API the game was written against

@@ -117,22 +117,31 @@ static void RepairSettingRanges() {
     }
 }
 
+// The keystream is drawn from the shared generator, whose state is kept around it: a save in the
+// middle of an area (the configuration menu opened from the pause menu) must leave the game's
+// sequence where it was, or the rest of the area would no longer play back from its replay.
+static RandomState sGameRandomState;
+
 void ScrambleSettingsForSave() {
     int32_t seed = GetTimeMilliseconds(0);
     // A clock reading of 0 or less would read back as plain settings; fold it into 1..2^31-1.
     seed &= 0x7FFFFFFF;
     if (seed == 0) seed = 1;
+    GetRandomState(&sGameRandomState);
     SeedRandom(seed);
     for (int i = 0; i < SETTINGS_WORDS; i++)
         gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
+    SetRandomState(&sGameRandomState);
     gSettingsFileImage[SETTING_SCRAMBLE_SEED] = seed;
 }
 
 void UnscrambleSettings() {
     int32_t seed = gSettings[SETTING_SCRAMBLE_SEED];
     if (seed <= 0) return;
+    GetRandomState(&sGameRandomState);
     SeedRandom(seed);
     for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] ^= GetRandom(KEYSTREAM_BOUND);
+    SetRandomState(&sGameRandomState);
     gSettings[SETTING_SCRAMBLE_SEED] = 0;
 }
 
@@ -170,14 +179,22 @@ static void FillMissingSlots(int words) {
 }
 
 // Reads the file's first 640 bytes into gSettings (a longer file's tail is ignored) and
-// unscrambles them; see FillMissingSlots and RepairSettingRanges for damaged files.
-static void ReadSettingsFile(FILE* f) {
+// unscrambles them; see FillMissingSlots and RepairSettingRanges for damaged files. A read that
+// fails part-way (a failing disk, a network share) is no short file: it gives false with errno
+// saying why, and gSettings is left as it was.
+static bool ReadSettingsFile(FILE* f) {
+    errno = 0;
     size_t got = fread(sFileBytes, 1, SETTINGS_FILE_BYTES, f);
+    if (ferror(f)) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
     int words = static_cast<int>(got / 4);
     for (int i = 0; i < words; i++) gSettings[i] = GetWord(sFileBytes + 4 * i);
     UnscrambleSettings();
     FillMissingSlots(words);
     RepairSettingRanges();
+    return true;
 }
 
 static int AskFirstRunQuestion() {
@@ -186,9 +203,9 @@ static int AskFirstRunQuestion() {
 }
 
 // A settings file that is there but cannot be read holds the player's records all the same:
-// taking it for a first run would save defaults over them. The game leaves it and ends.
-static void RefuseUnreadableSettings() {
-    const char* why = WhyNotReadable(SETTINGS_FILE_NAME);
+// taking it for a first run, or the part read for the whole, would save defaults over them. The
+// game leaves it and ends.
+static void RefuseUnreadableSettings(const char* why) {
     SayFileProblem(SETTINGS_FILE_NAME, "cannot be read, so the game leaves it as it is and ends",
                    why);
     char text[512];
@@ -199,23 +216,32 @@ static void RefuseUnreadableSettings() {
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
 }
 
+int LoadSettingsFrom(FILE* f) {
+    const bool read = ReadSettingsFile(f);
+    const int error = errno;
+    fclose(f);
+    if (!read) {
+        RefuseUnreadableSettings(strerror(error));
+        return -1;
+    }
+    SaveSettings();
+    return SETTINGS_FILE_BYTES;
+}
+
 int LoadSettings() {
     FILE* f = OpenRegularFile(SETTINGS_FILE_NAME, "rb");
-    if (f) {
-        ReadSettingsFile(f);
-        fclose(f);
-    } else if (struct stat st; stat(SETTINGS_FILE_NAME, &st) == 0 || errno != ENOENT) {
-        RefuseUnreadableSettings();
+    if (f) return LoadSettingsFrom(f);
+    if (struct stat st; stat(SETTINGS_FILE_NAME, &st) == 0 || errno != ENOENT) {
+        RefuseUnreadableSettings(WhyNotReadable(SETTINGS_FILE_NAME));
         return -1;
-    } else {
-        int answer = AskFirstRunQuestion();
-        if (answer == IDCANCEL) {
-            PostQuitMessage(0);
-            return -1;
-        }
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = answer == IDNO ? SCREEN_MODE_WINDOW : SCREEN_MODE_FULL;
     }
+    int answer = AskFirstRunQuestion();
+    if (answer == IDCANCEL) {
+        PostQuitMessage(0);
+        return -1;
+    }
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = answer == IDNO ? SCREEN_MODE_WINDOW : SCREEN_MODE_FULL;
     SaveSettings();
     return SETTINGS_FILE_BYTES;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "base/player_files.h"  // SaveSettings gives WriteWholeFile's result
 
@@ -96,7 +97,7 @@ extern int32_t gLastClockTime;  // time of the last UpdatePlayClocks
 int GetSetting(int n);  // the caller keeps n in 0..159
 void SetSetting(int n, int value);
 void ResetSettingsToDefaults();
-void ScrambleSettingsForSave();  // reseeds the shared random generator from the clock
+void ScrambleSettingsForSave();  // leaves the shared random generator as it was
 void UnscrambleSettings();
 int SaveSettings();  // WriteWholeFile's result
 // 0 when the last SaveSettings wrote the file, else the errno that kept it from being written.
@@ -104,5 +105,8 @@ extern int gSettingsSaveError;
 // 640, or -1 when the player cancelled the first-run question or when the file is there but
 // cannot be read (the game then ends and leaves it as it is).
 int LoadSettings();
+// LoadSettings once "reconfig.cfg" is open: reads it from the stream, which it closes, and saves.
+// -1 when the read fails, said as for a file that cannot be opened, the file left as it is.
+int LoadSettingsFrom(FILE* f);
 void StartPlayClock();
 void UpdatePlayClocks();

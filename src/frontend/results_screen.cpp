@@ -199,6 +199,14 @@ static void EnterRecord(Results& r) {
         EnterRecordTable(r);
 }
 
+// A record shown as entered is on disk, with the play time of its game: a program that is killed
+// or loses its display before the next title choice must not take it along.
+static void KeepTheRecord(const Results& r) {
+    if (r.rank == NO_RANK) return;
+    UpdatePlayClocks();
+    SaveSettings();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The screen
 
@@ -322,6 +330,7 @@ int RunResultsScreen() {
     Results r{};
     TakeResults(r);
     EnterRecord(r);
+    KeepTheRecord(r);
     r.fade = -FADE_FRAMES;
     while (r.fade < FADE_FRAMES) {
         r.previous = r.current;

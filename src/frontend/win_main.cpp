@@ -44,24 +44,20 @@ static int RunTitleChoice(int choice, int& demo) {
 }
 
 // A closed window shows at the title menu's first pump after any screen, so every screen may
-// simply return to it. True when the screen that ended the loop has just saved the settings:
-// the exit (the title saves on every choice) and a configuration left for a restart.
-static bool RunTitleLoop() {
+// simply return to it.
+static void RunTitleLoop() {
     int demo = 0;
     int result = 0;
-    int choice = 0;
-    while (result == 0) {
-        choice = RunTitleMenu();
-        result = RunTitleChoice(choice, demo);
-    }
-    return choice == TITLE_EXIT || (choice == TITLE_CONFIG && result == CONFIG_RESTART_NEEDED);
+    while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
 }
 
-// Every normal end keeps what this session changed in memory (records, progress, the clocks) as
-// the exit does, even when the window was closed or the program was told to end at some other
-// screen. When the settings could not be kept, the player is told why, once.
-static void KeepTheSession(bool justSaved) {
-    if (!justSaved) SaveSettings();
+// Every end, the exit, a closed window, a signal or a restart alike, keeps what this session
+// changed in memory: records, progress and the clocks brought up to this moment (the title's and
+// the configuration's own saves hold them only as far as their last update). When the settings
+// could not be kept, the player is told why, once.
+static void KeepTheSession() {
+    UpdatePlayClocks();
+    SaveSettings();
     if (gSettingsSaveError == 0) return;
     char text[512];
     snprintf(text, sizeof text,
@@ -79,7 +75,8 @@ int WinMain(void*, void*, char*, int) {
     LoadSoundEffects();
     LoadMusic();
     ShowOpeningLogo();  // a closed window is found by the title menu's first pump
-    KeepTheSession(RunTitleLoop());
+    RunTitleLoop();
+    KeepTheSession();
 
     // The restart replaces this program in its process, which keeps the single-copy lock for the
     // new one; it returns only when it failed.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int N = 624;
+constexpr int N = RANDOM_STATE_WORDS;
 constexpr int M = 397;
 constexpr uint32_t MATRIX_A = 0x9908b0dfu;
 constexpr uint32_t UPPER_MASK = 0x80000000u;
@@ -53,6 +53,18 @@ uint32_t Next() {
 void SeedRandom(int seed) {
     KitLog("SeedRandom", {seed});
     Seed(static_cast<uint32_t>(seed));
+}
+
+void GetRandomState(RandomState* out) {
+    KitLog("GetRandomState", {});
+    for (int i = 0; i < N; i++) out->words[i] = gMt[i];
+    out->index = gMti;
+}
+
+void SetRandomState(const RandomState* state) {
+    KitLog("SetRandomState", {});
+    for (int i = 0; i < N; i++) gMt[i] = state->words[i];
+    gMti = state->index;
 }
 
 int GetRandom(int bound) {

@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +154,35 @@ TEST_F(SettingsFileTest, EverySaveTakesAFreshPositiveSeedFromTheClock) {
     }
     EXPECT_NE(WordAt(files[0], SETTING_SCRAMBLE_SEED), WordAt(files[1], SETTING_SCRAMBLE_SEED));
     EXPECT_NE(files[0], files[1]);
+}
+
+// The keystream is drawn from the shared generator seeded from the clock, as it always was (the
+// same clock reading gives the same file), but a save or a load in the middle of a game leaves
+// the game's sequence where it was: the draws after it are those of an untouched generator.
+TEST_F(SettingsFileTest, SavingAndLoadingLeaveTheGamesRandomSequenceWhereItWas) {
+    KitTestSetClockStep(0);
+    KitTestUseVirtualClock(1000);
+    SeedRandom(77);
+    for (int i = 0; i < 3; i++) GetRandom(-1);
+    std::vector<int> untouched;
+    for (int i = 0; i < 700; i++) untouched.push_back(GetRandom(-1));
+
+    SeedRandom(77);
+    for (int i = 0; i < 3; i++) GetRandom(-1);
+    ASSERT_EQ(SaveSettings(), 640);
+    const std::vector<uint8_t> file = ReadBytes("reconfig.cfg");
+    ASSERT_EQ(LoadSettings(), 640);
+    for (int i = 0; i < 700; i++) ASSERT_EQ(GetRandom(-1), untouched[i]) << "draw " << i;
+
+    // All slots 0: the file holds the keystream of seed 1000 itself, and the seed.
+    const std::pair<int, uint32_t> words[] = {{0, 0x0a41ed3a},
+                                              {1, 0x09e9251f},
+                                              {2, 0x02701989},
+                                              {3, 0x0927daa5},
+                                              {SETTING_SCRAMBLE_SEED, 1000},
+                                              {159, 0x0eaaa599}};
+    for (auto [slot, value] : words)
+        EXPECT_EQ(static_cast<uint32_t>(WordAt(file, slot)), value) << "slot " << slot;
 }
 
 TEST_F(SettingsFileTest, FileWithSeedZeroLoadsAsPlainSettingsAndIsSavedScrambled) {
@@ -355,6 +387,74 @@ TEST_F(SettingsFileTest, WriteWholeFileReplacesTheTargetOnlyWhenWrittenWhole) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"target.bin"});
+}
+
+// A stream that gives the first bytes of a file and then fails, as a dying disk or a network
+// share does, or ends there, as a short file does.
+struct PartRead {
+    std::vector<uint8_t> bytes;
+    size_t given;
+    bool fails;
+    size_t at = 0;
+};
+
+ssize_t ReadPart(void* cookie, char* out, size_t size) {
+    PartRead& r = *static_cast<PartRead*>(cookie);
+    if (r.at >= r.given) {
+        if (!r.fails) return 0;
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min(size, r.given - r.at);
+    std::memcpy(out, r.bytes.data() + r.at, n);
+    r.at += n;
+    return static_cast<ssize_t>(n);
+}
+
+// A read that fails part-way is not a short file: the part read must not be taken for the
+// whole and saved over the records. It is said with the reason and the file is left.
+TEST_F(SettingsFileTest, AReadThatFailsPartWayLeavesTheFileAsItIsAndSaysWhy) {
+    SetAll(FullSettings());
+    gSettings[SETTING_RECORDS] = 12345;
+    gSettings[SETTING_PLAYTIME] = 3600000;
+    ASSERT_EQ(SaveSettings(), 640);
+    const std::vector<uint8_t> kept = ReadBytes("reconfig.cfg");
+    struct Case {
+        const char* what;
+        bool fails;
+        int result;
+    } cases[] = {{"the read fails after 64 bytes", true, -1},
+                 {"the file ends after 64 bytes", false, 640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("reconfig.cfg", kept);
+        std::memset(gSettings, 0, sizeof gSettings);
+        PartRead part{kept, 64, c.fails};
+        FILE* f = fopencookie(&part, "rb", {ReadPart, nullptr, nullptr, nullptr});
+        ASSERT_NE(f, nullptr);
+        KitTestLogCalls(true);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadSettingsFrom(f), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> boxes;
+        for (const KitCall& k : KitTestTakeCalls())
+            if (k.name == "MessageBoxA") boxes.push_back(k.text);
+        KitTestLogCalls(false);
+        if (!c.fails) {
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        EXPECT_NE(said.find("reconfig.cfg cannot be read"), std::string::npos) << said;
+        EXPECT_NE(said.find("Input/output error"), std::string::npos) << said;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Input/output error"), std::string::npos) << boxes[0];
+        EXPECT_EQ(ReadBytes("reconfig.cfg"), kept) << "the records were written over";
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator("."))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"reconfig.cfg"});
+    }
 }
 
 // The working folder vanished under the game: the save fails, the settings stay in memory and

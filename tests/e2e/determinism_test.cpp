@@ -1,7 +1,8 @@
 // Determinism end to end: whole games played headless by a scripted bot while recording, saved
 // to a replay file, loaded and played back, with the object table, the effect pool, the game
 // state and the count of random draws compared frame by frame: a game of all five areas, the
-// same replay watched from its fourth area alone, and a game with lost lives and a retry.
+// same replay watched from its fourth area alone, a game with lost lives and a retry, and a game
+// that opens the configuration menu from the pause menu, which saves the settings, mid-area.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -137,6 +138,19 @@ void KeepTheShipGoing() {
 // (which also leaves the ending picture); and in the pause menu, down to RETRY GAME.
 const std::vector<int> SAVE_THE_REPLAY = {0, RAW_INPUT_LEFT, 0, RAW_INPUT_BUTTON1, 0, 0};
 const std::vector<int> CHOOSE_RETRY = {0, RAW_INPUT_DOWN, 0, RAW_INPUT_BUTTON1, 0, 0};
+// Down to CONFIG MENU and into it, out by its EXIT, then up to CONTINUE GAME. The word that the
+// configuration menu's last frame leaves is never read, so zeros stand around it.
+const std::vector<int> CONFIG_AND_BACK = {
+    0, RAW_INPUT_DOWN,
+    0, RAW_INPUT_DOWN,
+    0, RAW_INPUT_BUTTON1,
+    0, RAW_INPUT_BUTTON1,
+    0, 0,
+    0, RAW_INPUT_UP,
+    0, RAW_INPUT_UP,
+    0, RAW_INPUT_BUTTON1,
+    0, 0,
+};
 
 // One game's run through the pump hook: it records every play frame, feeds the bot's input and
 // lets the test act between frames.
@@ -147,15 +161,19 @@ struct Session {
     int stretch = 0;
     int lastFrame = 0;
     int64_t draws = 0;
+    int64_t drawsAtStateTaken = 0;
     int totalFrames = 0;
     const std::vector<int>* menu = &SAVE_THE_REPLAY;
     int menuPumps = 0;
 };
 
+// A state put back brings back the count of when it was taken.
 void CountDraws(Session& s) {
     for (const KitCall& c : KitTestTakeCalls()) {
         if (c.name == "SeedRandom") s.draws = 0;
         if (c.name == "GetRandom") s.draws++;
+        if (c.name == "GetRandomState") s.drawsAtStateTaken = s.draws;
+        if (c.name == "SetRandomState") s.draws = s.drawsAtStateTaken;
     }
 }
 
@@ -386,6 +404,49 @@ TEST_F(DeterminismTest, AGameWithLostLivesAndARetryPlaysBackFromTheRetry) {
     playback.onFrame = events;
     ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
     EXPECT_EQ(FirstDifference(afterTheRetry, playback.frames, true), "");
+}
+
+// The settings are saved as the configuration menu opened from the pause menu is left; the rest
+// of the area must still play back from the replay, draw for draw.
+TEST_F(DeterminismTest, AGameThatOpensTheConfigurationMidAreaPlaysBackFrameByFrame) {
+    constexpr int PAUSE_FRAME = 150;
+    constexpr int LAST_FRAME = 1500;  // the ship is lost here and the game ends
+    fs::remove("reconfig.cfg");
+    bool savedMidArea = false;
+    auto events = [&](bool recording) {
+        return [&, recording](Session& s, int frame) {
+            const bool pausing = recording && s.stretch == 0;
+            if (pausing && frame == PAUSE_FRAME) {
+                KitTestSetInput(RAW_PAUSE_KEY);
+                s.menu = &CONFIG_AND_BACK;
+                s.menuPumps = 0;
+            }
+            // The menu's own first frame reads this; no shot may be held as it opens.
+            if (pausing && frame == PAUSE_FRAME + 1) KitTestSetInput(0);
+            if (pausing && frame == PAUSE_FRAME + 2) {
+                savedMidArea = fs::exists("reconfig.cfg");
+                s.menu = &SAVE_THE_REPLAY;
+                s.menuPumps = 0;
+            }
+            if (frame == LAST_FRAME) {
+                s.keepAlive = false;
+                ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+                GameStateAttr(GS_STOCKS) = 0;
+            }
+        };
+    };
+    Session recording;
+    recording.onFrame = events(true);
+    int slot = RecordAndSave(recording, 0);
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(savedMidArea) << "the configuration menu was not left through its save";
+    ASSERT_GE(recording.frames.size(), static_cast<size_t>(LAST_FRAME)) << "the game went on";
+    Load(slot);
+
+    Session playback;
+    playback.onFrame = events(false);
+    ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
+    EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
 }
 
 }  // namespace

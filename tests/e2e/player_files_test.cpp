@@ -2,6 +2,7 @@
 // player meets them: started from elsewhere, a settings file that cannot be read or is a link,
 // the program ended by a signal, read-only game data, damaged data files and demos, failed saves
 // and a second copy in the same folder. Ordinary-user cases run as nobody under setpriv.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
+#include "world/objects.h"
+#include "world/player.h"
 
 namespace {
 
@@ -215,6 +218,41 @@ TEST_F(PlayerFilesTest, EndingSignalsCloseTheGameAndItSavesAtTheEnd) {
             << "no save at the end";
         EXPECT_EQ(DecodeSettingsFile(Settings())[SETTING_RECORDS + 32], BEST_SCORE);
     }
+}
+
+// The time a session spent reaches the clocks that its end saves: a player who only sat at the
+// title and logged out still has those seconds in TOTALTIME, once, no more than really passed.
+TEST_F(PlayerFilesTest, ASessionEndedByASignalKeepsItsTimeInTheClock) {
+    constexpr int AT_THE_TITLE_MS = 3000;
+    WriteBytes(Settings(), SettingsWithARecord());
+    const int32_t writtenSeed = WordAt(ReadBytes(Settings()), SETTING_SCRAMBLE_SEED);
+    Start how;
+    if (CanRunAsNobody()) {
+        GiveToNobody(dir_);
+        how.asUser = kAsNobody;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = Launch("at the title", how);
+    // The start-up save (a new seed) comes just before the clocks start.
+    const auto startupSaved = [&] {
+        const std::vector<uint8_t> bytes = ReadBytes(Settings());
+        return bytes.size() == 640 && WordAt(bytes, SETTING_SCRAMBLE_SEED) != writtenSeed;
+    };
+    for (int i = 0; i < 1000 && !startupSaved(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(startupSaved()) << "the game did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(AT_THE_TITLE_MS));
+    RunResult run = Wait(pid, 0);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count();
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
+    EXPECT_GE(saved[SETTING_TOTALTIME], AT_THE_TITLE_MS - 1000) << "the time was lost";
+    EXPECT_LE(saved[SETTING_TOTALTIME], ran) << "more time than passed";
+    EXPECT_EQ(saved[SETTING_PLAYTIME], PLAY_TIME) << "no game was played";
+    EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
 }
 
 // A shared install: the game's folders belong to another user and nothing in dat/ or se/ may
@@ -471,6 +509,108 @@ TEST_F(SessionEndTest, ASettingsSaveThatFailsAtTheEndIsToldOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("were not kept"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("File name too long"), std::string::npos) << boxes[0];
+}
+
+// Every end saves the clocks brought up to its own moment: the time since the game started
+// (since its screen started, on the virtual clock) is in TOTALTIME exactly once, and a game that
+// was still being played has its time in PLAYTIME.
+TEST_F(SessionEndTest, EveryEndSavesTheClocksUpToItsMoment) {
+    constexpr int LOGO_AND_FADE = 64 + 32;
+    constexpr uint32_t CLOCK_START = 300000;
+    auto title = [](int idle) { return std::vector<int>(LOGO_AND_FADE + idle, 0); };
+    auto press = [](std::vector<int> words, int raw, int times = 1) {
+        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
+        return words;
+    };
+    std::vector<int> exitChosen = press(press(title(300), RAW_INPUT_BUTTON2), RAW_INPUT_BUTTON1);
+    exitChosen.insert(exitChosen.end(), 200, 0);
+    std::vector<int> practice = press(press(title(10), RAW_INPUT_DOWN, 2), RAW_INPUT_BUTTON1, 3);
+    practice.insert(practice.end(), 32 + 600 + 200, 0);
+    struct Case {
+        const char* what;
+        std::vector<int> words;
+        int closeAt;        // the pump at which the window is closed; -1: never
+        int playedAtLeast;  // milliseconds of play
+    } cases[] = {
+        {"the exit chosen after five seconds at the title", exitChosen, -1, 0},
+        {"the window closed ten seconds into a practice", practice,
+         static_cast<int>(practice.size()) - 200, 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Settings(), SettingsWithARecord());
+        KitTestResetSystem();
+        KitTestUseVirtualClock(CLOCK_START);
+        KitTestSetInputScript(c.words);
+        int closeAt = c.closeAt;
+        KitTestSetPumpHook(
+            [](int pump, void* user) {
+                if (pump == *static_cast<int*>(user)) KitTestRequestClose();
+            },
+            &closeAt);
+        EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
+        const int32_t ran = static_cast<int32_t>(GetTimeMilliseconds(0) - CLOCK_START);
+        KitTestSetPumpHook(nullptr, nullptr);
+        const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
+        EXPECT_LE(saved[SETTING_TOTALTIME], ran) << "counted twice";
+        EXPECT_GE(saved[SETTING_TOTALTIME], ran - 100) << "the end's time was lost";
+        EXPECT_GE(saved[SETTING_PLAYTIME], PLAY_TIME + c.playedAtLeast);
+        EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
+    }
+}
+
+// The game's own WinMain in a process of its own (as nobody where the test can switch), played
+// by scripted input on the virtual clock until its results screen shows a record as entered, then
+// killed outright: what the player saw entered is in the file, with the game's play time.
+TEST_F(SessionEndTest, ARecordShownAsEnteredOutlivesAKill) {
+    constexpr int RECORD_SCORE_PLAYED = 777777;
+    constexpr int PLAY_FRAMES = 300;
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) GiveToNobody(dir_);
+    std::vector<int> words(64 + 32, 0);
+    for (int i = 0; i < 2; i++) words.insert(words.end(), {RAW_INPUT_BUTTON1, 0});  // start, go
+    KitTestSetInputScript(words);
+
+    struct Play {
+        int pumpsSinceEntered = -1;
+    } play;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        KitTestSetPumpHook(
+            [](int, void* user) {
+                Play& p = *static_cast<Play*>(user);
+                if (GameStateAttr(GS_FRAME) == PLAY_FRAMES && p.pumpsSinceEntered < 0) {
+                    GameStateAttr(GS_SCORE) = RECORD_SCORE_PLAYED;
+                    GameStateAttr(GS_STOCKS) = 0;
+                    ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+                }
+                if (gSettings[RecordEntrySlot(1, 0)] >= RECORD_SCORE_PLAYED) p.pumpsSinceEntered++;
+                if (p.pumpsSinceEntered == 3) kill(getpid(), SIGKILL);  // shown for a few frames
+            },
+            &play);
+        WinMain(nullptr, nullptr, const_cast<char*>(""), 0);
+        _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(ended, pid) << "the game hung";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the game never showed the record (status " << status << ")";
+    const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
+    EXPECT_GE(saved[RecordEntrySlot(1, 0)], RECORD_SCORE_PLAYED) << "the record was lost";
+    EXPECT_EQ(saved[RecordEntrySlot(1, 1)], BEST_SCORE);
+    EXPECT_GE(saved[SETTING_PLAYTIME], PLAY_TIME + PLAY_FRAMES * 1000 / 60 - 100);
 }
 
 }  // namespace

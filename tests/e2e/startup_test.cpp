@@ -94,7 +94,12 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
     EXPECT_NE(newSeed, oldSeed);
     std::vector<int32_t> expected = settings;
     expected[SETTING_SCRAMBLE_SEED] = 0;
-    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg"), expected);
+    const std::vector<int32_t> saved = DecodeSettingsFile(dir_ / "reconfig.cfg");
+    // Nothing changes but the clock of the time the program ran.
+    EXPECT_GT(saved[SETTING_TOTALTIME], 0);
+    EXPECT_LE(saved[SETTING_TOTALTIME], seconds * 1000);
+    expected[SETTING_TOTALTIME] = saved[SETTING_TOTALTIME];
+    EXPECT_EQ(saved, expected);
     ExpectSheetsDisguisedAndUnchanged();
     EXPECT_EQ(TemporaryFilesBeside(dir_ / "reconfig.cfg"), 0);
 }

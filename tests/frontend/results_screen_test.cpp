@@ -460,6 +460,7 @@ TEST_F(ResultsScreenTest, WithoutAReplayFolderYesMakesItAndSavesIntoTheFirstSlot
     EXPECT_EQ(ReadNumber(frames_.front(), 510, 420, 2), 0);
     EXPECT_EQ(LoadReplay(0), 1);
     EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), 1000);
+    EXPECT_TRUE(SettingsFileExists()) << "the record is kept";
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 0) + RECORD_SCORE], 1000);
     EXPECT_EQ(gSettings[RecordEntrySlot(1, 1) + RECORD_SCORE], 900);
     EXPECT_NE(FindBitmapText(frames_.back(), 440, 440, "COMPLETED"), nullptr);
@@ -641,6 +642,45 @@ TEST_F(ResultsScreenSaveTest, YesKeepsTheReplayInASlotFreeAtThatMomentOrTellsWhy
         if (fs::exists("outside.bin")) {
             EXPECT_EQ(ReadBytes("outside.bin"), (std::vector<uint8_t>{'u', 's', 'e', 'd'}))
                 << "the file the link names was written through";
+        }
+        NextCase();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A record is on disk as soon as the screen shows it entered, with its game's play time: the
+// window is closed at the first pump here, and nothing after the entry saves.
+TEST_F(ResultsScreenTest, ARecordIsSavedWithItsPlayTimeAsSoonAsItIsEntered) {
+    struct Case {
+        const char* what;
+        int mode;
+        int score;
+        int slot;  // where the score is kept; -1: nothing is entered
+    } cases[] = {
+        {"rank in", MODE_PLAY, 950, RecordEntrySlot(1, 1) + RECORD_SCORE},
+        {"new practice best", MODE_PLAY | MODE_PRACTICE, 950, PracticeBestSlot(1, 2)},
+        {"below the whole table", MODE_PLAY, 5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillTable(1, {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100});
+        gSettings[PracticeBestSlot(1, 2)] = 900;
+        gSettings[SETTING_PLAYTIME] = 1000;
+        EndGame({.difficulty = 1, .score = c.score, .area = 2, .mode = c.mode});
+        gPlayStartTime = GetTimeMilliseconds(0) - 4000;  // the game's last stretch
+
+        EXPECT_EQ(RunOneFrame(), -1);
+
+        if (c.slot < 0) {
+            EXPECT_FALSE(SettingsFileExists()) << "nothing new to keep";
+        } else {
+            ASSERT_TRUE(SettingsFileExists()) << "the record waits in memory";
+            const std::vector<int32_t> saved = SavedSettings();
+            EXPECT_EQ(saved[c.slot], c.score);
+            EXPECT_GE(saved[SETTING_PLAYTIME], 5000) << "without its game's play time";
         }
         NextCase();
     }

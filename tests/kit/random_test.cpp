@@ -1,6 +1,8 @@
 // The generator must give the reference outputs exactly: every replay depends on it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/kit.h"
 
 TEST(Random, SeedGivesReferenceDrawsForEveryBound) {
@@ -38,4 +40,22 @@ TEST(Random, SixHundredTwentyFifthOutputAfterRegeneration) {
 TEST(Random, SeedZeroDrawsOnlyZeros) {
     SeedRandom(0);
     for (int i = 0; i < 700; i++) ASSERT_EQ(GetRandom(0x3FFFFFFF), 0) << "draw " << i;
+}
+
+// A state put back repeats the draws that followed its taking, wherever it was taken: before the
+// first draw after a seed, on either side of the regeneration after 624 outputs, and later on.
+TEST(Random, AStatePutBackRepeatsTheDrawsThatFollowedIt) {
+    for (int taken : {0, 623, 624, 1000}) {
+        SeedRandom(4357);
+        for (int i = 0; i < taken; i++) GetRandom(-1);
+        RandomState state;
+        GetRandomState(&state);
+        std::vector<int> first;
+        for (int i = 0; i < 700; i++) first.push_back(GetRandom(-1));
+        SeedRandom(12345);
+        GetRandom(-1);
+        SetRandomState(&state);
+        for (int i = 0; i < 700; i++)
+            ASSERT_EQ(GetRandom(-1), first[i]) << "taken after " << taken << ", draw " << i;
+    }
 }
