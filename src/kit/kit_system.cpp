@@ -2,6 +2,8 @@
 // the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,7 @@ int gPumpCount = 0;
 KitPumpHook gPumpHook = nullptr;
 void* gPumpUser = nullptr;
 int gMessageBoxAnswer = 0;
-std::string gRestartFolder;  // where the restart looks instead of the executable's folder
+std::string gRestartProgram;  // what the restart starts instead of the running program
 
 int gLockFd = -1;
 
@@ -96,12 +98,38 @@ void KitSystemEvent(const void* sdlEvent) {
     }
 }
 
-void KitPumpEvents() {
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) KitSystemEvent(&event);
+namespace {
+
+constexpr uint64_t HIDDEN_POLL_MICROS = 20000;
+
+void PollEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) KitSystemEvent(&event);
+}
+
+// Minimised, or hidden in any other way (another desktop, a full screen left for another
+// program), the window holds the game where it is, so that no frame of play passes unseen. The
+// music plays on from its buffer, kept filled. A close or an ending signal still ends the wait.
+bool WindowHidden() {
+    SDL_Window* window = static_cast<SDL_Window*>(KitWindowHandle());
+    return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void HoldWhileHidden() {
+    while (WindowHidden() && !KitWindowClosed()) {
+        KitSleepMicros(HIDDEN_POLL_MICROS);
+        PollEvents();
+        KitRefillMusic();
     }
+}
+
+}  // namespace
+
+void KitPumpEvents() {
+    PollEvents();
     KitRefillMusic();
+    HoldWhileHidden();
 }
 
 // A posted quit and an ending signal end the message loop as a closed window does.
@@ -186,7 +214,7 @@ void KitTestResetSystem() {
     gPumpHook = nullptr;
     gPumpUser = nullptr;
     gMessageBoxAnswer = 0;
-    gRestartFolder.clear();
+    gRestartProgram.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,41 +317,105 @@ int CloseHandle(HANDLE handle) {
 
 namespace {
 
-// The folder of the running executable with its closing '/', whatever the working directory;
-// empty if unknown.
-std::string ProgramFolder() {
-    if (!gRestartFolder.empty()) return gRestartFolder + "/";
+constexpr const char* RUNNING_PROGRAM = "/proc/self/exe";
+
+std::vector<char*> gArguments;  // main's own, which live as long as the process
+std::string gStartedAs;         // the program as it was started, as a path from anywhere
+
+// The name the program was started by leads to it from the folder it was started in, or, with
+// no '/' in it, through the PATH as a shell looks it up. Empty when it leads nowhere.
+std::string FindStartedProgram(const char* name) {
+    if (!name || !*name) return {};
+    char folder[4096];
+    if (strchr(name, '/')) {
+        if (name[0] == '/') return name;
+        return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + name : std::string();
+    }
+    const char* path = getenv("PATH");
+    std::string paths = path ? path : "";
+    for (size_t start = 0; start <= paths.size();) {
+        size_t end = paths.find(':', start);
+        if (end == std::string::npos) end = paths.size();
+        // An empty entry is the working folder.
+        std::string dir = end > start ? paths.substr(start, end - start) : std::string(".");
+        std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return FindStartedProgram(candidate.c_str());
+        start = end + 1;
+    }
+    return {};
+}
+
+// The running program's file, for the player to read; the magic link itself when it cannot be
+// read.
+std::string RunningProgramName() {
     std::string exe(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", exe.data(), exe.size());
-    if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return {};
+    ssize_t length = readlink(RUNNING_PROGRAM, exe.data(), exe.size());
+    if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return RUNNING_PROGRAM;
     exe.resize(static_cast<size_t>(length));
-    return exe.substr(0, exe.rfind('/') + 1);
+    return exe;
+}
+
+// WinExec's answers for a program that did not start.
+UINT WhyNotStarted(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return 2;  // the file was not found
+        case EACCES:
+        case EPERM:
+            return 5;  // access denied
+        case ENOMEM:
+        case E2BIG:
+            return 0;  // out of memory or resources
+        default:
+            return 11;  // not a program this system can run
+    }
 }
 
 }  // namespace
 
-void KitTestSetRestartFolder(const std::string& folder) { gRestartFolder = folder; }
+void KitKeepProgramArguments(int argc, char** argv) {
+    gArguments.assign(argv, argv + argc);
+    gArguments.push_back(nullptr);
+    gStartedAs = argc > 0 ? FindStartedProgram(argv[0]) : std::string();
+}
 
-// The program named by the command, found beside this one, replaces it in the same process, so
-// that whoever started the game (a terminal, a launcher) keeps waiting for it. The name is used
-// as it is, never read by a shell. Returns only when the program could not be started.
+void KitTestSetRestartProgram(const std::string& path) { gRestartProgram = path; }
+
+// The game restarts to take on new settings, and always means itself: the running program
+// replaces its own image, in the same process, under whatever name it was installed and with the
+// arguments it was given, so that whoever started it (a terminal, a launcher) keeps waiting for
+// it. It is the file that runs, through /proc, or where /proc is missing, the program it was
+// started as; never read by a shell.
+//
+// An ending signal is never lost on the way: one taken before this point ends the program
+// instead (a value above 31, as a program that started, and nothing is started), and from here
+// the ending signals stay blocked into the new image, which takes one that came in between as
+// soon as its handlers are in place. Returns only when no new image started.
 UINT WinExec(const char* command, UINT show) {
     KitLogText("WinExec", command, {static_cast<long long>(show)});
-    if (!command || !*command) return 2;
-    std::string folder = ProgramFolder();
-    if (folder.empty()) {
-        fprintf(stderr, "QUENDRA: cannot restart: the game's own folder is unknown\n");
-        return 3;  // the path was not found
+    const sigset_t ending = KitEndingSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    if (gKitCloseSignalled) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return 33;
     }
-    std::string path = folder + command;
-    char* argv[] = {path.data(), nullptr};
+    std::string program = gRestartProgram.empty() ? RUNNING_PROGRAM : gRestartProgram;
+    std::vector<char*> arguments = gArguments;
+    if (arguments.empty()) arguments = {program.data(), nullptr};
     fflush(nullptr);  // what is buffered would be lost with this image
-    execv(path.c_str(), argv);
+    execv(program.c_str(), arguments.data());
     int error = errno;
-    fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", path.c_str(), strerror(error));
-    if (error == ENOENT) return 2;  // the file was not found
-    if (error == EACCES) return 5;  // access denied
-    return 11;                      // not a program this system can run
+    std::string tried = gRestartProgram.empty() ? RunningProgramName() : program;
+    if (error == ENOENT && !gStartedAs.empty()) {
+        execv(gStartedAs.c_str(), arguments.data());
+        error = errno;
+        tried = gStartedAs;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", tried.c_str(), strerror(error));
+    return WhyNotStarted(error);
 }
 
 // ---------------------------------------------------------------------------------------------
