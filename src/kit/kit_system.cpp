@@ -345,14 +345,29 @@ std::string FindStartedProgram(const char* name) {
     return {};
 }
 
-// The running program's file, for the player to read; the magic link itself when it cannot be
-// read.
-std::string RunningProgramName() {
+// The running program's file by its path, empty where /proc is missing.
+std::string RunningProgramPath() {
     std::string exe(4096, '\0');
     ssize_t length = readlink(RUNNING_PROGRAM, exe.data(), exe.size());
-    if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return RUNNING_PROGRAM;
+    if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return {};
     exe.resize(static_cast<size_t>(length));
     return exe;
+}
+
+// Where the restart looks for the program, in turn while it finds nothing: the running program's
+// file by its path, so that the process keeps its name; the file that runs, wherever it went
+// since; and the program as it was started, where /proc is missing.
+std::vector<std::string> RestartPrograms() {
+    std::vector<std::string> programs;
+    if (!gRestartProgram.empty()) {
+        programs.push_back(gRestartProgram);
+    } else {
+        std::string path = RunningProgramPath();
+        if (!path.empty()) programs.push_back(path);
+        programs.push_back(RUNNING_PROGRAM);
+    }
+    if (!gStartedAs.empty()) programs.push_back(gStartedAs);
+    return programs;
 }
 
 // WinExec's answers for a program that did not start.
@@ -385,8 +400,8 @@ void KitTestSetRestartProgram(const std::string& path) { gRestartProgram = path;
 // The game restarts to take on new settings, and always means itself: the running program
 // replaces its own image, in the same process, under whatever name it was installed and with the
 // arguments it was given, so that whoever started it (a terminal, a launcher) keeps waiting for
-// it. It is the file that runs, through /proc, or where /proc is missing, the program it was
-// started as; never read by a shell.
+// it. It is found through /proc, or where /proc is missing, as the program it was started as;
+// never through a shell.
 //
 // An ending signal is never lost on the way: one taken before this point ends the program
 // instead (a value above 31, as a program that started, and nothing is started), and from here
@@ -401,17 +416,16 @@ UINT WinExec(const char* command, UINT show) {
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return 33;
     }
-    std::string program = gRestartProgram.empty() ? RUNNING_PROGRAM : gRestartProgram;
-    std::vector<char*> arguments = gArguments;
-    if (arguments.empty()) arguments = {program.data(), nullptr};
-    fflush(nullptr);  // what is buffered would be lost with this image
-    execv(program.c_str(), arguments.data());
-    int error = errno;
-    std::string tried = gRestartProgram.empty() ? RunningProgramName() : program;
-    if (error == ENOENT && !gStartedAs.empty()) {
-        execv(gStartedAs.c_str(), arguments.data());
+    std::string tried;
+    int error = ENOENT;
+    for (std::string& program : RestartPrograms()) {
+        std::vector<char*> arguments = gArguments;
+        if (arguments.empty()) arguments = {program.data(), nullptr};
+        fflush(nullptr);  // what is buffered would be lost with this image
+        execv(program.c_str(), arguments.data());
         error = errno;
-        tried = gStartedAs;
+        tried = program;
+        if (error != ENOENT && error != ENOTDIR) break;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", tried.c_str(), strerror(error));

@@ -143,14 +143,18 @@ TEST(MessageBox, AnsweredWithNobodyAtTheScreen) {
     KitTestSetMessageBoxAnswer(0);
 }
 
-// Started again by a restart, this program only says how it came: its process, its arguments
-// and the ending signals held back for it; then it ends with status 7.
+// Started again by a restart, this program only says how it came: its process and the name the
+// process goes by, its arguments and the ending signals held back for it; then it ends with
+// status 7.
 const bool gIsRestarted = [] {
     const char* report = getenv("QUENDRA_TEST_RESTART_REPORT");
     if (!report) return false;
     FILE* out = fopen(report, "w");
     if (!out) _exit(120);
-    fprintf(out, "%d\n", static_cast<int>(getpid()));
+    fprintf(out, "%d ", static_cast<int>(getpid()));
+    FILE* comm = fopen("/proc/self/comm", "r");
+    for (int c; comm && (c = fgetc(comm)) != EOF;) fputc(c, out);
+    if (comm) fclose(comm);
     FILE* cmdline = fopen("/proc/self/cmdline", "rb");
     for (int c; cmdline && (c = fgetc(cmdline)) != EOF;) fputc(c ? c : '|', out);
     if (cmdline) fclose(cmdline);
@@ -230,31 +234,37 @@ Restarted RestartInChild(const RestartCase& c, const std::string& report) {
 // started in, or through the PATH as a shell found it.
 TEST(Restart, TheRunningProgramStartsAgainInItsProcessWithItsArguments) {
     TempDir dir;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     std::filesystem::create_symlink(self, dir.Path() + "/quendra");
     const std::vector<std::string> asStarted = {"quendra", "--an-argument", "two words"};
     struct Case {
         const char* what;
         RestartCase how;
+        std::string name;
         std::string arguments;
     } cases[] = {
-        {"the running program", {.arguments = asStarted}, "quendra|--an-argument|two words|"},
+        {"the running program",
+         {.arguments = asStarted},
+         self.filename().string(),
+         "quendra|--an-argument|two words|"},
         {"no /proc: the path it was started as",
          {.arguments = {"./quendra", "x"},
           .startFolder = dir.Path(),
           .firstProgram = dir.Path() + "/no-proc"},
+         "quendra",
          "./quendra|x|"},
         {"no /proc: the name it was found by on the PATH",
          {.arguments = {"quendra"},
           .firstProgram = dir.Path() + "/no-proc",
           .path = "/nonexistent::" + dir.Path()},
+         "quendra",
          "quendra|"},
     };
     for (const Case& c : cases) {
         Restarted r = RestartInChild(c.how, dir.Path() + "/report");
         EXPECT_EQ(r.status, 7) << c.what << ": no restart; " << r.errors;
-        EXPECT_EQ(r.report,
-                  std::to_string(r.childPid) + "\n" + c.arguments + "\nblocked: TERM INT HUP")
+        EXPECT_EQ(r.report, std::to_string(r.childPid) + " " + c.name + "\n" + c.arguments +
+                                "\nblocked: TERM INT HUP")
             << c.what;
         EXPECT_EQ(r.errors, "") << c.what;
     }
