@@ -1,6 +1,5 @@
 // The program's entry point: the game's folder as the working folder, the signals that end the
 // program taken as a closed window, one running copy per folder, then the game's own WinMain.
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,17 +31,13 @@ void EnterTheGameFolder() {
                 strerror(errno));
 }
 
-pthread_t gMainThread;
-
 // The first ending signal asks the program to end, as a closed window does; the second ends it at
-// once, for a game that no longer gets to its next frame. Only the main thread counts them: it
-// runs the screens and the restart, and a signal another thread took is passed on to it, so that
-// one the main thread holds back for the restart is still there for the new image.
+// once, for a game that no longer gets to its next frame. The kit's threads (SDL's, the graphics
+// driver's) keep these signals blocked, so they come to the main thread, which holds them back
+// across the restart.
 extern "C" void OnEndingSignal(int signal) {
     const int savedErrno = errno;  // the code interrupted may be about to read it
-    if (!pthread_equal(pthread_self(), gMainThread)) {
-        pthread_kill(gMainThread, signal);
-    } else if (gKitCloseSignalled) {
+    if (gKitCloseSignalled) {
         struct sigaction byDefault;
         std::memset(&byDefault, 0, sizeof byDefault);
         byDefault.sa_handler = SIG_DFL;
@@ -61,7 +56,6 @@ extern "C" void OnEndingSignal(int signal) {
 // ending signals blocked; one that came in between is taken as they are let in, and that image
 // ends before it starts anything.
 void CloseOnEndingSignals() {
-    gMainThread = pthread_self();
     const sigset_t ending = KitEndingSignals();
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

@@ -354,14 +354,23 @@ std::string RunningProgramPath() {
     return exe;
 }
 
-// Where the restart looks for the program, in turn while it finds nothing: the running program's
-// file by its path, so that the process keeps its name; the file that runs, wherever it went
+bool SameFile(const char* a, const char* b) {
+    struct stat first, second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Where the restart looks for the program, in turn while it finds nothing. The process keeps the
+// name it goes by: the program as it was started (through a link, say) when that is still the
+// file that runs, else the running file by its path; then the file that runs, wherever it went
 // since; and the program as it was started, where /proc is missing.
 std::vector<std::string> RestartPrograms() {
     std::vector<std::string> programs;
     if (!gRestartProgram.empty()) {
         programs.push_back(gRestartProgram);
     } else {
+        if (!gStartedAs.empty() && SameFile(gStartedAs.c_str(), RUNNING_PROGRAM))
+            programs.push_back(gStartedAs);
         std::string path = RunningProgramPath();
         if (!path.empty()) programs.push_back(path);
         programs.push_back(RUNNING_PROGRAM);

@@ -135,7 +135,7 @@ protected:
 
     // The game at its title, in its window; empty when it did not get there.
     std::string StartAtTheTitle(const Start& how = {}, const std::string& program = "talsor61") {
-        WriteSettings();
+        WriteSettings();  // over the file, whose owner stays
         StartGame(how);
         std::string window = WindowNamed("QUENDRA", 60, program);
         EXPECT_FALSE(window.empty()) << "the game's window did not open";
@@ -158,12 +158,24 @@ protected:
 };
 
 // A copy of the game under another name (a packaged name) restarts itself after a change that
-// needs it, with the arguments it was started with, in the process that was started.
+// needs it, with the arguments it was started with, in the process that was started and under its
+// name. The player is an ordinary user, where one can be run, and the program root's, as
+// installed.
 TEST_F(RestartTest, ARenamedCopyRestartsItselfWithItsArguments) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     fs::rename(dir_ / "talsor61", dir_ / "quendra");
+    WriteSettings();  // to be the player's
+    std::vector<std::string> asPlayer;
+    if (geteuid() == 0 && Installed("setpriv")) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename() != "quendra") lchown(entry.path().c_str(), 65534, 65534);
+        chown(dir_.c_str(), 65534, 65534);
+        chmod(dir_.c_str(), 0755);
+        asPlayer = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
     const std::string window = StartAtTheTitle(
-        {.program = "quendra", .arguments = {"--an-argument", "two words"}}, "quendra");
+        {.asUser = asPlayer, .program = "quendra", .arguments = {"--an-argument", "two words"}},
+        "quendra");
     ASSERT_FALSE(window.empty()) << "the title did not show";
     const std::string started = CommandLine(game_);
     EXPECT_EQ(started, (dir_ / "quendra").string() + "|--an-argument|two words|");

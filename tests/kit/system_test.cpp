@@ -228,10 +228,10 @@ Restarted RestartInChild(const RestartCase& c, const std::string& report) {
 }
 
 // The game restarts itself, whatever its file is called: the running program replaces its own
-// image, in the same process (whoever started it goes on waiting for it), with the arguments it
-// was started with and the ending signals held back until the new image can take them. Where
-// /proc is missing, the program is found by the name it was started as, from the folder it was
-// started in, or through the PATH as a shell found it.
+// image, in the same process (whoever started it goes on waiting for it) and under the same name,
+// with the arguments it was started with and the ending signals held back until the new image can
+// take them. Where /proc is missing, the program is found by the name it was started as, from the
+// folder it was started in, or through the PATH as a shell found it.
 TEST(Restart, TheRunningProgramStartsAgainInItsProcessWithItsArguments) {
     TempDir dir;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -247,6 +247,10 @@ TEST(Restart, TheRunningProgramStartsAgainInItsProcessWithItsArguments) {
          {.arguments = asStarted},
          self.filename().string(),
          "quendra|--an-argument|two words|"},
+        {"started through a link, which the process is still known by",
+         {.arguments = {"./quendra", "y"}, .startFolder = dir.Path()},
+         "quendra",
+         "./quendra|y|"},
         {"no /proc: the path it was started as",
          {.arguments = {"./quendra", "x"},
           .startFolder = dir.Path(),
