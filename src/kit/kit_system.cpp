@@ -365,17 +365,19 @@ bool SameFile(const char* a, const char* b) {
 // file that runs, else the running file by its path; then the file that runs, wherever it went
 // since; and the program as it was started, where /proc is missing.
 std::vector<std::string> RestartPrograms() {
-    std::vector<std::string> programs;
+    const bool startedAs = !gStartedAs.empty();
     if (!gRestartProgram.empty()) {
-        programs.push_back(gRestartProgram);
-    } else {
-        if (!gStartedAs.empty() && SameFile(gStartedAs.c_str(), RUNNING_PROGRAM))
-            programs.push_back(gStartedAs);
-        std::string path = RunningProgramPath();
-        if (!path.empty()) programs.push_back(path);
-        programs.push_back(RUNNING_PROGRAM);
+        std::vector<std::string> programs = {gRestartProgram};
+        if (startedAs) programs.push_back(gStartedAs);
+        return programs;
     }
-    if (!gStartedAs.empty()) programs.push_back(gStartedAs);
+    const bool startedAsRuns = startedAs && SameFile(gStartedAs.c_str(), RUNNING_PROGRAM);
+    std::vector<std::string> programs;
+    if (startedAsRuns) programs.push_back(gStartedAs);
+    std::string path = RunningProgramPath();
+    if (!path.empty()) programs.push_back(path);
+    programs.push_back(RUNNING_PROGRAM);
+    if (startedAs && !startedAsRuns) programs.push_back(gStartedAs);
     return programs;
 }
 
