@@ -67,6 +67,31 @@ static void KeepTheSession() {
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
 }
 
+// WinExec's answer in words, for a restart that did not happen.
+static const char* WhyTheRestartFailed(UINT answer) {
+    switch (answer) {
+        case 0:
+            return "the system is out of memory or resources";
+        case 2:
+        case 3:
+            return "the game's program was not found";
+        case 5:
+            return "the game's program may not be run";
+        default:
+            return "the game's program cannot be run on this system";
+    }
+}
+
+// The new settings are saved; only the program that takes them on is missing.
+static void TellTheRestartFailed(UINT answer) {
+    char text[512];
+    snprintf(text, sizeof text,
+             "QUENDRA could not restart to take on the new settings: %s.\n"
+             "They are saved: start the game again to play with them.",
+             WhyTheRestartFailed(answer));
+    MessageBoxA(nullptr, text, "QUENDRA", MB_OK);
+}
+
 int WinMain(void*, void*, char*, int) {
     gRestartRequested = 0;
     if (LoadSettings() == -1) return -1;  // the first-run question was cancelled: no kit
@@ -79,8 +104,12 @@ int WinMain(void*, void*, char*, int) {
     KeepTheSession();
 
     // The restart replaces this program in its process, which keeps the single-copy lock for the
-    // new one; it returns only when it failed.
+    // new one. It comes back with a value above 31 when the program was told to end first, and
+    // with a lower one when it failed.
     EndKit();
-    if (gRestartRequested) WinExec(GAME_EXECUTABLE, SW_SHOW);
-    return 0;
+    if (!gRestartRequested) return 0;
+    const UINT started = WinExec(GAME_EXECUTABLE, SW_SHOW);
+    if (started > 31) return 0;
+    TellTheRestartFailed(started);
+    return -1;
 }

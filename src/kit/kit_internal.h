@@ -59,8 +59,19 @@ inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANC
 // before WinMain, and holds it by one descriptor until the process ends, through the restart,
 // whose new image finds that descriptor again. False when another copy holds it.
 bool KitTakeSingleCopyLock();
-// Set by the ending signals (kit_main.cpp); the pump then reports a closed window.
+// Set by the first ending signal (kit_main.cpp); the pump then reports a closed window, and the
+// restart lets the program end instead.
 extern volatile sig_atomic_t gKitCloseSignalled;
+// SIGTERM, SIGINT and SIGHUP: a log-out, a kill, Ctrl+C.
+inline sigset_t KitEndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+    return set;
+}
+// The program's own arguments (kit_system.cpp), handed over by main before it leaves the folder
+// it was started from: the restart starts the same program with them.
+void KitKeepProgramArguments(int argc, char** argv);
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
 

@@ -31,27 +31,50 @@ void EnterTheGameFolder() {
                 strerror(errno));
 }
 
-extern "C" void CloseOnSignal(int) { gKitCloseSignalled = 1; }
+// The first ending signal asks the program to end, as a closed window does; the second ends it at
+// once, for a game that no longer gets to its next frame. The kit's threads (SDL's, the graphics
+// driver's) keep these signals blocked, so they come to the main thread, which holds them back
+// across the restart.
+extern "C" void OnEndingSignal(int signal) {
+    const int savedErrno = errno;  // the code interrupted may be about to read it
+    if (gKitCloseSignalled) {
+        struct sigaction byDefault;
+        std::memset(&byDefault, 0, sizeof byDefault);
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signal, &byDefault, nullptr);
+        raise(signal);  // delivered, by default, as the handler returns
+    } else {
+        gKitCloseSignalled = 1;
+    }
+    errno = savedErrno;
+}
 
 // A log-out, a kill or Ctrl+C ends the program as the window's close button does: the screens
 // unwind and the settings are saved once. Installed before the kit starts, so SDL keeps its own
-// handlers out and a signal during start-up is not lost either.
+// handlers out and a signal during start-up is not lost either. A restart comes here with the
+// ending signals blocked; one that came in between is taken as they are let in, and that image
+// ends before it starts anything.
 void CloseOnEndingSignals() {
+    const sigset_t ending = KitEndingSignals();
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = CloseOnSignal;
-    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnEndingSignal;
+    action.sa_mask = ending;  // one at a time, so that the second is counted as such
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 }  // namespace
 
 // The display is checked and the lock taken before WinMain, so a refused copy neither rewrites
 // the settings file nor opens a window.
-int main() {
+int main(int argc, char** argv) {
+    KitKeepProgramArguments(argc, argv);  // while the folder it was started from is current
     EnterTheGameFolder();
     CloseOnEndingSignals();
+    if (gKitCloseSignalled) return 0;  // told to end before anything started: nothing to keep
     if (!KitCheckDisplay()) return 1;
     if (!KitTakeSingleCopyLock()) {
         fprintf(stderr, "QUENDRA: the game is already running from this folder\n");

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +35,7 @@ int gPumpCount = 0;
 KitPumpHook gPumpHook = nullptr;
 void* gPumpUser = nullptr;
 int gMessageBoxAnswer = 0;
-std::string gRestartFolder;  // where the restart looks instead of the executable's folder
+std::string gRestartProgram;  // what the restart starts instead of the running program
 
 int gLockFd = -1;
 
@@ -98,12 +100,38 @@ void KitSystemEvent(const void* sdlEvent) {
     }
 }
 
-void KitPumpEvents() {
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) KitSystemEvent(&event);
+namespace {
+
+constexpr uint64_t HIDDEN_POLL_MICROS = 20000;
+
+void PollEvents() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) KitSystemEvent(&event);
+}
+
+// Minimised, or hidden in any other way (another desktop, a full screen left for another
+// program), the window holds the game where it is, so that no frame of play passes unseen. The
+// music plays on from its buffer, kept filled. A close or an ending signal still ends the wait.
+bool WindowHidden() {
+    SDL_Window* window = static_cast<SDL_Window*>(KitWindowHandle());
+    return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void HoldWhileHidden() {
+    while (WindowHidden() && !KitWindowClosed()) {
+        KitSleepMicros(HIDDEN_POLL_MICROS);
+        PollEvents();
+        KitRefillMusic();
     }
+}
+
+}  // namespace
+
+void KitPumpEvents() {
+    PollEvents();
     KitRefillMusic();
+    HoldWhileHidden();
 }
 
 // A posted quit and an ending signal end the message loop as a closed window does.
@@ -188,7 +216,7 @@ void KitTestResetSystem() {
     gPumpHook = nullptr;
     gPumpUser = nullptr;
     gMessageBoxAnswer = 0;
-    gRestartFolder.clear();
+    gRestartProgram.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,41 +319,130 @@ int CloseHandle(HANDLE handle) {
 
 namespace {
 
-// The folder of the running executable with its closing '/', whatever the working directory;
-// empty if unknown.
-std::string ProgramFolder() {
-    if (!gRestartFolder.empty()) return gRestartFolder + "/";
+constexpr const char* RUNNING_PROGRAM = "/proc/self/exe";
+
+std::vector<char*> gArguments;  // main's own, which live as long as the process
+std::string gStartedAs;         // the program as it was started, as a path from anywhere
+
+// The name the program was started by leads to it from the folder it was started in, or, with
+// no '/' in it, through the PATH as a shell looks it up. Empty when it leads nowhere.
+std::string FindStartedProgram(const char* name) {
+    if (!name || !*name) return {};
+    char folder[4096];
+    if (strchr(name, '/')) {
+        if (name[0] == '/') return name;
+        return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + name : std::string();
+    }
+    const char* path = getenv("PATH");
+    std::string paths = path ? path : "";
+    for (size_t start = 0; start <= paths.size();) {
+        size_t end = paths.find(':', start);
+        if (end == std::string::npos) end = paths.size();
+        // An empty entry is the working folder.
+        std::string dir = end > start ? paths.substr(start, end - start) : std::string(".");
+        std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return FindStartedProgram(candidate.c_str());
+        start = end + 1;
+    }
+    return {};
+}
+
+// The running program's file by its path, empty where /proc is missing.
+std::string RunningProgramPath() {
     std::string exe(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", exe.data(), exe.size());
+    ssize_t length = readlink(RUNNING_PROGRAM, exe.data(), exe.size());
     if (length <= 0 || static_cast<size_t>(length) >= exe.size()) return {};
     exe.resize(static_cast<size_t>(length));
-    return exe.substr(0, exe.rfind('/') + 1);
+    return exe;
+}
+
+bool SameFile(const char* a, const char* b) {
+    struct stat first, second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Where the restart looks for the program, in turn while it finds nothing. The process keeps the
+// name it goes by: the program as it was started (through a link, say) when that is still the
+// file that runs, else the running file by its path; then the file that runs, wherever it went
+// since; and the program as it was started, where /proc is missing.
+std::vector<std::string> RestartPrograms() {
+    const bool startedAs = !gStartedAs.empty();
+    if (!gRestartProgram.empty()) {
+        std::vector<std::string> programs = {gRestartProgram};
+        if (startedAs) programs.push_back(gStartedAs);
+        return programs;
+    }
+    const bool startedAsRuns = startedAs && SameFile(gStartedAs.c_str(), RUNNING_PROGRAM);
+    std::vector<std::string> programs;
+    if (startedAsRuns) programs.push_back(gStartedAs);
+    std::string path = RunningProgramPath();
+    if (!path.empty()) programs.push_back(path);
+    programs.push_back(RUNNING_PROGRAM);
+    if (startedAs && !startedAsRuns) programs.push_back(gStartedAs);
+    return programs;
+}
+
+// WinExec's answers for a program that did not start.
+UINT WhyNotStarted(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return 2;  // the file was not found
+        case EACCES:
+        case EPERM:
+            return 5;  // access denied
+        case ENOMEM:
+        case E2BIG:
+            return 0;  // out of memory or resources
+        default:
+            return 11;  // not a program this system can run
+    }
 }
 
 }  // namespace
 
-void KitTestSetRestartFolder(const std::string& folder) { gRestartFolder = folder; }
+void KitKeepProgramArguments(int argc, char** argv) {
+    gArguments.assign(argv, argv + argc);
+    gArguments.push_back(nullptr);
+    gStartedAs = argc > 0 ? FindStartedProgram(argv[0]) : std::string();
+}
 
-// The program named by the command, found beside this one, replaces it in the same process, so
-// that whoever started the game (a terminal, a launcher) keeps waiting for it. The name is used
-// as it is, never read by a shell. Returns only when the program could not be started.
+void KitTestSetRestartProgram(const std::string& path) { gRestartProgram = path; }
+
+// The game restarts to take on new settings, and always means itself: the running program
+// replaces its own image, in the same process, under whatever name it was installed and with the
+// arguments it was given, so that whoever started it (a terminal, a launcher) keeps waiting for
+// it. It is found through /proc, or where /proc is missing, as the program it was started as;
+// never through a shell.
+//
+// An ending signal is never lost on the way: one taken before this point ends the program
+// instead (a value above 31, as a program that started, and nothing is started), and from here
+// the ending signals stay blocked into the new image, which takes one that came in between as
+// soon as its handlers are in place. Returns only when no new image started.
 UINT WinExec(const char* command, UINT show) {
     KitLogText("WinExec", command, {static_cast<long long>(show)});
-    if (!command || !*command) return 2;
-    std::string folder = ProgramFolder();
-    if (folder.empty()) {
-        fprintf(stderr, "QUENDRA: cannot restart: the game's own folder is unknown\n");
-        return 3;  // the path was not found
+    const sigset_t ending = KitEndingSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    if (gKitCloseSignalled) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return 33;
     }
-    std::string path = folder + command;
-    char* argv[] = {path.data(), nullptr};
-    fflush(nullptr);  // what is buffered would be lost with this image
-    execv(path.c_str(), argv);
-    int error = errno;
-    fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", path.c_str(), strerror(error));
-    if (error == ENOENT) return 2;  // the file was not found
-    if (error == EACCES) return 5;  // access denied
-    return 11;                      // not a program this system can run
+    std::string tried;
+    int error = ENOENT;
+    for (std::string& program : RestartPrograms()) {
+        std::vector<char*> arguments = gArguments;
+        if (arguments.empty()) arguments = {program.data(), nullptr};
+        fflush(nullptr);  // what is buffered would be lost with this image
+        execv(program.c_str(), arguments.data());
+        error = errno;
+        tried = program;
+        if (error != ENOENT && error != ENOTDIR) break;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    fprintf(stderr, "QUENDRA: cannot restart %s: %s\n", tried.c_str(), strerror(error));
+    return WhyNotStarted(error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,13 +33,13 @@ void KitTestSetPumpHook(KitPumpHook hook, void* user);
 void KitTestRequestClose();                   // as if the player closed the window
 void KitTestSetMessageBoxAnswer(int answer);  // IDYES, IDNO, IDCANCEL ...; 0 shows the box
 // Clears the window-closed flag, the input script and hook, the message-box answer and the
-// restart's folder; for tests that start the kit again.
+// restart's program; for tests that start the kit again.
 void KitTestResetSystem();
 
 // --- Restart -----------------------------------------------------------------------------------
-// WinExec replaces the process with the program of that name in this folder rather than beside
-// the running executable; empty goes back to the executable's folder.
-void KitTestSetRestartFolder(const std::string& folder);
+// WinExec starts this program in place of the running one (/proc/self/exe), as if it were the
+// running program's file; empty goes back to the running program.
+void KitTestSetRestartProgram(const std::string& path);
 
 // --- Screen ------------------------------------------------------------------------------------
 unsigned KitTestGetPixel(int x, int y);  // 0x00RRGGBB of the back screen

@@ -2,289 +2,23 @@
 // shown in the kit's box and answered by keys typed through the X server, the game's window opened
 // at the whole multiple that fits with its frame, the picture filling a resized window, and a
 // restart from the configuration menu that keeps the game's process.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "base/kit.h"
 #include "base/settings.h"
-#include "e2e/game_program_support.h"
 #include "kit/kit_testing.h"
-
-// Last: Xlib's macros (None, Bool, Status ...) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last, for Xlib's macros.
+#include "e2e/desktop_support.h"
 
 namespace {
 
-using namespace game_program;
-namespace fs = std::filesystem;
-
-bool Installed(const char* program) {
-    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
-        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-// Runs a command of the X tools on the test's display; its output, or nullopt when it failed.
-std::optional<std::string> OnDisplay(int display, const std::string& command) {
-    std::string line = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, int seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status;
-    waitpid(pid, &status, 0);
-}
-
-class DesktopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-            if (!Installed(tool))
-                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-        dir_ = CopyGameFolder();
-        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
-    }
-
-    // The desktop: a screen of this size with the window manager on it.
-    void StartDesktop(const std::string& size = "1920x1080") {
-        ASSERT_TRUE(StartServer(size)) << "no X server could be started on :90 .. :99";
-        wm_ = Spawn({"openbox"}, ":" + std::to_string(display_));
-        // The window manager is up once it has set up its desktops.
-        ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
-            << "the window manager did not start";
-        x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
-        ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
-    }
-
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        Stop(game_);
-        Stop(wm_);
-        Stop(server_);
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-
-    // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
-    // server writes its number to a pipe once it is ready, and exits at once if another took it.
-    bool StartServer(const std::string& size) {
-        for (int n = 90; n <= 99; n++) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            int ready[2];
-            if (pipe(ready) != 0) return false;
-            pid_t pid =
-                Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(ready[1]),
-                       "-screen", "0", size + "x24", "-nolisten", "tcp"},
-                      "");
-            close(ready[1]);
-            pollfd wait = {ready[0], POLLIN, 0};
-            char number[16] = {};
-            bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
-            close(ready[0]);
-            if (up && atoi(number) == n) {
-                server_ = pid;
-                display_ = n;
-                return true;
-            }
-            Stop(pid);
-        }
-        return false;
-    }
-
-    void StartGame() {
-        game_ =
-            StartProgram(dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"});
-    }
-
-    // The id of the game's window with exactly this title, once it is shown. The titles are
-    // compared here: xdotool's own name search does not match Japanese titles.
-    std::string WindowNamed(const std::string& title, int seconds) {
-        std::string found;
-        WaitFor(
-            [&] {
-                auto ids = OnDisplay(display_, "xdotool search --onlyvisible --classname talsor61");
-                size_t start = 0;
-                while (ids && start < ids->size()) {
-                    size_t end = ids->find('\n', start);
-                    std::string id = ids->substr(start, end - start);
-                    start = end == std::string::npos ? ids->size() : end + 1;
-                    if (OnDisplay(display_, "xdotool getwindowname " + id) == title + "\n") {
-                        found = id;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            seconds);
-        return found;
-    }
-
-    // Typed into the window that has the focus, held for a few frames as a player's key is.
-    void Type(const std::string& window, const std::string& key) {
-        OnDisplay(display_, "xdotool windowactivate --sync " + window);
-        OnDisplay(display_, "xdotool keydown " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        OnDisplay(display_, "xdotool keyup " + key);
-    }
-
-    // The first run answered "play in a window", by the key a player would type.
-    std::string OpenGameWindow() {
-        StartGame();
-        std::string box = WindowNamed("画面望度選択", 60);
-        EXPECT_FALSE(box.empty()) << "the first-run question did not show";
-        if (box.empty()) return {};
-        Type(box, "n");
-        std::string window = WindowNamed("QUENDRA", 60);
-        EXPECT_FALSE(window.empty()) << "the game's window did not open";
-        return window;
-    }
-
-    // A window's place and size on the screen; for a window the window manager framed, the
-    // frame's, title bar and borders included.
-    struct Rect {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-    Rect Geometry(const std::string& id, bool withFrame) {
-        Window window = std::stoul(id);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        while (withFrame && XQueryTree(x_, window, &root, &parent, &children, &count) &&
-               parent != root) {
-            if (children) XFree(children);
-            window = parent;
-        }
-        if (children) XFree(children);
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(x_, window, &a)) return {};
-        Window child;
-        int x = 0, y = 0;
-        XTranslateCoordinates(x_, window, a.root, 0, 0, &x, &y, &child);
-        return {x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
-    }
-
-    // Where the picture is in the window as the screen shows it: the box around every pixel that
-    // is not black.
-    Rect PictureIn(const std::string& id) {
-        Rect inside = Geometry(id, false);
-        XImage* image =
-            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
-        if (!image) return {};
-        int left = inside.width, top = inside.height, right = -1, bottom = -1;
-        for (int y = 0; y < inside.height; y++)
-            for (int x = 0; x < inside.width; x++)
-                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        XDestroyImage(image);
-        return {left, top, right - left + 1, bottom - top + 1};
-    }
-
-    // How many colours the window shows.
-    size_t Colours(const std::string& id) {
-        Rect inside = Geometry(id, false);
-        XImage* image =
-            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
-        if (!image) return 0;
-        std::unordered_set<unsigned long> colours;
-        for (int y = 0; y < inside.height; y++)
-            for (int x = 0; x < inside.width; x++)
-                colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-        return colours.size();
-    }
-
-    // The title is on the screen: its picture has over ten thousand colours, the loading
-    // picture and the logo a few thousand at most. A loaded machine takes its time to get there;
-    // then the title's fade-in passes before it takes keys.
-    bool WaitForTitle(const std::string& id) {
-        bool shown = WaitFor([&] { return Colours(id) > 8000; }, 90);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return shown;
-    }
-
-    // The sockets a process holds, by the kernel's names for them.
-    static std::set<std::string> Sockets(pid_t pid) {
-        std::set<std::string> sockets;
-        std::error_code error;
-        for (const auto& fd :
-             fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-            std::string target = fs::read_symlink(fd.path(), error).string();
-            if (target.rfind("socket:", 0) == 0) sockets.insert(target);
-        }
-        return sockets;
-    }
-
-    // The process that made a window, as the window says.
-    pid_t WindowPid(const std::string& id) {
-        auto pid = OnDisplay(display_, "xdotool getwindowpid " + id);
-        return pid ? static_cast<pid_t>(std::atoi(pid->c_str())) : 0;
-    }
-
-    RunResult WaitForGame(int seconds, int closeAfter) {
-        RunResult result = WaitForProgram(game_, seconds, closeAfter);
-        game_ = 0;
-        return result;
-    }
-
-    fs::path dir_;
-    int display_ = 0;
-    pid_t server_ = 0;
-    pid_t wm_ = 0;
-    pid_t game_ = 0;
-    Display* x_ = nullptr;
-};
+using namespace desktop;
 
 // N answers "play in a window": the settings say so and the game's window opens at the largest
 // whole multiple of 640 x 480 that fits 1920 x 1080.
@@ -440,6 +174,71 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
               FRAME_CONTROL_TIMER);
+}
+
+// Whether a file was opened since the watch began.
+class OpenWatch {
+public:
+    explicit OpenWatch(const fs::path& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, file.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() { close(fd_); }
+    bool Opened() {
+        alignas(inotify_event) char buffer[1024];
+        opened_ = read(fd_, buffer, sizeof buffer) > 0 || opened_;
+        return opened_;
+    }
+
+private:
+    int fd_;
+    bool opened_ = false;
+};
+
+// A minimised window holds the game where it is, so that no frame passes unseen. The idle title
+// counts its frames to the demo (about 20 s of them): minimised some 6 s before its time is up and
+// kept so for 12 s, it starts the demo only after it has been shown again for those 6 s. Closed
+// from the desktop, or told to end by a signal, while it is minimised, the game ends.
+TEST_F(DesktopTest, AMinimisedWindowHoldsTheGameUntilItIsShownAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    std::string window = OpenGameWindow();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    OpenWatch demo(dir_ / "dat/qnddemo0.rpy");
+    std::this_thread::sleep_for(std::chrono::seconds(13));
+    ASSERT_FALSE(demo.Opened()) << "the demo came before its time";
+    OnDisplay(display_, "xdotool windowminimize --sync " + window);
+    std::this_thread::sleep_for(std::chrono::seconds(12));
+    EXPECT_FALSE(demo.Opened()) << "the title ran on while minimised";
+    OnDisplay(display_, "xdotool windowactivate --sync " + window);
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return demo.Opened(); }, 30)) << "the title did not go on";
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(2))
+        << "the title's frames passed while it was minimised";
+
+    // Closed as a desktop's task bar closes a window, while it is minimised.
+    OnDisplay(display_, "xdotool windowminimize --sync " + window);
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window);
+    close.xclient.message_type = XInternAtom(x_, "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = CurrentTime;
+    close.xclient.data.l[1] = 2;  // asked for by the player through a desktop tool
+    XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &close);
+    XFlush(x_);
+    RunResult run = WaitForGame(20, -1);
+    ASSERT_TRUE(run.finished) << "the minimised game was not closed";
+    EXPECT_EQ(run.status, 0);
+
+    StartGame();
+    window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    OnDisplay(display_, "xdotool windowminimize --sync " + window);
+    run = WaitForGame(20, 1);
+    ASSERT_TRUE(run.finished) << "the minimised game did not end on SIGTERM";
+    EXPECT_EQ(run.status, 0);
 }
 
 // The unlucky player's evening: a practice game played to its end by an ordinary user, the

@@ -67,11 +67,14 @@ inline fs::path CopyGameFolder() {
 }
 
 // How a player starts the game: from which working folder (the game's own when empty), as which
-// user (a command such as setpriv put before the program), and where its standard error goes.
+// user (a command such as setpriv put before the program), where its standard error goes, and
+// under which name in its folder, with which arguments.
 struct Start {
     fs::path workDir = {};
     std::vector<std::string> asUser = {};
     fs::path stderrFile = {};
+    std::string program = "talsor61";
+    std::vector<std::string> arguments = {};
 };
 
 // Starts the game copied into dir with exactly these environment settings, HOME and
@@ -87,7 +90,8 @@ inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> command = how.asUser;
-    command.push_back((dir / "talsor61").string());
+    command.push_back((dir / how.program).string());
+    command.insert(command.end(), how.arguments.begin(), how.arguments.end());
     std::vector<char*> argv;
     for (std::string& c : command) argv.push_back(c.data());
     argv.push_back(nullptr);

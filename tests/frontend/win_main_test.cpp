@@ -43,8 +43,9 @@ protected:
         fs::current_path(dir_);
 
         KitTestResetSystem();
-        // A restart replaces the process it runs in, so here it finds no program and returns.
-        KitTestSetRestartFolder((dir_ / "no-program").string());
+        // A restart replaces the process it runs in, so here it finds no program: it says so
+        // and WinMain ends with -1.
+        KitTestSetRestartProgram((dir_ / "no-program").string());
         KitTestUseVirtualClock(200000);
         for (int32_t& s : gSettings) s = 0;
         ResetSettingsToDefaults();
@@ -136,13 +137,13 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
              Script s = ToTitle();
              return ChangeInConfig(s, 5, RAW_RIGHT);
          },
-         -1, true, true, 0, restart, true},
+         -1, true, true, -1, restart, true},
         {"screen mode changed",
          [] {
              Script s = ToTitle();
              return ChangeInConfig(s, 2, RAW_LEFT);
          },
-         -1, true, true, 0, restart, true},
+         -1, true, true, -1, restart, true},
         {"frame rate changed, then exit",
          [] {
              Script s = ToTitle();
@@ -183,7 +184,7 @@ TEST_F(WinMainTest, OutcomesFromTheTitle) {
 }
 
 // The restart replaces the game in its own process, so whoever started the game goes on waiting
-// for it: the program beside the game (here a stand-in that reports its process id) takes over.
+// for it: the game's program (here a stand-in that reports its process id) takes over.
 TEST_F(WinMainTest, ARestartReplacesTheGameInItsOwnProcess) {
     std::ofstream(dir_ / GAME_EXECUTABLE) << "#!/bin/sh\necho $$ > restarted.txt\nexit 7\n";
     fs::permissions(dir_ / GAME_EXECUTABLE, fs::perms::owner_all);
@@ -191,14 +192,14 @@ TEST_F(WinMainTest, ARestartReplacesTheGameInItsOwnProcess) {
     ChangeInConfig(s, 5, RAW_RIGHT);
     pid_t child = fork();
     if (child == 0) {
-        KitTestSetRestartFolder(dir_.string());
+        KitTestSetRestartProgram((dir_ / GAME_EXECUTABLE).string());
         RunWinMain(s);
         _exit(99);  // WinMain came back: there was no restart
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << "the program beside the game did not take over";
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the game's program did not take over";
     std::vector<uint8_t> pid = ReadBytes(dir_ / "restarted.txt");
     EXPECT_EQ(std::string(pid.begin(), pid.end()), std::to_string(child) + "\n");
 }

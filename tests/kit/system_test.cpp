@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/kit.h"
 #include "kit/kit_internal.h"
@@ -169,26 +172,75 @@ TEST(MessageBox, AnsweredWithNobodyAtTheScreen) {
     KitTestSetMessageBoxAnswer(0);
 }
 
-// What became of a child that called WinExec: its exit status, what it wrote to standard error,
-// and the process id the started program found for itself, if it ran.
+// Started again by a restart, this program only says how it came: its process and the name the
+// process goes by, its arguments and the ending signals held back for it; then it ends with
+// status 7.
+const bool gIsRestarted = [] {
+    const char* report = getenv("QUENDRA_TEST_RESTART_REPORT");
+    if (!report) return false;
+    FILE* out = fopen(report, "w");
+    if (!out) _exit(120);
+    fprintf(out, "%d ", static_cast<int>(getpid()));
+    FILE* comm = fopen("/proc/self/comm", "r");
+    for (int c; comm && (c = fgetc(comm)) != EOF;) fputc(c, out);
+    if (comm) fclose(comm);
+    FILE* cmdline = fopen("/proc/self/cmdline", "rb");
+    for (int c; cmdline && (c = fgetc(cmdline)) != EOF;) fputc(c ? c : '|', out);
+    if (cmdline) fclose(cmdline);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    fprintf(out, "\nblocked:");
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        if (sigismember(&mask, signal)) fprintf(out, " %s", sigabbrev_np(signal));
+    fclose(out);
+    _exit(7);
+}();
+
+// What became of a child of this test that called WinExec: its exit status (99 when it came back
+// with another signal mask than it went in with), what it wrote to standard error, and the
+// report of the program that started, if one did.
 struct Restarted {
     int status = -1;
     std::string errors;
-    std::string startedPid;
+    std::string report;
     pid_t childPid = 0;
 };
 
-// WinExec in a child of this test, looking for the program in folder (empty: beside this test's
-// executable); the stand-ins there write their process id to "pid" and end with status 7.
-Restarted RestartInChild(const std::string& folder, const char* command) {
+// How the child comes to its restart: the arguments main kept, in the folder it was started in
+// (the kit then leaves it, as the game does), the program tried first (empty: the running one),
+// the PATH, and whether an ending signal was taken before.
+struct RestartCase {
+    std::vector<std::string> arguments = {};
+    std::string startFolder = "/";
+    std::string firstProgram = {};
+    std::string path = "/usr/bin:/bin";
+    bool signalled = false;
+};
+
+Restarted RestartInChild(const RestartCase& c, const std::string& report) {
     Restarted r;
     int errors[2];
     if (pipe(errors) != 0) return r;
     r.childPid = fork();
     if (r.childPid == 0) {
         dup2(errors[1], 2);
-        KitTestSetRestartFolder(folder);
-        _exit(static_cast<int>(WinExec(command, SW_SHOW)));  // only when it failed
+        setenv("PATH", c.path.c_str(), 1);
+        setenv("QUENDRA_TEST_RESTART_REPORT", report.c_str(), 1);
+        if (chdir(c.startFolder.c_str()) != 0) _exit(121);
+        std::vector<char*> argv;
+        for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        KitKeepProgramArguments(static_cast<int>(c.arguments.size()), argv.data());
+        if (chdir("/") != 0) _exit(122);
+        KitTestSetRestartProgram(c.firstProgram);
+        gKitCloseSignalled = c.signalled ? 1 : 0;
+        sigset_t before, after;
+        pthread_sigmask(SIG_BLOCK, nullptr, &before);
+        const UINT answer = WinExec("talsor61", SW_SHOW);  // only when nothing started
+        pthread_sigmask(SIG_BLOCK, nullptr, &after);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            if (sigismember(&before, signal) != sigismember(&after, signal)) _exit(99);
+        _exit(static_cast<int>(answer));
     }
     close(errors[1]);
     char buffer[256];
@@ -198,52 +250,96 @@ Restarted RestartInChild(const std::string& folder, const char* command) {
     int status = 0;
     waitpid(r.childPid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (!folder.empty()) {
-        FILE* file = fopen((folder + "/pid").c_str(), "r");
-        if (file) {
-            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) r.startedPid.append(buffer, n);
-            fclose(file);
-            std::filesystem::remove(folder + "/pid");
-        }
-    }
+    std::ifstream in(report);
+    r.report.assign(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(report);
     return r;
 }
 
-// The program replaces the one that asks for it, in the same process, so whoever waits for the
-// game goes on waiting. The command is a program's name, used as it is: through a shell the
-// second name would run a missing program and then a command of its own.
-TEST(Restart, TheProgramBesideTheGameReplacesItInTheSameProcessWithoutAShell) {
+// The game restarts itself, whatever its file is called: the running program replaces its own
+// image, in the same process (whoever started it goes on waiting for it) and under the same name,
+// with the arguments it was started with and the ending signals held back until the new image can
+// take them. Where /proc is missing, the program is found by the name it was started as, from the
+// folder it was started in, or through the PATH as a shell found it.
+TEST(Restart, TheRunningProgramStartsAgainInItsProcessWithItsArguments) {
     TempDir dir;
-    for (const char* name : {"talsor61", "talsor61;touch injected"}) {
-        dir.File(name, "#!/bin/sh\necho $$ > \"${0%/*}/pid\"\nexit 7\n", 0755);
-        Restarted r = RestartInChild(dir.Path(), name);
-        EXPECT_EQ(r.status, 7) << name << ": the program did not take over the process";
-        EXPECT_EQ(r.startedPid, std::to_string(r.childPid) + "\n") << name;
-        EXPECT_EQ(r.errors, "") << name;
-    }
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/injected")) << "a shell ran the command";
-}
-
-// A restart that cannot happen says so and returns, and the game ends as it would have.
-TEST(Restart, AProgramThatCannotStartIsReportedOnStandardError) {
-    TempDir dir;
-    dir.File("not-executable", "#!/bin/sh\nexit 7\n", 0644);
-    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::filesystem::create_symlink(self, dir.Path() + "/quendra");
+    const std::vector<std::string> asStarted = {"quendra", "--an-argument", "two words"};
     struct Case {
-        std::string folder;
-        const char* command;
-        std::string path;
-        int status;
+        const char* what;
+        RestartCase how;
+        std::string name;
+        std::string arguments;
     } cases[] = {
-        {dir.Path(), "talsor61", dir.Path() + "/talsor61", 2},
-        {"", "no-such-program", exe.parent_path().string() + "/no-such-program", 2},
-        {dir.Path(), "not-executable", dir.Path() + "/not-executable", 5},
+        {"the running program",
+         {.arguments = asStarted},
+         self.filename().string(),
+         "quendra|--an-argument|two words|"},
+        {"started through a link, which the process is still known by",
+         {.arguments = {"./quendra", "y"}, .startFolder = dir.Path()},
+         "quendra",
+         "./quendra|y|"},
+        {"no /proc: the path it was started as",
+         {.arguments = {"./quendra", "x"},
+          .startFolder = dir.Path(),
+          .firstProgram = dir.Path() + "/no-proc"},
+         "quendra",
+         "./quendra|x|"},
+        {"no /proc: the name it was found by on the PATH",
+         {.arguments = {"quendra"},
+          .firstProgram = dir.Path() + "/no-proc",
+          .path = "/nonexistent::" + dir.Path()},
+         "quendra",
+         "quendra|"},
     };
     for (const Case& c : cases) {
-        Restarted r = RestartInChild(c.folder, c.command);
-        EXPECT_EQ(r.status, c.status) << c.path;
-        EXPECT_NE(r.errors.find("cannot restart " + c.path + ": "), std::string::npos)
-            << c.path << ": " << r.errors;
+        Restarted r = RestartInChild(c.how, dir.Path() + "/report");
+        EXPECT_EQ(r.status, 7) << c.what << ": no restart; " << r.errors;
+        EXPECT_EQ(r.report, std::to_string(r.childPid) + " " + c.name + "\n" + c.arguments +
+                                "\nblocked: TERM INT HUP")
+            << c.what;
+        EXPECT_EQ(r.errors, "") << c.what;
+    }
+}
+
+// An ending signal taken before the restart ends the program instead: nothing starts, and the
+// answer is that of a program that started, so that the game simply ends.
+TEST(Restart, AnEndingSignalTakenBeforeEndsTheProgramInstead) {
+    TempDir dir;
+    Restarted r =
+        RestartInChild({.arguments = {"quendra"}, .signalled = true}, dir.Path() + "/report");
+    EXPECT_EQ(r.status, 33);
+    EXPECT_EQ(r.report, "") << "a program started";
+    EXPECT_EQ(r.errors, "");
+}
+
+// A restart that cannot happen says why and returns, with the signal mask as it was.
+TEST(Restart, AProgramThatCannotStartIsReportedOnStandardError) {
+    TempDir dir;
+    const std::string notExecutable = dir.File("not-executable", "#!/bin/sh\nexit 7\n", 0644);
+    const std::string missing = dir.Path() + "/missing";
+    struct Case {
+        const char* what;
+        RestartCase how;
+        std::string said;
+        int status;
+    } cases[] = {
+        {"missing", {.firstProgram = missing}, missing + ": No such file or directory", 2},
+        {"not executable",
+         {.arguments = {"x"}, .firstProgram = notExecutable},
+         notExecutable + ": Permission denied",
+         5},
+        {"missing, and so is the program it was started as",
+         {.arguments = {"./gone"}, .startFolder = dir.Path(), .firstProgram = missing},
+         dir.Path() + "/./gone: No such file or directory",
+         2},
+    };
+    for (const Case& c : cases) {
+        Restarted r = RestartInChild(c.how, dir.Path() + "/report");
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.errors, "QUENDRA: cannot restart " + c.said + "\n") << c.what;
+        EXPECT_EQ(r.report, "") << c.what;
     }
 }
 
@@ -358,6 +454,55 @@ TEST(Pump, ClosingTheWindowMakesEveryLaterPumpMinusOne) {
         EXPECT_TRUE(KitWindowClosed()) << c.what;
         EndKit();
         EXPECT_EQ(ProcessWindowMessages(), -1) << c.what << ", after EndKit";
+    }
+    KitTestResetSystem();
+}
+
+// A minimised or otherwise hidden window holds the game in the pump and in the kit's waits, so
+// that no frame passes unseen, until it is shown again; a close or an ending signal still ends
+// the hold, from whichever thread it comes.
+TEST(Pump, AHiddenWindowHoldsTheGameUntilItIsClosedOrTheProgramIsToldToEnd) {
+    constexpr auto HELD = std::chrono::milliseconds(300);
+    struct End {
+        const char* what;
+        void (*now)();
+    } ends[] = {
+        {"a close",
+         [] {
+             SDL_Event event = {};
+             event.type = SDL_QUIT;
+             SDL_PushEvent(&event);
+         }},
+        {"an ending signal", [] { gKitCloseSignalled = 1; }},
+    };
+    struct Pump {
+        const char* what;
+        void (*call)();
+    } pumps[] = {
+        {"the pump", [] { ProcessWindowMessages(); }},
+        {"a wait", [] { WaitMilliseconds(1); }},
+    };
+    for (const End& end : ends) {
+        for (const Pump& pump : pumps) {
+            SCOPED_TRACE(std::string(pump.what) + " ended by " + end.what);
+            KitTestResetSystem();
+            ASSERT_EQ(InitKit(), 0);
+            auto start = std::chrono::steady_clock::now();
+            pump.call();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, HELD) << "a shown window";
+            SDL_HideWindow(static_cast<SDL_Window*>(MainWindowHandle()));
+            std::thread later([&] {
+                std::this_thread::sleep_for(HELD);
+                end.now();
+            });
+            start = std::chrono::steady_clock::now();
+            pump.call();
+            EXPECT_GE(std::chrono::steady_clock::now() - start, HELD);
+            later.join();
+            EXPECT_TRUE(KitWindowClosed());
+            gKitCloseSignalled = 0;
+            EndKit();
+        }
     }
     KitTestResetSystem();
 }

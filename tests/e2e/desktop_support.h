@@ -1,0 +1,291 @@
+// The real game on a desktop of its own, for the end-to-end tests that need one: an X server with
+// a window manager, keys typed through the X server, the game's windows found by their titles,
+// and what the screen shows of them.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "e2e/game_program_support.h"
+
+// Last: Xlib's macros (None, Bool, Status ...) would clash with the names above, so this header
+// too comes after every other.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace desktop {
+
+using namespace game_program;
+namespace fs = std::filesystem;
+
+inline bool Installed(const char* program) {
+    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// Runs a command of the X tools on the test's display; its output, or nullopt when it failed.
+inline std::optional<std::string> OnDisplay(int display, const std::string& command) {
+    std::string line = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+inline void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status;
+    waitpid(pid, &status, 0);
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+            if (!Installed(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+        dir_ = CopyGameFolder();
+        ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
+    }
+
+    // The desktop: a screen of this size with the window manager on it.
+    void StartDesktop(const std::string& size = "1920x1080") {
+        ASSERT_TRUE(StartServer(size)) << "no X server could be started on :90 .. :99";
+        wm_ = Spawn({"openbox"}, ":" + std::to_string(display_));
+        // The window manager is up once it has set up its desktops.
+        ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
+            << "the window manager did not start";
+        x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
+        ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
+    }
+
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        Stop(game_);
+        Stop(wm_);
+        Stop(server_);
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
+    // server writes its number to a pipe once it is ready, and exits at once if another took it.
+    bool StartServer(const std::string& size) {
+        for (int n = 90; n <= 99; n++) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            int ready[2];
+            if (pipe(ready) != 0) return false;
+            pid_t pid =
+                Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(ready[1]),
+                       "-screen", "0", size + "x24", "-nolisten", "tcp"},
+                      "");
+            close(ready[1]);
+            pollfd wait = {ready[0], POLLIN, 0};
+            char number[16] = {};
+            bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
+            close(ready[0]);
+            if (up && atoi(number) == n) {
+                server_ = pid;
+                display_ = n;
+                return true;
+            }
+            Stop(pid);
+        }
+        return false;
+    }
+
+    void StartGame(const Start& how = {}) {
+        game_ = StartProgram(
+            dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"}, how);
+    }
+
+    // The id of the game's window with exactly this title, once it is shown; the game's windows
+    // are known by the name of its program. The titles are compared here: xdotool's own name
+    // search does not match Japanese titles.
+    std::string WindowNamed(const std::string& title, int seconds,
+                            const std::string& program = "talsor61") {
+        std::string found;
+        WaitFor(
+            [&] {
+                auto ids =
+                    OnDisplay(display_, "xdotool search --onlyvisible --classname " + program);
+                size_t start = 0;
+                while (ids && start < ids->size()) {
+                    size_t end = ids->find('\n', start);
+                    std::string id = ids->substr(start, end - start);
+                    start = end == std::string::npos ? ids->size() : end + 1;
+                    if (OnDisplay(display_, "xdotool getwindowname " + id) == title + "\n") {
+                        found = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            seconds);
+        return found;
+    }
+
+    // Typed into the window that has the focus, held for a few frames as a player's key is.
+    void Type(const std::string& window, const std::string& key) {
+        OnDisplay(display_, "xdotool windowactivate --sync " + window);
+        OnDisplay(display_, "xdotool keydown " + key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        OnDisplay(display_, "xdotool keyup " + key);
+    }
+
+    // The first run answered "play in a window", by the key a player would type.
+    std::string OpenGameWindow() {
+        StartGame();
+        std::string box = WindowNamed("画面望度選択", 60);
+        EXPECT_FALSE(box.empty()) << "the first-run question did not show";
+        if (box.empty()) return {};
+        Type(box, "n");
+        std::string window = WindowNamed("QUENDRA", 60);
+        EXPECT_FALSE(window.empty()) << "the game's window did not open";
+        return window;
+    }
+
+    // A window's place and size on the screen; for a window the window manager framed, the
+    // frame's, title bar and borders included.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Rect Geometry(const std::string& id, bool withFrame) {
+        Window window = std::stoul(id);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        while (withFrame && XQueryTree(x_, window, &root, &parent, &children, &count) &&
+               parent != root) {
+            if (children) XFree(children);
+            window = parent;
+        }
+        if (children) XFree(children);
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x_, window, &a)) return {};
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(x_, window, a.root, 0, 0, &x, &y, &child);
+        return {x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    }
+
+    // Where the picture is in the window as the screen shows it: the box around every pixel that
+    // is not black.
+    Rect PictureIn(const std::string& id) {
+        Rect inside = Geometry(id, false);
+        XImage* image =
+            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
+        if (!image) return {};
+        int left = inside.width, top = inside.height, right = -1, bottom = -1;
+        for (int y = 0; y < inside.height; y++)
+            for (int x = 0; x < inside.width; x++)
+                if ((XGetPixel(image, x, y) & 0xFFFFFF) != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        XDestroyImage(image);
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    // How many colours the window shows.
+    size_t Colours(const std::string& id) {
+        Rect inside = Geometry(id, false);
+        XImage* image =
+            XGetImage(x_, std::stoul(id), 0, 0, inside.width, inside.height, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        std::unordered_set<unsigned long> colours;
+        for (int y = 0; y < inside.height; y++)
+            for (int x = 0; x < inside.width; x++)
+                colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        return colours.size();
+    }
+
+    // The title is on the screen: its picture has over ten thousand colours, the loading
+    // picture and the logo a few thousand at most. A loaded machine takes its time to get there;
+    // then the title's fade-in passes before it takes keys.
+    bool WaitForTitle(const std::string& id) {
+        bool shown = WaitFor([&] { return Colours(id) > 8000; }, 90);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return shown;
+    }
+
+    // The sockets a process holds, by the kernel's names for them.
+    static std::set<std::string> Sockets(pid_t pid) {
+        std::set<std::string> sockets;
+        std::error_code error;
+        for (const auto& fd :
+             fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            std::string target = fs::read_symlink(fd.path(), error).string();
+            if (target.rfind("socket:", 0) == 0) sockets.insert(target);
+        }
+        return sockets;
+    }
+
+    // The process that made a window, as the window says.
+    pid_t WindowPid(const std::string& id) {
+        auto pid = OnDisplay(display_, "xdotool getwindowpid " + id);
+        return pid ? static_cast<pid_t>(std::atoi(pid->c_str())) : 0;
+    }
+
+    RunResult WaitForGame(int seconds, int closeAfter) {
+        RunResult result = WaitForProgram(game_, seconds, closeAfter);
+        game_ = 0;
+        return result;
+    }
+
+    fs::path dir_;
+    int display_ = 0;
+    pid_t server_ = 0;
+    pid_t wm_ = 0;
+    pid_t game_ = 0;
+    Display* x_ = nullptr;
+};
+
+}  // namespace desktop

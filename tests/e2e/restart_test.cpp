@@ -1,0 +1,300 @@
+// The restart and the ending signals through the real game on a desktop: a renamed copy restarts
+// itself with its arguments, an ending signal on the way to the restart ends the game instead, a
+// restart that cannot happen is said and ends with a failure, and a second Ctrl+C ends a game
+// that hangs.
+#include <sys/inotify.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+// Last, for Xlib's macros.
+#include "e2e/desktop_support.h"
+
+namespace {
+
+using namespace desktop;
+
+std::string ReadText(const fs::path& name) {
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a process was started with, one argument after another.
+std::string CommandLine(pid_t pid) {
+    std::string line = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', '|');
+    return line;
+}
+
+// A string in another process's memory, read through the tracer's right to it.
+std::string StringIn(pid_t pid, uint64_t address) {
+    char buffer[4096] = {};
+    iovec local = {buffer, sizeof buffer - 1};
+    iovec remote = {reinterpret_cast<void*>(address), sizeof buffer - 1};
+    return process_vm_readv(pid, &local, 1, &remote, 1, 0) > 0 ? buffer : "";
+}
+
+// A system call of the game's main thread, as it enters it.
+using CallMatch = std::function<bool(pid_t pid, const __ptrace_syscall_info& call)>;
+
+// The save writes the settings into a temporary file beside them and then renames it.
+bool OpensTheSettingsSave(pid_t pid, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_openat && StringIn(pid, call.entry.args[1]) == "reconfig.cfg.tmp";
+}
+
+bool StartsAProgram(pid_t, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_execve || call.entry.nr == SYS_execveat;
+}
+
+enum class Held { AT_THE_CALL, NOT_TRACEABLE, NEVER_CAME };
+
+// Holds the game's main thread at the entry of the first system call that matches, as a slow
+// disk or a busy machine might hold it there, sends the signal while it is held and lets it go
+// on. Nothing in the game or its build knows: the test traces the program as a debugger would.
+// The caller acts (typing the last key) once the trace is in place, before the hold.
+Held SignalAtCall(pid_t pid, const CallMatch& match, int signal, const std::function<void()>& act,
+                  int seconds) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return Held::NOT_TRACEABLE;
+    act();
+    ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return Held::NEVER_CAME;
+        int passOn = 0;
+        if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info call = {};
+            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
+                call.op == PTRACE_SYSCALL_INFO_ENTRY && match(pid, call)) {
+                kill(pid, signal);
+                ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+                return Held::AT_THE_CALL;
+            }
+        } else if (status >> 16 == 0) {
+            passOn = WSTOPSIG(status);  // a signal of the game's own
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ptrace(PTRACE_DETACH, pid, nullptr, passOn);
+            return Held::NEVER_CAME;
+        }
+        ptrace(PTRACE_SYSCALL, pid, nullptr, passOn);
+    }
+}
+
+// Counts the times the settings file is replaced in the game's folder.
+class SaveCounter {
+public:
+    explicit SaveCounter(const fs::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
+    }
+    ~SaveCounter() { close(fd_); }
+    int Saves() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && std::strcmp(event->name, "reconfig.cfg") == 0) saves_++;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return saves_;
+    }
+
+private:
+    int fd_;
+    int saves_ = 0;
+};
+
+class RestartTest : public DesktopTest {
+protected:
+    // Played in a window with the frame paced by the vertical sync, so no question comes first.
+    void WriteSettings() {
+        for (int32_t& slot : gSettings) slot = 0;
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
+        ScrambleSettingsForSave();
+        std::vector<uint8_t> bytes;
+        for (int32_t word : gSettingsFileImage)
+            for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+        WriteBytes(dir_ / "reconfig.cfg", bytes);
+    }
+
+    // The game at its title, in its window; empty when it did not get there.
+    std::string StartAtTheTitle(const Start& how = {}, const std::string& program = "talsor61") {
+        WriteSettings();  // over the file, whose owner stays
+        StartGame(how);
+        std::string window = WindowNamed("QUENDRA", 60, program);
+        EXPECT_FALSE(window.empty()) << "the game's window did not open";
+        if (window.empty() || !WaitForTitle(window)) return {};
+        return window;
+    }
+
+    // From the title to the configuration, down to the frame control, one step to the right and
+    // the cursor to the configuration's exit; the shot that leaves is held down, and letting it go
+    // is left to the caller.
+    void ChangeFrameControl(const std::string& window) {
+        for (const char* key : {"Up", "Up", "z"}) Type(window, key);
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the title fades out, the menu in
+        for (int i = 0; i < 6; i++) Type(window, "Down");
+        for (const char* key : {"Right", "x"}) Type(window, key);
+        OnDisplay(display_, "xdotool windowactivate --sync " + window + " keydown z");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    void LeaveTheConfiguration() { OnDisplay(display_, "xdotool keyup z"); }
+};
+
+// A copy of the game under another name (a packaged name) restarts itself after a change that
+// needs it, with the arguments it was started with, in the process that was started and under its
+// name. The player is an ordinary user, where one can be run, and the program root's, as
+// installed.
+TEST_F(RestartTest, ARenamedCopyRestartsItselfWithItsArguments) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    fs::rename(dir_ / "talsor61", dir_ / "quendra");
+    WriteSettings();  // to be the player's
+    std::vector<std::string> asPlayer;
+    if (geteuid() == 0 && Installed("setpriv")) {
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename() != "quendra") lchown(entry.path().c_str(), 65534, 65534);
+        chown(dir_.c_str(), 65534, 65534);
+        chmod(dir_.c_str(), 0755);
+        asPlayer = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+    const std::string window = StartAtTheTitle(
+        {.asUser = asPlayer, .program = "quendra", .arguments = {"--an-argument", "two words"}},
+        "quendra");
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+    const std::string started = CommandLine(game_);
+    EXPECT_EQ(started, (dir_ / "quendra").string() + "|--an-argument|two words|");
+    const std::set<std::string> before = Sockets(game_);
+    ASSERT_FALSE(before.empty()) << "the game holds no connection to the X server";
+
+    ChangeFrameControl(window);
+    LeaveTheConfiguration();
+    // The kit ended and started again in the same process: its connection to the X server is a
+    // new one, and the window shown is that process's.
+    std::string restarted;
+    const bool reconnected = WaitFor(
+        [&] {
+            std::set<std::string> now = Sockets(game_);
+            for (const std::string& socket : before)
+                if (now.count(socket)) return false;
+            restarted = WindowNamed("QUENDRA", 1, "quendra");
+            return !now.empty() && !restarted.empty();
+        },
+        60);
+    ASSERT_TRUE(reconnected) << "the game did not restart";
+    EXPECT_EQ(WindowPid(restarted), game_) << "the restarted game runs in another process";
+    EXPECT_EQ(CommandLine(game_), started);
+    EXPECT_EQ(ReadText("/proc/" + std::to_string(game_) + "/comm"), "quendra\n")
+        << "the process goes by another name";
+
+    RunResult run = WaitForGame(30, 2);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_TIMER);
+}
+
+// An ending signal that comes after the configuration's last frame, while the change is being
+// saved or as the program is about to start again, ends the game instead: at once, with the
+// settings saved that one time, and the new image, if it began, ends before it starts anything.
+TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    struct Case {
+        const char* what;
+        CallMatch at;
+    } cases[] = {
+        {"during the save", OpensTheSettingsSave},
+        {"as the program starts again", StartsAProgram},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string window = StartAtTheTitle();
+        ASSERT_FALSE(window.empty()) << "the title did not show";
+        ChangeFrameControl(window);
+        SaveCounter saves(dir_);
+        const Held held = SignalAtCall(
+            game_, c.at, SIGTERM, [&] { LeaveTheConfiguration(); }, 60);
+        if (held == Held::NOT_TRACEABLE) GTEST_SKIP() << "this system lets no test trace a game";
+        ASSERT_EQ(held, Held::AT_THE_CALL) << "the game never came there";
+
+        RunResult run = WaitForGame(20, -1);
+        ASSERT_TRUE(run.finished) << "the game restarted and ran on";
+        EXPECT_EQ(run.status, 0) << "not ended by the game (-1: by the signal)";
+        EXPECT_EQ(saves.Saves(), 1);
+        EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+                  FRAME_CONTROL_TIMER);
+    }
+}
+
+// The game's file may no longer be run (here it lost its permission to run while the game was
+// playing): the player is told in a box why the game did not come back, standard error says it
+// too, and the program ends with a failure.
+TEST_F(RestartTest, ARestartThatCannotHappenIsSaidAndEndsWithAFailure) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    const fs::path said = dir_ / "errors.txt";
+    const std::string window = StartAtTheTitle({.stderrFile = said});
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+    chmod((dir_ / "talsor61").c_str(), 0644);
+
+    ChangeFrameControl(window);
+    LeaveTheConfiguration();
+    // The box has the game's caption, and is known by its size: the game's window is gone.
+    std::string box;
+    const bool shown = WaitFor(
+        [&] {
+            box = WindowNamed("QUENDRA", 1);
+            return !box.empty() && Geometry(box, false).width < 1280;
+        },
+        30);
+    ASSERT_TRUE(shown) << "no box said that the restart failed";
+    Type(box, "Return");
+
+    RunResult run = WaitForGame(20, -1);
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.status, 0);
+    const std::string errors = ReadText(said);
+    EXPECT_NE(errors.find("QUENDRA: cannot restart " + (dir_ / "talsor61").string() +
+                          ": Permission denied"),
+              std::string::npos)
+        << errors;
+}
+
+// A game that hangs (here on its display, whose X server stopped answering) takes the first
+// Ctrl+C as a request to end, which it cannot get to; the second ends it at once.
+TEST_F(RestartTest, ASecondInterruptEndsAHungGameAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    const std::string window = StartAtTheTitle();
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+
+    kill(server_, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(game_, SIGINT);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const bool hung = waitpid(game_, nullptr, WNOHANG) == 0;
+    if (!hung) game_ = 0;  // ended, and waited for
+    kill(game_, SIGINT);
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 3);
+    kill(server_, SIGCONT);
+    ASSERT_TRUE(hung) << "the game did not hang with its display";
+    if (ended) game_ = 0;
+    ASSERT_TRUE(ended) << "the second Ctrl+C did not end the game";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+}
+
+}  // namespace
