@@ -49,9 +49,11 @@ std::string StringIn(pid_t pid, uint64_t address) {
 // A system call of the game's main thread, as it enters it.
 using CallMatch = std::function<bool(pid_t pid, const __ptrace_syscall_info& call)>;
 
-// The save writes the settings into a temporary file beside them and then renames it.
+// The save writes the settings into a temporary file beside them, under a name made up for it
+// ("reconfig.cfg.tmp-" and six letters), and then renames it.
 bool OpensTheSettingsSave(pid_t pid, const __ptrace_syscall_info& call) {
-    return call.entry.nr == SYS_openat && StringIn(pid, call.entry.args[1]) == "reconfig.cfg.tmp";
+    return call.entry.nr == SYS_openat &&
+           StringIn(pid, call.entry.args[1]).rfind("reconfig.cfg.tmp", 0) == 0;
 }
 
 bool StartsAProgram(pid_t, const __ptrace_syscall_info& call) {
