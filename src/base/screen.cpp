@@ -38,7 +38,8 @@ int InitScreen() {
     gLoadingPicture = 0;
     SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT,
                   GetSetting(SETTING_COLOUR_MODE) >= COLOUR_MODE_16BIT ? 16 : 32, -1);
-    SetWaitVSyncOnFlip(GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0);
+    gVsyncOnFlip = GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0;
+    SetWaitVSyncOnFlip(gVsyncOnFlip);
     ChangeWindowMode(GetSetting(SETTING_SCREEN_MODE) >= SCREEN_MODE_WINDOW ? 1 : 0);
     SetWindowCaption("QUENDRA");
     SetLogFileOutput(0);
