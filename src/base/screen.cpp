@@ -60,6 +60,9 @@ int InitScreen() {
     gColorWhite = GetColorCode(255, 255, 255);
     gColorLoadingFill = GetColorCode(63, 0, 127);
     RefreshLoadingScreen();
+    // The display's first picture costs far more than any other (the renderer makes ready on
+    // it): timed, it would hold back the loading picture until the loading is over.
+    gLoadingPresentMs = 0;
     gCurrentMusic = MUSIC_NONE;
     gLastFlipTime = 0;
     gLastClockTime = GetTimeMilliseconds(0);

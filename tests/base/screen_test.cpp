@@ -207,6 +207,25 @@ TEST_F(ScreenTest, ASlowPresentTakesOnlyASmallShareOfTheLoading) {
         << "ms for 620 ms of cutting, with " << presents << " presents";
 }
 
+// The kit's first present is the slowest of all (the renderer makes ready on it); the loading
+// picture still shows at the first refresh 16 ms after it.
+TEST_F(ScreenTest, AFirstSlowPresentDoesNotHoldBackTheLoadingPicture) {
+    EndKit();
+    KitTestUseVirtualClock(100000);
+    KitTestSetClockStep(0);
+    KitTestSetPresentCost(500);
+    ASSERT_EQ(InitScreen(), 0);
+    KitTestSetPresentCost(50);
+    gLoadingPicture = CreateEmptyGraph(640, 480);
+    KitTestAdvanceClock(LOADING_REFRESH_MS);
+    KitTestLogCalls(true);
+    RefreshLoadingScreen();
+    const std::vector<KitCall> calls = KitTestTakeCalls();
+    KitTestLogCalls(false);
+    EXPECT_NE(Find(calls, "PresentFrame"), nullptr) << "the loading picture is shown";
+    gLoadingPicture = 0;
+}
+
 // LoadGraphics in a copy of the game's folder.
 class LoadGraphicsTest : public ScreenTest {
 protected:
