@@ -16,6 +16,7 @@ int32_t gLastFrameTime;
 int32_t gLastFlipTime;
 int32_t gFrameNumber;
 int32_t gOddFrame;
+int32_t gVsyncOnFlip = 1;
 
 static constexpr int FPS_FIGURE_X = 560;
 static constexpr int FPS_FIGURE_Y = 464;
@@ -30,8 +31,20 @@ static uint32_t MsSince(int32_t now, int32_t then) {
 
 bool IsSkippedFrame() { return GetSetting(SETTING_FRAME_RATE) > 0 && gOddFrame == 1; }
 
+// A frame control changed in the configuration menu reaches the kit's wait at once, not only
+// the pacing below: the timer waits its interval from the end of the last present, and a blank
+// wait kept on top of it from a start on vsync made every frame last two blanks (30 frames a
+// second) until the next start. So each mode keeps its own pace from the next frame on.
+static void KeepKitVsyncWithFrameControl() {
+    int32_t vsync = GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0;
+    if (vsync == gVsyncOnFlip) return;
+    SetWaitVSyncOnFlip(vsync);
+    gVsyncOnFlip = vsync;
+}
+
 // The timer wait spins without sleeping: the clock has only millisecond resolution.
 void WaitAndFlip(int interval) {
+    KeepKitVsyncWithFrameControl();
     if (GetSetting(SETTING_FRAME_CONTROL) == FRAME_CONTROL_TIMER) {
         uint32_t wait = interval > 1 ? static_cast<uint32_t>(interval - 1) : 0;
         while (MsSince(GetTimeMilliseconds(0), gLastFlipTime) < wait) {

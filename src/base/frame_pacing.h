@@ -17,6 +17,9 @@ extern int32_t gLastFrameTime;
 extern int32_t gLastFlipTime;
 extern int32_t gFrameNumber;
 extern int32_t gOddFrame;
+// The vertical-sync flag the kit was last given: by InitScreen from the frame control, then by
+// WaitAndFlip whenever the frame control changes; 1, the kit's own default, until then.
+extern int32_t gVsyncOnFlip;
 
 bool IsSkippedFrame();
 void WaitAndFlip(int interval);

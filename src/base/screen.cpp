@@ -18,6 +18,7 @@ unsigned gColorBlack;
 unsigned gColorWhite;
 unsigned gColorLoadingFill;
 int32_t gLoadingPicture;
+int32_t gLoadingPresentMs;
 
 const char* const gSheetFileNames[SHEETS] = {
     "dat/kq00.dat", "dat/kq01.dat", "dat/kq02.dat", "dat/kq03.dat",
@@ -36,9 +37,11 @@ static constexpr unsigned char kPngSignature[4] = {0x89, 0x50, 0x4E, 0x47};
 int InitScreen() {
     gFpsPeriodStart = 0;
     gLoadingPicture = 0;
+    gLoadingPresentMs = 0;
     SetScreenMode(SCREEN_WIDTH, SCREEN_HEIGHT,
                   GetSetting(SETTING_COLOUR_MODE) >= COLOUR_MODE_16BIT ? 16 : 32, -1);
-    SetWaitVSyncOnFlip(GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0);
+    gVsyncOnFlip = GetSetting(SETTING_FRAME_CONTROL) < FRAME_CONTROL_TIMER ? 1 : 0;
+    SetWaitVSyncOnFlip(gVsyncOnFlip);
     ChangeWindowMode(GetSetting(SETTING_SCREEN_MODE) >= SCREEN_MODE_WINDOW ? 1 : 0);
     SetWindowCaption("QUENDRA");
     SetLogFileOutput(0);
@@ -57,6 +60,9 @@ int InitScreen() {
     gColorWhite = GetColorCode(255, 255, 255);
     gColorLoadingFill = GetColorCode(63, 0, 127);
     RefreshLoadingScreen();
+    // The display's first picture costs far more than any other (the renderer makes ready on
+    // it): timed, it would hold back the loading picture until the loading is over.
+    gLoadingPresentMs = 0;
     gCurrentMusic = MUSIC_NONE;
     gLastFlipTime = 0;
     gLastClockTime = GetTimeMilliseconds(0);
@@ -65,18 +71,25 @@ int InitScreen() {
 }
 
 // Presents at most once per 16 ms, so some 620 cuts in a row keep the picture on screen without
-// being slowed down to the display rate. The difference is taken modulo 2^32 so that the
-// wrapping clock never stops the refreshes.
+// being slowed down to the display rate. The time is counted from the end of the last present,
+// and a slow present (a large full-screen picture drawn in software takes some 50 ms, a blank
+// wait up to 16) makes the next one wait in proportion: presenting after every cut multiplied
+// the loading time. The last refresh is the moment its present ended. Differences are taken
+// modulo 2^32 so that the wrapping clock never stops the refreshes.
 void RefreshLoadingScreen() {
-    int32_t now = GetTimeMilliseconds(0);
-    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(gFpsPeriodStart) < LOADING_REFRESH_MS)
-        return;
-    gFpsPeriodStart = now;
+    const int32_t now = GetTimeMilliseconds(0);
+    const uint64_t rest =
+        std::max<uint64_t>(LOADING_REFRESH_MS, uint64_t{LOADING_PRESENT_SHARE} *
+                                                   static_cast<uint32_t>(gLoadingPresentMs));
+    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(gFpsPeriodStart) < rest) return;
     if (gLoadingPicture > 0)
         DrawGraph(0, 0, gLoadingPicture, 1);
     else
         DrawRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, gColorLoadingFill, 1);
     PresentFrame();
+    gFpsPeriodStart = GetTimeMilliseconds(0);
+    gLoadingPresentMs =
+        static_cast<int32_t>(static_cast<uint32_t>(gFpsPeriodStart) - static_cast<uint32_t>(now));
 }
 
 // The sheet's PNG signature is put back in memory only, so the game needs no write access to its

@@ -7,6 +7,9 @@
 constexpr int SHEETS = 8;
 constexpr int SHEET_LOADING = 6;  // the loading picture; no sprite is cut from it
 constexpr int LOADING_REFRESH_MS = 16;
+// After a present, the loading screen waits at least this many times as long as it took before
+// it is shown again, so presents take at most about a fifth of the loading however slow they are.
+constexpr int LOADING_PRESENT_SHARE = 4;
 
 // Sprite ids: indices into gSpriteHandles.
 constexpr int SPRITE_SLOTS = 4096;  // ids 0..4095 are cut at start-up
@@ -35,7 +38,8 @@ extern int32_t gSpriteHandles[SPRITE_HANDLES];  // kit graphs; 0 where no cut wa
 extern unsigned gColorBlack;
 extern unsigned gColorWhite;
 extern unsigned gColorLoadingFill;
-extern int32_t gLoadingPicture;  // graph of the loading picture while LoadGraphics runs, else 0
+extern int32_t gLoadingPicture;    // graph of the loading picture while LoadGraphics runs, else 0
+extern int32_t gLoadingPresentMs;  // how long the last showing of the loading screen took
 
 extern const char* const gSheetFileNames[SHEETS];
 

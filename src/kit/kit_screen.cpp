@@ -57,6 +57,8 @@ uint64_t gPacedThirds = 0;  // in thirds of a microsecond, when the last paced p
 
 bool gPacedOnVirtualClock = false;
 
+uint32_t gTestPresentCostMs = 0;  // a slow display, for tests on the virtual clock
+
 void ResetPacing() {
     gPacedOnVirtualClock = KitTestVirtualClockInUse();
     gBlankPhase = KitNowMicros();
@@ -106,6 +108,25 @@ bool DisplayNearSixtyHertz(SDL_Window* window) {
     int index = SDL_GetWindowDisplayIndex(window);
     if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return false;
     return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
+// The renderer's own wait is asked for only where its blank is the 60 Hz the game counts on.
+bool WantRendererVsync() { return gVsyncWanted && DisplayNearSixtyHertz(gWindow); }
+
+bool RendererWaitsForBlank() {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(gRenderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+// The frame control changed while the game runs: the renderer's wait follows at once rather
+// than at the next start. The game's timer pacing waits its interval from the end of the last
+// present, so a blank wait kept on top of it would make every frame last two blanks (30 frames a
+// second); and a switch to vsync pacing gets the display's blank, not only the kit's period.
+void FollowVsyncWanted() {
+    bool want = WantRendererVsync();
+    int result = SDL_RenderSetVSync(gRenderer, want ? 1 : 0);
+    gRealVsync = want && result == 0 && RendererWaitsForBlank();
 }
 
 // 5-6-5 as a 16-bit screen would show it, each channel's top bits repeated below so white
@@ -224,6 +245,8 @@ void ShowPicture(const Picture& picture) {
     SDL_RenderClear(gRenderer);
     SDL_RenderCopy(gRenderer, picture.texture, nullptr, &picture.target);
     SDL_RenderPresent(gRenderer);
+    if (gTestPresentCostMs != 0 && KitTestVirtualClockInUse())
+        KitTestAdvanceClock(gTestPresentCostMs);
 }
 
 void ShowLastFrameAgain() {
@@ -252,8 +275,8 @@ void FitWindowToArea(const SDL_Rect& area) {
 
 // After a flip that was not paced by the emulated blank: under real vertical sync the renderer
 // waited, unless it returned at once; without vertical sync no present returns sooner than a
-// 60 Hz period after the last, which keeps the game's timer pacing at 60 frames and stops a
-// switch to vsync pacing during the run (which keeps this flag) from running away.
+// 60 Hz period after the last, which keeps the game's timer pacing at 60 frames and a game that
+// waits for no blank at all from running away.
 void PaceAfterFlip() {
     if (!gRealVsync || KitNowMicros() - gLastPresentEnd < EARLY_RETURN_MICROS) {
         KeepPeriodFromLast();
@@ -285,16 +308,13 @@ int KitVideoStart() {
     gWindow = SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                KIT_SCREEN_WIDTH * scale, KIT_SCREEN_HEIGHT * scale, flags);
     if (!gWindow) return -1;
-    Uint32 vsync = 0;
-    if (gVsyncWanted && DisplayNearSixtyHertz(gWindow)) vsync = SDL_RENDERER_PRESENTVSYNC;
+    Uint32 vsync = WantRendererVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
     gRenderer = SDL_CreateRenderer(gWindow, -1, vsync);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!gRenderer) return -1;
     // After the renderer, which may have made the window anew for its own kind of drawing.
     if (fit) FitWindowToArea(area);
-    SDL_RendererInfo info;
-    gRealVsync = vsync != 0 && SDL_GetRendererInfo(gRenderer, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    gRealVsync = vsync != 0 && RendererWaitsForBlank();
     gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
     if (!gTexture) return -1;
@@ -326,6 +346,7 @@ void KitVideoStop() {
     gBits = 32;
     gVsyncWanted = true;
     gCursorVisible = true;
+    gTestPresentCostMs = 0;
 }
 
 // Left to itself, SDL falls back to a driver that shows nothing when no display opens (a start
@@ -510,9 +531,11 @@ int SetScreenMode(int width, int height, int bits, int refresh) {
     return 0;
 }
 
+// Read when the kit starts, and followed at once when the game changes it while the kit runs.
 int SetWaitVSyncOnFlip(int on) {
     KitLog("SetWaitVSyncOnFlip", {on});
     gVsyncWanted = on != 0;
+    if (gRenderer) FollowVsyncWanted();
     return 0;
 }
 
@@ -594,6 +617,8 @@ int WaitVerticalBlanks(int count) {
 }
 
 // --- Test seam ---------------------------------------------------------------------------------
+
+void KitTestSetPresentCost(uint32_t ms) { gTestPresentCostMs = ms; }
 
 unsigned KitTestGetPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= KIT_SCREEN_WIDTH || y >= KIT_SCREEN_HEIGHT) return 0;

@@ -434,10 +434,21 @@ void PlayStream(Stream& s, int playType, int fromStart) {
 
 // The device is opened in exactly the mixer's format (SDL converts if the hardware differs), so
 // sounds can be decoded to it before the device exists or when there is none.
+// The game plays on without a device, so the player is told once, in the game's words, why
+// nothing is heard; the sound library's own lines may come before it.
+static void SayNoSoundDevice() {
+    const char* why = SDL_GetError();
+    fprintf(stderr, "QUENDRA: no sound device: %s; playing without sound\n",
+            why && *why ? why : "the sound library gave no reason");
+}
+
 int KitAudioStart() {
     if (gDevice) return 0;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SayNoSoundDevice();
+            return 0;
+        }
         gAudioSubsystem = true;
     }
     SDL_AudioSpec want = {};
@@ -449,6 +460,7 @@ int KitAudioStart() {
     SDL_AudioSpec have;
     gDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!gDevice) {
+        SayNoSoundDevice();
         if (gAudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         gAudioSubsystem = false;
         return 0;

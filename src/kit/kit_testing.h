@@ -81,3 +81,9 @@ KitTestMessageBoxPicture KitTestDrawMessageBox(const char* utf8Text, unsigned st
 union SDL_Event;
 int KitTestAnswerMessageBox(const char* utf8Text, unsigned style, const SDL_Event* events,
                             int count, int scale);
+
+// --- A slow display ----------------------------------------------------------------------------
+// Under the virtual clock every showing of a picture (a present, or the last frame shown again to
+// wait for a blank) moves the clock on by this many milliseconds, as a present drawn in software
+// at a large size takes its time. 0, the default, makes showing free; EndKit puts it back to 0.
+void KitTestSetPresentCost(uint32_t ms);

@@ -161,6 +161,45 @@ TEST_F(FramePacingTest, AChangeOfFrameControlAppliesFromTheNextFrame) {
     EXPECT_GE(gLastFlipTime - vsyncFlip, 15);
 }
 
+// A frame control changed while the game runs (from the pause menu's configuration) paces the
+// frames from then on as a start in that mode would, on a display whose presents take 3 ms: the
+// timer's wait must not come on top of a blank wait left over from a start on vsync.
+TEST_F(FramePacingTest, AChangeOfFrameControlKeepsThePaceOfAStartInThatMode) {
+    struct Case {
+        const char* name;
+        int from, to;
+    };
+    const Case cases[] = {
+        {"vsync, then the timer", FRAME_CONTROL_VSYNC, FRAME_CONTROL_TIMER},
+        {"the timer, then vsync", FRAME_CONTROL_TIMER, FRAME_CONTROL_VSYNC},
+    };
+    // The kit started as the game starts it in a mode, a few frames to settle, then how long
+    // 60 frames take in the mode the settings hold by then.
+    auto start = [](int frameControl) {
+        EndKit();
+        gSettings[SETTING_FRAME_CONTROL] = frameControl;
+        EXPECT_EQ(InitScreen(), 0);
+        KitTestSetPresentCost(3);
+        for (int frame = 0; frame < 10; frame++) EndFrame();
+    };
+    auto sixtyFrames = [] {
+        for (int frame = 0; frame < 5; frame++) EndFrame();
+        int32_t first = gLastFlipTime;
+        for (int frame = 0; frame < 60; frame++) EndFrame();
+        return gLastFlipTime - first;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.to);
+        const int32_t started = sixtyFrames();
+        start(c.from);
+        gSettings[SETTING_FRAME_CONTROL] = c.to;
+        const int32_t changed = sixtyFrames();
+        EXPECT_NEAR(changed, started, 5) << "ms for 60 frames after the change, and from a start";
+        EXPECT_LE(changed, 1250) << "ms for 60 frames after the change";
+    }
+}
+
 TEST_F(FramePacingTest, EndFrameShowsTheFpsFigureInFourCells) {
     int32_t saved[SPRITE_HANDLES];
     std::memcpy(saved, gSpriteHandles, sizeof saved);

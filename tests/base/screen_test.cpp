@@ -132,36 +132,98 @@ TEST_F(ScreenTest, AKitThatDoesNotStartEndsInOneMessageBox) {
     EXPECT_EQ(Find(calls, "MessageBoxA")->text, "DirectX初期化に失敗しました");
 }
 
-TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16Ms) {
+// At least 16 ms after the last showing ended, and four times as long as its present took; the
+// showing ends when its present does.
+TEST_F(ScreenTest, TheLoadingScreenIsShownAgainOnlyAfter16MsOrFourPresentTimes) {
     gColorLoadingFill = GetColorCode(63, 0, 127);
     gLoadingPicture = 0;
     KitTestSetClockStep(0);
     struct Case {
-        uint32_t start;  // the time of the last showing
+        uint32_t start;     // when the last showing ended
+        int32_t presentMs;  // how long its present took
         uint32_t gap;
         bool shown;
     };
     const Case cases[] = {
-        {10000, 15, false},       {10000, 16, true},
-        {0x7FFFFFF8u, 20, true},  // across the sign change of the 32-bit clock
-        {0xFFFFFFF8u, 20, true},  // across its wrap to 0
-        {0xFFFFFFF8u, 10, false},
+        {10000, 0, 15, false},
+        {10000, 0, 16, true},
+        {10000, 3, 16, true},
+        {10000, 10, 39, false},
+        {10000, 10, 40, true},
+        {10000, 50, 199, false},
+        {10000, 50, 200, true},
+        {0x7FFFFFF8u, 0, 20, true},  // across the sign change of the
+                                     // 32-bit clock
+        {0xFFFFFFF8u, 0, 20, true},  // across its wrap to 0
+        {0xFFFFFFF8u, 0, 10, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("start " + std::to_string(c.start) + " present " +
+                     std::to_string(c.presentMs) + " gap " + std::to_string(c.gap));
         KitTestUseVirtualClock(c.start + c.gap);
         gFpsPeriodStart = static_cast<int32_t>(c.start);
+        gLoadingPresentMs = c.presentMs;
         KitTestLogCalls(true);
         RefreshLoadingScreen();
         std::vector<KitCall> calls = KitTestTakeCalls();
         KitTestLogCalls(false);
-        SCOPED_TRACE("start " + std::to_string(c.start) + " gap " + std::to_string(c.gap));
         EXPECT_EQ(Find(calls, "PresentFrame") != nullptr, c.shown);
         if (c.shown) {
             EXPECT_EQ(Find(calls, "DrawRect")->args,
                       (std::vector<long long>{0, 0, 640, 480, gColorLoadingFill, 1}));
-            EXPECT_EQ(gFpsPeriodStart, static_cast<int32_t>(c.start + c.gap));
+            EXPECT_EQ(gFpsPeriodStart, GetTimeMilliseconds(0)) << "the time the present ended";
+            EXPECT_EQ(gLoadingPresentMs,
+                      static_cast<int32_t>(GetTimeMilliseconds(0) - c.start - c.gap));
+        } else {
+            EXPECT_EQ(gFpsPeriodStart, static_cast<int32_t>(c.start));
         }
     }
+}
+
+// A display whose every present takes 50 ms, as a full-screen picture of 2880 x 2160 drawn in
+// software does: 620 cuts of a millisecond each still take little more than their own time,
+// with the loading picture shown now and then. Each refresh was a present once the 16 ms had
+// passed since the last one began, which made the loading 50 times as long.
+TEST_F(ScreenTest, ASlowPresentTakesOnlyASmallShareOfTheLoading) {
+    gColorLoadingFill = GetColorCode(63, 0, 127);
+    gLoadingPicture = 0;
+    KitTestUseVirtualClock(100000);
+    KitTestSetClockStep(0);
+    KitTestSetPresentCost(50);
+    gFpsPeriodStart = 0;  // as InitScreen leaves it: the first refresh shows
+    const int32_t begin = GetTimeMilliseconds(0);
+    KitTestLogCalls(true);
+    for (int cut = 0; cut < 620; cut++) {
+        KitTestAdvanceClock(1);
+        RefreshLoadingScreen();
+    }
+    const std::vector<KitCall> calls = KitTestTakeCalls();
+    KitTestLogCalls(false);
+    const int32_t took = GetTimeMilliseconds(0) - begin;
+    const int presents = static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [](const KitCall& c) { return c.name == "PresentFrame"; }));
+    EXPECT_GE(presents, 2) << "the loading picture is shown more than once";
+    EXPECT_LE(took, 620 * 5 / 4 + 70)
+        << "ms for 620 ms of cutting, with " << presents << " presents";
+}
+
+// The kit's first present is the slowest of all (the renderer makes ready on it); the loading
+// picture still shows at the first refresh 16 ms after it.
+TEST_F(ScreenTest, AFirstSlowPresentDoesNotHoldBackTheLoadingPicture) {
+    EndKit();
+    KitTestUseVirtualClock(100000);
+    KitTestSetClockStep(0);
+    KitTestSetPresentCost(500);
+    ASSERT_EQ(InitScreen(), 0);
+    KitTestSetPresentCost(50);
+    gLoadingPicture = CreateEmptyGraph(640, 480);
+    KitTestAdvanceClock(LOADING_REFRESH_MS);
+    KitTestLogCalls(true);
+    RefreshLoadingScreen();
+    const std::vector<KitCall> calls = KitTestTakeCalls();
+    KitTestLogCalls(false);
+    EXPECT_NE(Find(calls, "PresentFrame"), nullptr) << "the loading picture is shown";
+    gLoadingPicture = 0;
 }
 
 // LoadGraphics in a copy of the game's folder.

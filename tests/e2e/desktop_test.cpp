@@ -5,12 +5,21 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/draw.h"
 #include "base/kit.h"
+#include "base/screen.h"
 #include "base/settings.h"
 #include "kit/kit_testing.h"
 // Last, for Xlib's macros.
@@ -311,6 +320,148 @@ TEST_F(DesktopTest, APlayedGameIsKeptWhenTheWindowIsClosedAtTheTitle) {
     const std::vector<int32_t> settings = DecodeSettingsFile(dir_ / "reconfig.cfg");
     EXPECT_GT(settings[SETTING_PRACTICE_BEST + 5 * 1 + 0], 0) << "the practice best was lost";
     EXPECT_GT(settings[SETTING_PLAYTIME], 10000) << "the play time was lost";
+}
+
+// The frames-per-second figure that the game shows at the bottom right of a window of 640 x 480,
+// where one pixel of the window is one of the screen, read cell by cell against the game's own
+// glyphs as the end of every frame draws them.
+class FpsFigure {
+public:
+    static constexpr int X = 560, Y = 464, CELLS = 4, FIRST_CELL_X = 567, PITCH = 11, HEIGHT = 16;
+
+    // The figures 0000, 1111 ... 9999 drawn by the game's code on the dummy driver, in the game
+    // folder dir, once on black and once on white: what comes out the same on both is the
+    // digit's ink (and the caption's, the same for every digit).
+    bool Learn(const fs::path& dir) {
+        const fs::path old = fs::current_path();
+        const std::string video = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        fs::current_path(dir);
+        bool drawn = InitKit() == 0;
+        if (drawn) {
+            LoadGraphics();
+            for (int d = 0; d < 10; d++) {
+                std::array<std::vector<uint32_t>, 2> on;
+                for (int white = 0; white < 2; white++) {
+                    SetBlend(BLEND_NONE, 255);
+                    ResetBrightness();
+                    DrawRect(0, 0, 640, 480, GetColorCode(255 * white, 255 * white, 255 * white),
+                             1);
+                    SetDrawBrightness(255, 255, 127);  // as the end of a frame draws it
+                    DrawNumber(X, Y, d * 1111, CELLS, true);
+                    DrawSprite(586, Y, SPRITE_FPS_CAPTION);
+                    ResetBrightness();
+                    for (int y = Y; y < Y + HEIGHT; y++)
+                        for (int x = 0; x < 640; x++) on[white].push_back(KitTestGetPixel(x, y));
+                }
+                for (int cell = 0; cell < CELLS; cell++) {
+                    ink_[cell][d].clear();
+                    for (int y = 0; y < HEIGHT; y++)
+                        for (int x = CellX(cell); x < CellX(cell) + PITCH; x++)
+                            if (on[0][y * 640 + x] == on[1][y * 640 + x])
+                                ink_[cell][d].push_back({x, Y + y, on[0][y * 640 + x]});
+                }
+            }
+        }
+        EndKit();
+        fs::current_path(old);
+        if (video.empty())
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", video.c_str(), 1);
+        return drawn;
+    }
+
+    // The figure the window shows, or -1 when a cell shows no digit. Where one digit's ink lies
+    // within another's, the digit with more ink that matches is the one shown.
+    int Read(Display* x, const std::string& window) const {
+        XImage* image = XGetImage(x, std::stoul(window), 0, Y, 640, HEIGHT, AllPlanes, ZPixmap);
+        if (!image) return -1;
+        int value = 0;
+        for (int cell = 0; cell < CELLS && value >= 0; cell++) {
+            int best = -1;
+            size_t bestInk = 0;
+            for (int d = 0; d < 10; d++) {
+                bool match = !ink_[cell][d].empty();
+                for (const Ink& i : ink_[cell][d])
+                    match = match && (XGetPixel(image, i.x, i.y - Y) & 0xFFFFFF) == i.colour;
+                if (match && ink_[cell][d].size() > bestInk) {
+                    best = d;
+                    bestInk = ink_[cell][d].size();
+                }
+            }
+            value = best < 0 ? -1 : value * 10 + best;
+        }
+        XDestroyImage(image);
+        return value;
+    }
+
+private:
+    static int CellX(int cell) { return FIRST_CELL_X + PITCH * cell; }
+    struct Ink {
+        int x, y;
+        uint32_t colour;
+    };
+    std::array<std::array<std::vector<Ink>, 10>, CELLS> ink_;
+};
+
+// Started on vsync, the player chooses the timer in the pause menu's configuration and goes back
+// to the title: the game keeps its 60 frames a second, where the timer's wait on top of the
+// kit's blank wait made exactly 30 until the next start.
+TEST_F(DesktopTest, FrameControlChangedInThePauseMenuKeepsSixtyFramesASecond) {
+    FpsFigure figure;
+    ASSERT_TRUE(figure.Learn(dir_)) << "the glyphs could not be drawn";
+    ASSERT_NO_FATAL_FAILURE(StartDesktop("1024x768"));  // a window of 640 x 480
+    for (int32_t& slot : gSettings) slot = 0;
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    WriteBytes(dir_ / "reconfig.cfg", bytes);
+
+    StartGame();
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    ASSERT_EQ(Geometry(window, false).width, 640);
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    // The figure is measured over 60 frames; the median of three readings a period apart.
+    auto framesASecond = [&] {
+        std::vector<int> readings;
+        for (int i = 0; i < 3; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            readings.push_back(figure.Read(x_, window));
+        }
+        std::sort(readings.begin(), readings.end());
+        return readings[1];
+    };
+    const int before = framesASecond();
+    EXPECT_GT(before, 4500) << "frames a second x 100 on vsync, before the change";
+
+    // A new game, paused; the configuration, frame control one step to the right (the timer),
+    // its exit; the pause menu's first item, back to the title.
+    for (const char* key : {"z", "z"}) {
+        Type(window, key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (const char* key :
+         {"Escape", "Down", "Down", "z", "Down", "Right", "Up", "z", "Up", "Up", "Up", "z"}) {
+        Type(window, key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the play fades out, the title in
+    ASSERT_EQ(WindowPid(window), game_) << "the game did not come back to its title";
+    const int after = framesASecond();
+    EXPECT_GT(after, 4500) << "frames a second x 100 on the timer, after the change";
+
+    RunResult run = WaitForGame(30, 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL], FRAME_CONTROL_TIMER)
+        << "the timer was chosen";
 }
 
 }  // namespace

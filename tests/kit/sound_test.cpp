@@ -375,8 +375,9 @@ TEST_F(SoundTest, HandlesThatNameNoSoundDoNothing) {
 }
 
 // With a device the audio thread plays the sound; without one (a driver that is not there) the
-// kit starts all the same and the sound plays silently on the real clock.
-TEST(SoundDevice, EffectPlaysToItsEndWithOrWithoutADevice) {
+// kit starts all the same, says so once on standard error with the sound library's reason, and
+// the sound plays silently on the real clock.
+TEST(SoundDevice, EffectPlaysToItsEndWithOrWithoutADeviceAndNoDeviceIsSaidOnce) {
     const char* saved = getenv("SDL_AUDIODRIVER");
     std::string savedDriver = saved ? saved : "";
     char pattern[] = "/tmp/quendra-sound-XXXXXX";
@@ -390,7 +391,23 @@ TEST(SoundDevice, EffectPlaysToItsEndWithOrWithoutADevice) {
     KitTestUseRealClock();
     for (const char* driver : {"dummy", "no-such-driver"}) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        ASSERT_EQ(InitKit(), 0) << driver;
+        testing::internal::CaptureStderr();
+        const int started = InitKit();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(started, 0) << driver;
+        const bool hasDevice = std::string(driver) == "dummy";
+        const std::string opening = "QUENDRA: no sound device: ";
+        const std::string closing = "; playing without sound\n";
+        const size_t at = said.find(opening);
+        if (hasDevice) {
+            EXPECT_EQ(at, std::string::npos) << said;
+        } else {
+            ASSERT_NE(at, std::string::npos) << said;
+            const size_t end = said.find(closing, at);
+            ASSERT_NE(end, std::string::npos) << said;
+            EXPECT_GT(end, at + opening.size()) << "the reason is said: " << said;
+            EXPECT_EQ(said.find(opening, at + 1), std::string::npos) << "said once: " << said;
+        }
         SetSoundLoadMode(SOUND_LOAD_DECODED);
         int effect = LoadSound(path.c_str());
         ASSERT_GT(effect, 0) << driver;
