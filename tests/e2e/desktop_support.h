@@ -41,8 +41,10 @@ inline bool Installed(const char* program) {
 }
 
 // Runs a command of the X tools on the test's display; its output, or nullopt when it failed.
+// A command that waits for a window that went away gives up after a while.
 inline std::optional<std::string> OnDisplay(int display, const std::string& command) {
-    std::string line = "DISPLAY=:" + std::to_string(display) + " " + command + " 2>/dev/null";
+    std::string line =
+        "DISPLAY=:" + std::to_string(display) + " timeout 30 " + command + " 2>/dev/null";
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return std::nullopt;
     std::string out;
@@ -103,6 +105,9 @@ protected:
             << "the window manager did not start";
         x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
         ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
+        // A window that went away between its search and a look at it reads as no window,
+        // rather than ending the test program as Xlib's own handler would.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
 
     void TearDown() override {

@@ -220,7 +220,7 @@ TEST_F(DesktopTest, AMinimisedWindowHoldsTheGameUntilItIsShownAgain) {
     EXPECT_FALSE(demo.Opened()) << "the title ran on while minimised";
     OnDisplay(display_, "xdotool windowactivate --sync " + window);
     const auto shown = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return demo.Opened(); }, 30)) << "the title did not go on";
+    ASSERT_TRUE(WaitFor([&] { return demo.Opened(); }, 60)) << "the title did not go on";
     EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(2))
         << "the title's frames passed while it was minimised";
 

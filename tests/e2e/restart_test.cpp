@@ -255,12 +255,14 @@ TEST_F(RestartTest, ARestartThatCannotHappenIsSaidAndEndsWithAFailure) {
 
     ChangeFrameControl(window);
     LeaveTheConfiguration();
-    // The box has the game's caption, and is known by its size: the game's window is gone.
+    // The box has the game's caption, and is known by its size: the game's window is gone, or
+    // going (no size).
     std::string box;
     const bool shown = WaitFor(
         [&] {
             box = WindowNamed("QUENDRA", 1);
-            return !box.empty() && Geometry(box, false).width < 1280;
+            const int width = box.empty() ? 0 : Geometry(box, false).width;
+            return width > 0 && width < 1280;
         },
         30);
     ASSERT_TRUE(shown) << "no box said that the restart failed";
