@@ -432,8 +432,6 @@ void PlayStream(Stream& s, int playType, int fromStart) {
 // ---------------------------------------------------------------------------------------------
 // The kit's own calls
 
-// The device is opened in exactly the mixer's format (SDL converts if the hardware differs), so
-// sounds can be decoded to it before the device exists or when there is none.
 // The game plays on without a device, so the player is told once, in the game's words, why
 // nothing is heard; the sound library's own lines may come before it.
 static void SayNoSoundDevice() {
@@ -442,6 +440,8 @@ static void SayNoSoundDevice() {
             why && *why ? why : "the sound library gave no reason");
 }
 
+// The device is opened in exactly the mixer's format (SDL converts if the hardware differs), so
+// sounds can be decoded to it before the device exists or when there is none.
 int KitAudioStart() {
     if (gDevice) return 0;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
