@@ -181,6 +181,10 @@ protected:
         OnDisplay(display_, "xdotool keydown " + key);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         OnDisplay(display_, "xdotool keyup " + key);
+        // A menu acts on a press only after a frame with nothing held: on a slow machine (the
+        // sanitizer build, a loaded one) the next key could otherwise come before the game read
+        // this one's release, and two presses would read as one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
     // The first run answered "play in a window", by the key a player would type.
