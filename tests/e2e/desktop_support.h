@@ -144,6 +144,20 @@ protected:
         return false;
     }
 
+    // Settings for a game in a window with the frame paced by the vertical sync, so that no
+    // first-run question comes before the title. Written over the file, whose owner stays.
+    void WriteWindowedSettings() {
+        for (int32_t& slot : gSettings) slot = 0;
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
+        ScrambleSettingsForSave();
+        std::vector<uint8_t> bytes;
+        for (int32_t word : gSettingsFileImage)
+            for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+        WriteBytes(dir_ / "reconfig.cfg", bytes);
+    }
+
     void StartGame(const Start& how = {}) {
         game_ = StartProgram(
             dir_, {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy"}, how);

@@ -411,15 +411,7 @@ TEST_F(DesktopTest, FrameControlChangedInThePauseMenuKeepsSixtyFramesASecond) {
     FpsFigure figure;
     ASSERT_TRUE(figure.Learn(dir_)) << "the glyphs could not be drawn";
     ASSERT_NO_FATAL_FAILURE(StartDesktop("1024x768"));  // a window of 640 x 480
-    for (int32_t& slot : gSettings) slot = 0;
-    ResetSettingsToDefaults();
-    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-    gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-    ScrambleSettingsForSave();
-    std::vector<uint8_t> bytes;
-    for (int32_t word : gSettingsFileImage)
-        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    WriteBytes(dir_ / "reconfig.cfg", bytes);
+    WriteWindowedSettings();
 
     StartGame();
     std::string window = WindowNamed("QUENDRA", 60);

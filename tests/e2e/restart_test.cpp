@@ -122,22 +122,9 @@ private:
 
 class RestartTest : public DesktopTest {
 protected:
-    // Played in a window with the frame paced by the vertical sync, so no question comes first.
-    void WriteSettings() {
-        for (int32_t& slot : gSettings) slot = 0;
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_VSYNC;
-        ScrambleSettingsForSave();
-        std::vector<uint8_t> bytes;
-        for (int32_t word : gSettingsFileImage)
-            for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-        WriteBytes(dir_ / "reconfig.cfg", bytes);
-    }
-
     // The game at its title, in its window; empty when it did not get there.
     std::string StartAtTheTitle(const Start& how = {}, const std::string& program = "talsor61") {
-        WriteSettings();  // over the file, whose owner stays
+        WriteWindowedSettings();  // over the file, whose owner stays
         StartGame(how);
         std::string window = WindowNamed("QUENDRA", 60, program);
         EXPECT_FALSE(window.empty()) << "the game's window did not open";
@@ -166,7 +153,7 @@ protected:
 TEST_F(RestartTest, ARenamedCopyRestartsItselfWithItsArguments) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     fs::rename(dir_ / "talsor61", dir_ / "quendra");
-    WriteSettings();  // to be the player's
+    WriteWindowedSettings();  // to be the player's
     std::vector<std::string> asPlayer;
     if (geteuid() == 0 && Installed("setpriv")) {
         for (const auto& entry : fs::recursive_directory_iterator(dir_))

@@ -4,7 +4,6 @@
 // setpriv where the tests can.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +18,8 @@
 #include <vector>
 
 #include "e2e/game_program_support.h"
-
-// Last: Xlib's macros (None, Bool, Status ...) would clash with the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Last, for Xlib's macros.
+#include "e2e/desktop_support.h"
 
 namespace {
 
@@ -261,130 +258,10 @@ TEST_F(SingleCopyTest, WithNoDisplayTheGameSaysSoAndWritesNothing) {
     }
 }
 
-// --- On a desktop --------------------------------------------------------------------------------
+// --- On a desktop
+// ---------------------------------------------------------------------------------
 
-bool Installed(const char* program) {
-    for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
-        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keep = -1) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (keep >= 0) fcntl(keep, F_SETFD, 0);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-// An X server of the test's own, on a display number it finds free itself, with a window manager.
-class SingleCopyDesktopTest : public SingleCopyTest {
-protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-            if (!Installed(tool))
-                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
-        SingleCopyTest::SetUp();
-        int ready[2];
-        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                         "1920x1080x24", "-nolisten", "tcp"},
-                        "", ready[1]);
-        close(ready[1]);
-        pollfd wait = {ready[0], POLLIN, 0};
-        char number[16] = {};
-        const bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
-        close(ready[0]);
-        ASSERT_TRUE(up) << "no X server could be started";
-        display_ = ":" + std::to_string(atoi(number));
-        wm_ = Spawn({"openbox"}, display_);
-        ASSERT_TRUE(WaitFor([&] { return OnDisplay("xdotool get_num_desktops").has_value(); }, 20))
-            << "the window manager did not start";
-        x_ = XOpenDisplay(display_.c_str());
-        ASSERT_NE(x_, nullptr);
-    }
-    void TearDown() override {
-        if (x_) XCloseDisplay(x_);
-        SingleCopyTest::TearDown();
-        Stop(wm_);
-        Stop(server_);
-    }
-
-    std::optional<std::string> OnDisplay(const std::string& command) {
-        FILE* pipe = popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
-        if (!pipe) return std::nullopt;
-        std::string out;
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-    }
-
-    // The game's window, once shown.
-    std::string GameWindow(int seconds) {
-        std::string found;
-        WaitFor(
-            [&] {
-                auto ids = OnDisplay("xdotool search --onlyvisible --classname talsor61");
-                std::istringstream lines(ids.value_or(""));
-                for (std::string id; std::getline(lines, id);)
-                    if (OnDisplay("xdotool getwindowname " + id) == "QUENDRA\n") {
-                        found = id;
-                        return true;
-                    }
-                return false;
-            },
-            seconds);
-        return found;
-    }
-
-    void Type(const std::string& window, const std::string& key) {
-        OnDisplay("xdotool windowactivate --sync " + window);
-        OnDisplay("xdotool keydown " + key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        OnDisplay("xdotool keyup " + key);
-    }
-
-    // The title is on the screen once the window shows over eight thousand colours (the loading
-    // picture and the logo have a few thousand at most); its fade-in passes before it takes keys.
-    bool WaitForTitle(const std::string& id) {
-        const bool shown = WaitFor(
-            [&] {
-                XWindowAttributes a;
-                if (!XGetWindowAttributes(x_, std::stoul(id), &a)) return false;
-                XImage* image =
-                    XGetImage(x_, std::stoul(id), 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-                if (!image) return false;
-                std::set<unsigned long> colours;
-                for (int y = 0; y < a.height; y += 2)
-                    for (int x = 0; x < a.width; x += 2)
-                        colours.insert(XGetPixel(image, x, y) & 0xFFFFFF);
-                XDestroyImage(image);
-                return colours.size() > 8000;
-            },
-            90);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        return shown;
-    }
-
-    std::string display_;
-    pid_t server_ = 0, wm_ = 0;
-    Display* x_ = nullptr;
-};
+class SingleCopyDesktopTest : public desktop::DesktopTest {};
 
 // A process's descriptors: how many there are, how many name the folder itself, and its sockets
 // (a restarted game holds new connections to the X server).
@@ -409,14 +286,15 @@ Descriptors DescriptorsOf(pid_t pid, const fs::path& folder) {
 // the folder's lock through every one by the one descriptor, opens no other, and a second copy
 // is refused after them.
 TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
-    const fs::path dir = NewGameFolder();
-    ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
-    GiveToNobody(dir);
-    const pid_t game = Launch(dir, "game", {"DISPLAY=" + display_});
-    std::string window = GameWindow(60);
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    WriteWindowedSettings();
+    GiveToNobody(dir_);
+    const fs::path said = dir_.string() + ".err";
+    StartGame({.asUser = AsNobodyWhenPossible(), .stderrFile = said});
+    std::string window = WindowNamed("QUENDRA", 60);
     ASSERT_FALSE(window.empty()) << "the game's window did not open";
     ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
-    const Descriptors first = DescriptorsOf(game, dir);
+    const Descriptors first = DescriptorsOf(game_, dir_);
     EXPECT_EQ(first.ofFolder, 1);
 
     constexpr int RESTARTS = 3;
@@ -428,31 +306,35 @@ TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         for (int i = 0; i < 6; i++) Type(window, "Down");
         for (const char* key : {restart % 2 ? "Right" : "Left", "x", "z"}) Type(window, key);
-        const std::set<std::string> before = DescriptorsOf(game, dir).sockets;
+        const std::set<std::string> before = DescriptorsOf(game_, dir_).sockets;
         ASSERT_TRUE(WaitFor(
             [&] {
-                const std::set<std::string> now = DescriptorsOf(game, dir).sockets;
+                const std::set<std::string> now = DescriptorsOf(game_, dir_).sockets;
                 for (const std::string& socket : before)
                     if (now.count(socket)) return false;
                 return !now.empty();
             },
             60))
             << "the game did not restart";
-        window = GameWindow(60);
+        window = WindowNamed("QUENDRA", 60);
         ASSERT_FALSE(window.empty()) << "no window after the restart";
         ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
-        ASSERT_EQ(waitpid(game, nullptr, WNOHANG), 0) << "the game's process ended";
+        ASSERT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the game's process ended";
     }
-    const Descriptors last = DescriptorsOf(game, dir);
+    const Descriptors last = DescriptorsOf(game_, dir_);
     EXPECT_EQ(last.ofFolder, 1);
     EXPECT_EQ(last.all, first.all);
 
-    RunResult refused = Wait(Launch(dir, "second", kHeadless), 30, -1);
+    std::vector<std::string> headless = kHeadless;
+    headless.push_back("SDL_AUDIODRIVER=dummy");
+    const pid_t second = StartProgram(dir_, headless, {.asUser = AsNobodyWhenPossible()});
+    RunResult refused = WaitForProgram(second, 30, -1);
     EXPECT_TRUE(refused.finished && refused.status != 0) << "a second copy ran beside the game";
-    RunResult run = Wait(game, 60, 0);
+    RunResult run = WaitForGame(60, 0);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadText(ErrorsOf("game")), "");
+    EXPECT_EQ(ReadText(said), "");
+    fs::remove(said);
 }
 
 }  // namespace
