@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/folder_tree.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,26 +33,6 @@ void WriteFile(const fs::path& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every name under the folder with its inode, mode and bytes or link target.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        struct stat st;
-        if (lstat(e.path().c_str(), &st) != 0) continue;
-        std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " ";
-        if (S_ISLNK(st.st_mode)) {
-            what += "link to " + fs::read_symlink(e.path()).string();
-        } else if (S_ISREG(st.st_mode)) {
-            const Bytes bytes = ReadFile(e.path());
-            what +=
-                std::to_string(bytes.size()) + " bytes, hash " +
-                std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
-        }
-        tree[e.path().lexically_relative(root).string()] = what;
-    }
-    return tree;
 }
 
 class PlayerFilesTest : public ::testing::Test {
@@ -99,7 +81,7 @@ TEST_F(PlayerFilesTest, ASettingsSaveLeavesEverythingBesideItsTargetAlone) {
         for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
         WriteFile("settings.cfg", old);
         c.make();
-        auto expected = Tree(".");
+        auto expected = FolderTree(".");
         expected.erase("settings.cfg");
 
         testing::internal::CaptureStderr();
@@ -107,7 +89,7 @@ TEST_F(PlayerFilesTest, ASettingsSaveLeavesEverythingBesideItsTargetAlone) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
         EXPECT_EQ(ReadFile("settings.cfg"), fresh);
-        auto after = Tree(".");
+        auto after = FolderTree(".");
         after.erase("settings.cfg");
         EXPECT_EQ(after, expected);
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folder_tree.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
 #include "kit/kit_testing.h"
@@ -297,28 +298,6 @@ std::string SlotName(int slot) {
     return name;
 }
 
-// Everything under the folder as it stands: what each name is (a file and its bytes, a link and
-// where it leads, a folder) and which inode it is, so that a file replaced by another of the same
-// bytes shows too.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        struct stat st;
-        if (lstat(e.path().c_str(), &st) != 0) continue;
-        std::string what = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " ";
-        if (S_ISLNK(st.st_mode)) {
-            what += "link to " + fs::read_symlink(e.path()).string();
-        } else if (S_ISREG(st.st_mode)) {
-            const Bytes bytes = ReadFile(e.path());
-            what +=
-                std::to_string(bytes.size()) + " bytes, hash " +
-                std::to_string(std::hash<std::string>()(std::string(bytes.begin(), bytes.end())));
-        }
-        tree[e.path().lexically_relative(root).string()] = what;
-    }
-    return tree;
-}
-
 // Acts as an ordinary user for the time of one call, where the test runs as root.
 bool AsNobody(const std::function<void()>& act) {
     if (geteuid() != 0) return false;
@@ -380,7 +359,7 @@ TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
         ASSERT_EQ(GetReplayFileSize(c.offered), -1);
         c.after();
         RecordGame(5);
-        const auto before = Tree(".");
+        const auto before = FolderTree(".");
         int saved = -1;
         const char* why = nullptr;
         bool ok = false;
@@ -403,7 +382,7 @@ TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
             EXPECT_EQ(said, "");
             EXPECT_EQ(LoadReplay(c.saved), 1) << "the saved replay loads";
             EXPECT_EQ(gReplayBuffer[REPLAY_HDR_SCORE], 5000);
-            auto now = Tree(".");
+            auto now = FolderTree(".");
             if (!before.count("replay")) expected["replay"] = now["replay"];
             expected[SlotName(c.saved)] = now[SlotName(c.saved)];
             struct stat st {};
@@ -416,8 +395,9 @@ TEST_F(ReplayFiles, ASaveTakesOnlyASlotWhereNothingStandsAtTheMomentOfWriting) {
             EXPECT_EQ(said, SlotName(c.offered).insert(0, "QUENDRA: ") +
                                 " could not be saved: " + c.why + "\n");
         }
-        EXPECT_EQ(Tree("."), expected) << "something of the player's was changed, or a temporary "
-                                          "file was left";
+        EXPECT_EQ(FolderTree("."), expected)
+            << "something of the player's was changed, or a temporary "
+               "file was left";
     }
 }
 

@@ -75,6 +75,7 @@ struct Start {
     fs::path stderrFile = {};
     std::string program = "talsor61";
     std::vector<std::string> arguments = {};
+    bool outputToo = false;  // standard output goes where standard error goes
 };
 
 // Starts the game copied into dir with exactly these environment settings, HOME and
@@ -102,6 +103,7 @@ inline pid_t StartProgram(const fs::path& dir, std::vector<std::string> env,
         if (!how.stderrFile.empty()) {
             FILE* err = fopen(how.stderrFile.c_str(), "w");
             if (!err || dup2(fileno(err), 2) < 0) _exit(122);
+            if (how.outputToo && dup2(fileno(err), 1) < 0) _exit(122);
         }
         execve(argv[0], argv.data(), envp.data());
         _exit(121);
@@ -199,30 +201,11 @@ inline pid_t StartTestSession(const fs::path& dir, const std::string& filter,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                         fs::perms::others_read | fs::perms::others_exec,
                     error);
-    env.insert(env.end(),
-               {"HOME=" + dir.string(), "XDG_RUNTIME_DIR=" + dir.string(), "PATH=/usr/bin:/bin"});
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> command = how.asUser;
-    command.insert(command.end(), {program.string(), "--gtest_filter=" + filter});
-    std::vector<char*> argv;
-    for (std::string& c : command) argv.push_back(c.data());
-    argv.push_back(nullptr);
-    const fs::path from = how.workDir.empty() ? dir : how.workDir;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(from.c_str()) != 0) _exit(120);
-        if (!how.stderrFile.empty()) {
-            FILE* err = fopen(how.stderrFile.c_str(), "w");
-            if (!err || dup2(fileno(err), 2) < 0 || dup2(fileno(err), 1) < 0) _exit(122);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(121);
-    }
-    return pid;
+    Start session = how;
+    session.program = program.filename();
+    session.arguments = {"--gtest_filter=" + filter};
+    session.outputToo = true;
+    return StartProgram(dir, std::move(env), session);
 }
 
 }  // namespace game_program

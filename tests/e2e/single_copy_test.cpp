@@ -64,15 +64,7 @@ bool LockIsFree(const fs::path& dir) {
     return free;
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, int seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+using desktop::WaitFor;
 
 class SingleCopyTest : public ::testing::Test {
 protected:
