@@ -122,26 +122,27 @@ static void RepairSettingRanges() {
 // sequence where it was, or the rest of the area would no longer play back from its replay.
 static RandomState sGameRandomState;
 
+// out[i] := in[i] XOR slot i's keystream word, for i = 0..159 in order (in and out may be one).
+static void ApplyKeystream(int32_t seed, const int32_t* in, int32_t* out) {
+    GetRandomState(&sGameRandomState);
+    SeedRandom(seed);
+    for (int i = 0; i < SETTINGS_WORDS; i++) out[i] = in[i] ^ GetRandom(KEYSTREAM_BOUND);
+    SetRandomState(&sGameRandomState);
+}
+
 void ScrambleSettingsForSave() {
     int32_t seed = GetTimeMilliseconds(0);
     // A clock reading of 0 or less would read back as plain settings; fold it into 1..2^31-1.
     seed &= 0x7FFFFFFF;
     if (seed == 0) seed = 1;
-    GetRandomState(&sGameRandomState);
-    SeedRandom(seed);
-    for (int i = 0; i < SETTINGS_WORDS; i++)
-        gSettingsFileImage[i] = gSettings[i] ^ GetRandom(KEYSTREAM_BOUND);
-    SetRandomState(&sGameRandomState);
+    ApplyKeystream(seed, gSettings, gSettingsFileImage);
     gSettingsFileImage[SETTING_SCRAMBLE_SEED] = seed;
 }
 
 void UnscrambleSettings() {
     int32_t seed = gSettings[SETTING_SCRAMBLE_SEED];
     if (seed <= 0) return;
-    GetRandomState(&sGameRandomState);
-    SeedRandom(seed);
-    for (int i = 0; i < SETTINGS_WORDS; i++) gSettings[i] ^= GetRandom(KEYSTREAM_BOUND);
-    SetRandomState(&sGameRandomState);
+    ApplyKeystream(seed, gSettings, gSettings);
     gSettings[SETTING_SCRAMBLE_SEED] = 0;
 }
 

@@ -37,8 +37,6 @@ void* gPumpUser = nullptr;
 int gMessageBoxAnswer = 0;
 std::string gRestartProgram;  // what the restart starts instead of the running program
 
-int gLockFd = -1;
-
 }  // namespace
 
 volatile sig_atomic_t gKitCloseSignalled = 0;
@@ -536,19 +534,15 @@ void SayUnlocked(int error) {
 
 bool KitTakeSingleCopyLock() {
     const int held = HeldLockDescriptor();
-    if (held >= 0) {
-        gLockFd = held;
-        return true;
-    }
-    const int fd = open(".", O_RDONLY | O_DIRECTORY);  // kept open through the restart's exec
+    if (held >= 0) return true;
+    // Never closed once it holds the lock: it stays open through the restart's exec, and the
+    // process's end lets the lock go.
+    const int fd = open(".", O_RDONLY | O_DIRECTORY);
     if (fd < 0) {
         SayUnlocked(errno);
         return true;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        gLockFd = fd;
-        return true;
-    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     const int error = errno;
     close(fd);  // it holds nothing
     if (error == EWOULDBLOCK) return false;
