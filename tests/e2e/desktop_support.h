@@ -14,9 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -63,13 +67,15 @@ bool WaitFor(Condition condition, int seconds) {
     return false;
 }
 
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
+// A program on the display, what it prints going to the log; -1 when no process could be made.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
+                   const std::string& log = "/dev/null") {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -96,13 +102,21 @@ protected:
         ASSERT_FALSE(dir_.empty()) << "the game and its data have not been built";
     }
 
-    // The desktop: a screen of this size with the window manager on it.
+    // The desktop: a screen of this size with the window manager on it. A start that a busy
+    // machine loses (a server or a window manager that never comes up) is made afresh once;
+    // what went wrong is said either way, so that a start lost twice shows why.
     void StartDesktop(const std::string& size = "1920x1080") {
-        ASSERT_TRUE(StartServer(size)) << "no X server could be started on :90 .. :99";
-        wm_ = Spawn({"openbox"}, ":" + std::to_string(display_));
-        // The window manager is up once it has set up its desktops.
-        ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
-            << "the window manager did not start";
+        std::string lost;
+        for (int attempt = 1; attempt <= 2; attempt++) {
+            const std::string why = TryDesktop(size);
+            if (why.empty()) break;
+            lost += "desktop start " + std::to_string(attempt) + ": " + why + "\n";
+            Stop(wm_);
+            Stop(server_);
+            wm_ = server_ = 0;
+        }
+        if (!lost.empty()) std::cerr << lost;
+        ASSERT_NE(server_, 0) << lost;
         x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
         ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
         // A window that went away between its search and a look at it reads as no window,
@@ -116,6 +130,43 @@ protected:
         Stop(wm_);
         Stop(server_);
         if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // A server and its window manager, up; otherwise what failed, the window manager's own
+    // words included.
+    std::string TryDesktop(const std::string& size) {
+        if (!StartServer(size)) return "no X server could be started on :90 .. :99";
+        const fs::path log =
+            fs::temp_directory_path() / ("quendra-openbox-" + std::to_string(getpid()) + ".log");
+        wm_ = Spawn({"openbox"}, ":" + std::to_string(display_), log.string());
+        if (wm_ < 0) return std::string("openbox could not be started: ") + strerror(errno);
+        // The window manager is up once it has set up its desktops.
+        std::string why;
+        int status = 0;
+        bool ended = false;
+        const bool up = WaitFor(
+            [&] {
+                ended = waitpid(wm_, &status, WNOHANG) == wm_;
+                return ended || OnDisplay(display_, "xdotool get_num_desktops");
+            },
+            20);
+        if (ended) wm_ = 0;  // waited for, so its number may be another process's by now
+        if (!up || ended) {
+            why = ended ? "openbox ended with status " + std::to_string(status)
+                        : "openbox set up no desktops in 20 s";
+            why += "; openbox said: " + ReadWhole(log) + "; xdotool: " +
+                   OnDisplay(display_, "xdotool get_num_desktops 2>&1; echo $?")
+                       .value_or("(no answer)");
+        }
+        fs::remove(log);
+        return why;
+    }
+
+    static std::string ReadWhole(const fs::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
@@ -295,6 +346,14 @@ protected:
     pid_t WindowPid(const std::string& id) {
         auto pid = OnDisplay(display_, "xdotool getwindowpid " + id);
         return pid ? static_cast<pid_t>(std::atoi(pid->c_str())) : 0;
+    }
+
+    // Whether the game's process runs on; one that ended is waited for and forgotten, so that
+    // no later stop signals whatever process is given its number next.
+    bool GameRuns() {
+        if (game_ > 0 && waitpid(game_, nullptr, WNOHANG) == 0) return true;
+        game_ = 0;
+        return false;
     }
 
     RunResult WaitForGame(int seconds, int closeAfter) {

@@ -175,7 +175,7 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
     EXPECT_TRUE(reconnected) << "the game did not restart in its process";
     ASSERT_FALSE(restarted.empty()) << "no window after the restart";
     EXPECT_EQ(WindowPid(restarted), game_) << "the restarted game runs in another process";
-    EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the started process ended";
+    ASSERT_TRUE(GameRuns()) << "the started process ended";
 
     RunResult run = WaitForGame(30, 1);
     ASSERT_TRUE(run.finished);

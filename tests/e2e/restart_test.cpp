@@ -276,11 +276,13 @@ TEST_F(RestartTest, ASecondInterruptEndsAHungGameAtOnce) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     kill(game_, SIGINT);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const bool hung = waitpid(game_, nullptr, WNOHANG) == 0;
-    if (!hung) game_ = 0;  // ended, and waited for
-    kill(game_, SIGINT);
+    const bool hung = GameRuns();
     int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 3);
+    bool ended = false;
+    if (hung) {
+        kill(game_, SIGINT);
+        ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 3);
+    }
     kill(server_, SIGCONT);
     ASSERT_TRUE(hung) << "the game did not hang with its display";
     if (ended) game_ = 0;

@@ -311,7 +311,7 @@ TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
         window = WindowNamed("QUENDRA", 60);
         ASSERT_FALSE(window.empty()) << "no window after the restart";
         ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
-        ASSERT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the game's process ended";
+        ASSERT_TRUE(GameRuns()) << "the game's process ended";
     }
     const Descriptors last = DescriptorsOf(game_, dir_);
     EXPECT_EQ(last.ofFolder, 1);
