@@ -110,8 +110,45 @@ bool DisplayNearSixtyHertz(SDL_Window* window) {
     return mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
-// The renderer's own wait is asked for only where its blank is the 60 Hz the game counts on.
-bool WantRendererVsync() { return gVsyncWanted && DisplayNearSixtyHertz(gWindow); }
+// Frames go straight to the X window through shared memory, not through OpenGL: see
+// UseWindowSurfaceWhereGlIsSoftware.
+bool gSurfaceFrames = false;
+
+// The renderer's own wait is asked for only where its blank is the 60 Hz the game counts on. A
+// window surface has no blank of its own to wait for; the kit's 60 Hz pacing keeps the game's.
+bool WantRendererVsync() {
+    return gVsyncWanted && !gSurfaceFrames && DisplayNearSixtyHertz(gWindow);
+}
+
+// Whether the renderer's OpenGL is drawn by the processor (a desktop with no graphics driver, a
+// virtual machine, a remote session): its name is the driver's own.
+bool GlDrawnInSoftware() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(gRenderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(reinterpret_cast<const char*>(name), software)) return true;
+    return false;
+}
+
+// OpenGL drawn in software spends a pass of its own over every pixel of the output for each
+// present, spread over all the processor's cores: a 4K full screen then ran the game at half
+// its speed. On X the picture (already made at its size by the kit) goes to the window through
+// shared memory instead, for a small share of one core; the pixels are the same.
+void UseWindowSurfaceWhereGlIsSoftware() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0 || !GlDrawnInSoftware()) return;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the surface SDL gives is X's own
+    SDL_DestroyRenderer(gRenderer);
+    SDL_Renderer* surface = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    gSurfaceFrames = surface != nullptr;
+    gRenderer = surface ? surface : SDL_CreateRenderer(gWindow, -1, 0);
+}
 
 bool RendererWaitsForBlank() {
     SDL_RendererInfo info;
@@ -240,9 +277,19 @@ bool PreparePicture(Picture& picture) {
     return true;
 }
 
+// Only the bars beside or above and below the picture are cleared: the picture covers the rest,
+// and a clear of the whole output was a pass over every pixel of a large screen for nothing.
 void ShowPicture(const Picture& picture) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(gRenderer, &width, &height);
+    const SDL_Rect& p = picture.target;
+    const SDL_Rect bars[] = {{0, 0, width, p.y},
+                             {0, p.y + p.h, width, height - p.y - p.h},
+                             {0, p.y, p.x, p.h},
+                             {p.x + p.w, p.y, width - p.x - p.w, p.h}};
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(gRenderer);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(gRenderer, &bar);
     SDL_RenderCopy(gRenderer, picture.texture, nullptr, &picture.target);
     SDL_RenderPresent(gRenderer);
     if (gTestPresentCostMs != 0 && KitTestVirtualClockInUse())
@@ -311,7 +358,9 @@ int KitVideoStart() {
     Uint32 vsync = WantRendererVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
     gRenderer = SDL_CreateRenderer(gWindow, -1, vsync);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (gRenderer) UseWindowSurfaceWhereGlIsSoftware();
     if (!gRenderer) return -1;
+    if (gSurfaceFrames) vsync = 0;
     // After the renderer, which may have made the window anew for its own kind of drawing.
     if (fit) FitWindowToArea(area);
     gRealVsync = vsync != 0 && RendererWaitsForBlank();
@@ -338,6 +387,7 @@ void KitVideoStop() {
     if (gOwnVideoSubsystem) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gOwnVideoSubsystem = false;
     gRealVsync = false;
+    gSurfaceFrames = false;
     KitReleaseAllGraphs();
     KitResetDrawState();
     KitResetFont();
