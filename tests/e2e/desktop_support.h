@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "e2e/game_program_support.h"
+#include "kit/x_server.h"
 
 // Last: Xlib's macros (None, Bool, Status ...) would clash with the names above, so this header
 // too comes after every other.
@@ -135,7 +135,9 @@ protected:
     // A server and its window manager, up; otherwise what failed, the window manager's own
     // words included.
     std::string TryDesktop(const std::string& size) {
-        if (!StartServer(size)) return "no X server could be started on :90 .. :99";
+        if (!StartServer(size))
+            return "no X server could be started on :" + std::to_string(FIRST_DISPLAY) +
+                   " .. :" + std::to_string(LAST_DISPLAY);
         const fs::path log =
             fs::temp_directory_path() / ("quendra-openbox-" + std::to_string(getpid()) + ".log");
         wm_ = Spawn({"openbox"}, ":" + std::to_string(display_), log.string());
@@ -169,30 +171,15 @@ protected:
         return text.str();
     }
 
-    // The first display number of :90 .. :99 whose lock is free and whose server comes up; the
-    // server writes its number to a pipe once it is ready, and exits at once if another took it.
+    // Room for every desktop test at once on a machine with many cores; the kit's own test
+    // server starts above these.
+    static constexpr int FIRST_DISPLAY = 90, LAST_DISPLAY = 179;
+
     bool StartServer(const std::string& size) {
-        for (int n = 90; n <= 99; n++) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            int ready[2];
-            if (pipe(ready) != 0) return false;
-            pid_t pid =
-                Spawn({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(ready[1]),
-                       "-screen", "0", size + "x24", "-nolisten", "tcp"},
-                      "");
-            close(ready[1]);
-            pollfd wait = {ready[0], POLLIN, 0};
-            char number[16] = {};
-            bool up = poll(&wait, 1, 20000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
-            close(ready[0]);
-            if (up && atoi(number) == n) {
-                server_ = pid;
-                display_ = n;
-                return true;
-            }
-            Stop(pid);
-        }
-        return false;
+        x_server::Server server = x_server::Start(size, FIRST_DISPLAY, LAST_DISPLAY, getpid());
+        server_ = server.pid;
+        display_ = server.display;
+        return server_ > 0;
     }
 
     // Settings for a game in a window with the frame paced by the vertical sync, so that no

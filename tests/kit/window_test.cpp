@@ -4,9 +4,6 @@
 // a window of any size.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include "kit/kit_internal.h"
 #include "kit/kit_raster.h"
 #include "kit/kit_testing.h"
+#include "kit/x_server.h"
 
 namespace {
 
@@ -213,58 +211,16 @@ TEST(Present, AWindowOfAnySizeShowsTheLastFramePresentedAsItsPicture) {
     KitTestUseRealClock();
 }
 
-// An X server of the test's own, on the first free display from :180; none where Xvfb is not
-// installed. The server says its number on a pipe once it takes connections.
-class OwnXServer {
-public:
-    explicit OwnXServer(const char* size) {
-        for (int n = 180; n < 200 && pid_ <= 0; n++) {
-            int ready[2];
-            if (pipe(ready) != 0) return;
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(ready[0]);
-                const std::string display = ":" + std::to_string(n);
-                const std::string fd = std::to_string(ready[1]);
-                execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                       size, "-nolisten", "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            close(ready[1]);
-            pollfd wait = {ready[0], POLLIN, 0};
-            char number[16] = {};
-            bool up = pid > 0 && poll(&wait, 1, 20000) == 1 &&
-                      read(ready[0], number, sizeof number - 1) > 0 && atoi(number) == n;
-            close(ready[0]);
-            if (up) {
-                pid_ = pid;
-                display_ = ":" + std::to_string(n);
-            } else if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    ~OwnXServer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
 // On an X desktop whose OpenGL is drawn by the processor (as on this X server), the frames go to
 // the window's own surface, which costs a small share of one core where OpenGL spent a pass over
 // every pixel on all of them; full screen between whole multiples, the picture is the same.
 TEST(Present, WhereOpenGlIsDrawnInSoftwareTheFramesGoToTheWindowsSurface) {
-    OwnXServer server("1600x1200x24");
-    if (server.Display().empty()) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    // Displays above the desktop tests' own.
+    x_server::Server server = x_server::Start("1600x1200", 180, 199, getpid());
+    if (server.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    const std::string display = ":" + std::to_string(server.display);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     ChangeWindowMode(0);
     KitTestUseVirtualClock(1000);
     ASSERT_EQ(KitVideoStart(), 0);
@@ -283,6 +239,7 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheFramesGoToTheWindowsSurface) {
     KitTestUseRealClock();
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    x_server::Stop(server);
 }
 
 }  // namespace
