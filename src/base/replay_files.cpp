@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int FILE_NAME_CHARS = 32;
 constexpr int WORD_BYTES = 4;
 
 // The file image of the buffer, so that files hold little-endian words whatever the host.
@@ -92,10 +91,6 @@ int LoadReplayFile(const char* name, const char** why) {
 
 bool SlotInRange(int slot) { return slot >= 0 && slot < REPLAY_FILE_SLOTS; }
 
-void NameReplayFile(char* name, int slot) {
-    std::snprintf(name, FILE_NAME_CHARS, REPLAY_FILE_FORMAT, slot);
-}
-
 // A reason kept past the next strerror, for the caller to show.
 char gReason[128];
 
@@ -121,6 +116,10 @@ const char* PublishReplay(int slot, int bytes, int* savedSlot) {
 }
 
 }  // namespace
+
+void NameReplayFile(char* name, int slot) {
+    std::snprintf(name, FILE_NAME_CHARS, REPLAY_FILE_FORMAT, slot);
+}
 
 bool SaveReplay(int slot, int* savedSlot, const char** why) {
     if (!SlotInRange(slot)) return false;

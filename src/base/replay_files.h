@@ -7,6 +7,10 @@ constexpr int DEMO_REPLAYS = 2;
 constexpr const char* REPLAY_FOLDER = "replay";  // made by the first save that finds it missing
 constexpr const char* REPLAY_FILE_FORMAT = "replay/qndrpy%02d.rpy";
 constexpr const char* DEMO_FILE_FORMAT = "dat/qnddemo%01d.rpy";
+constexpr int FILE_NAME_CHARS = 32;  // room for either name
+
+// The slot's file name, as the player finds it in the game's folder.
+void NameReplayFile(char* name, int slot);
 
 // Adds the end marker and writes the recording into the slot, or, when something has come to
 // stand under the slot's name since it was found free, into the next free one after it (round to

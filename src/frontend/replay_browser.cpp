@@ -211,8 +211,8 @@ static void PlayFromArea(const Browser& b) {
 static void DeleteReplayOrSayWhyNot(int slot) {
     const char* why = nullptr;
     if (DeleteReplay(slot, &why) || !why) return;  // gone, or already gone
-    char name[32];
-    snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
     char text[512];
     snprintf(text, sizeof text, "The replay %s could not be deleted (%s).", name, why);
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);

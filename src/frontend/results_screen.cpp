@@ -212,8 +212,8 @@ static void KeepTheRecord(const Results& r) {
 
 // The player chose to keep the replay: one box says that it was not, naming the file and why.
 static void TellReplayNotKept(int slot, const char* why) {
-    char name[32];
-    snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
     char text[512];
     snprintf(text, sizeof text, "The replay of this game was not kept: %s could not be saved (%s).",
              name, why ? why : "no reason was given");

@@ -249,10 +249,12 @@ void DropSharpPicture() {
     gSharpFresh = false;
 }
 
-// Where the picture goes on the output and the texture that holds it at that size.
+// Where the picture goes on the output, the texture that holds it at that size, and the
+// output's own size.
 struct Picture {
     SDL_Rect target;
     SDL_Texture* texture;
+    int outputWidth, outputHeight;
 };
 
 // Fills what the output's size needs from the shown frame, unless it holds that frame already.
@@ -263,6 +265,8 @@ bool PreparePicture(Picture& picture) {
     SDL_GetRendererOutputSize(gRenderer, &width, &height);
     KitPlacement p = KitLetterbox(width, height);
     picture.target = {p.x, p.y, p.width, p.height};
+    picture.outputWidth = width;
+    picture.outputHeight = height;
     int32_t scale = KitSharpScale(p.width, p.height);
     bool whole = p.width == KIT_SCREEN_WIDTH * scale && p.height == KIT_SCREEN_HEIGHT * scale;
     bool sharpFresh = gSharpFresh && gSharpWidth == p.width && gSharpHeight == p.height;
@@ -280,8 +284,7 @@ bool PreparePicture(Picture& picture) {
 // Only the bars beside or above and below the picture are cleared: the picture covers the rest,
 // and a clear of the whole output was a pass over every pixel of a large screen for nothing.
 void ShowPicture(const Picture& picture) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(gRenderer, &width, &height);
+    const int width = picture.outputWidth, height = picture.outputHeight;
     const SDL_Rect& p = picture.target;
     const SDL_Rect bars[] = {{0, 0, width, p.y},
                              {0, p.y + p.h, width, height - p.y - p.h},

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "e2e/game_program_support.h"
@@ -92,6 +92,34 @@ inline void Stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
+// Counts the events of a kind (inotify's mask) since the watch began: on a file, or on the
+// entry of one name in a folder.
+class FileEvents {
+public:
+    FileEvents(const fs::path& path, uint32_t mask, std::string name = {})
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        inotify_add_watch(fd_, path.c_str(), mask);
+    }
+    ~FileEvents() { close(fd_); }
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (name_.empty() || (event->len > 0 && name_ == event->name)) count_++;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count_;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+    int count_ = 0;
+};
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -156,19 +184,12 @@ protected:
         if (!up || ended) {
             why = ended ? "openbox ended with status " + std::to_string(status)
                         : "openbox set up no desktops in 20 s";
-            why += "; openbox said: " + ReadWhole(log) + "; xdotool: " +
+            why += "; openbox said: " + ReadText(log) + "; xdotool: " +
                    OnDisplay(display_, "xdotool get_num_desktops 2>&1; echo $?")
                        .value_or("(no answer)");
         }
         fs::remove(log);
         return why;
-    }
-
-    static std::string ReadWhole(const fs::path& file) {
-        std::ifstream in(file);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     // Room for every desktop test at once on a machine with many cores; the kit's own test

@@ -2,7 +2,6 @@
 // shown in the kit's box and answered by keys typed through the X server, the game's window opened
 // at the whole multiple that fits with its frame, the picture filling a resized window, and a
 // restart from the configuration menu that keeps the game's process.
-#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -184,24 +183,6 @@ TEST_F(DesktopTest, ARestartFromTheConfigurationMenuKeepsTheProcess) {
               FRAME_CONTROL_TIMER);
 }
 
-// Whether a file was opened since the watch began.
-class OpenWatch {
-public:
-    explicit OpenWatch(const fs::path& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, file.c_str(), IN_OPEN);
-    }
-    ~OpenWatch() { close(fd_); }
-    bool Opened() {
-        alignas(inotify_event) char buffer[1024];
-        opened_ = read(fd_, buffer, sizeof buffer) > 0 || opened_;
-        return opened_;
-    }
-
-private:
-    int fd_;
-    bool opened_ = false;
-};
-
 // A minimised window holds the game where it is, so that no frame passes unseen. The idle title
 // counts its frames to the demo (about 20 s of them): minimised some 6 s before its time is up and
 // kept so for 12 s, it starts the demo only after it has been shown again for those 6 s. Closed
@@ -211,15 +192,15 @@ TEST_F(DesktopTest, AMinimisedWindowHoldsTheGameUntilItIsShownAgain) {
     std::string window = OpenGameWindow();
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
-    OpenWatch demo(dir_ / "dat/qnddemo0.rpy");
+    FileEvents demo(dir_ / "dat/qnddemo0.rpy", IN_OPEN);
     std::this_thread::sleep_for(std::chrono::seconds(13));
-    ASSERT_FALSE(demo.Opened()) << "the demo came before its time";
+    ASSERT_FALSE(demo.Count() > 0) << "the demo came before its time";
     OnDisplay(display_, "xdotool windowminimize --sync " + window);
     std::this_thread::sleep_for(std::chrono::seconds(12));
-    EXPECT_FALSE(demo.Opened()) << "the title ran on while minimised";
+    EXPECT_FALSE(demo.Count() > 0) << "the title ran on while minimised";
     OnDisplay(display_, "xdotool windowactivate --sync " + window);
     const auto shown = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor([&] { return demo.Opened(); }, 60)) << "the title did not go on";
+    ASSERT_TRUE(WaitFor([&] { return demo.Count() > 0; }, 60)) << "the title did not go on";
     EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::seconds(2))
         << "the title's frames passed while it was minimised";
 

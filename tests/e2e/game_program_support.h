@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,13 @@ inline const fs::path kGameDir = QUENDRA_GAME_DIR;
 inline std::vector<uint8_t> ReadBytes(const fs::path& name) {
     std::ifstream in(name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::string ReadText(const fs::path& name) {
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 inline void WriteBytes(const fs::path& name, const std::vector<uint8_t>& bytes) {

@@ -33,13 +33,6 @@ const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody"
 constexpr int BEST_SCORE = 10;
 constexpr int PLAY_TIME = 3600000;
 
-std::string ReadText(const fs::path& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A settings file as the game writes it: windowed, a best score and an hour of play.
 std::vector<uint8_t> SettingsWithARecord() {
     for (int32_t& s : gSettings) s = 0;

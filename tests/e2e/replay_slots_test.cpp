@@ -36,13 +36,6 @@ constexpr const char* CASE_VARIABLE = "QUENDRA_REPLAY_SLOTS_CASE";
 constexpr const char* ELSEWHERE_VARIABLE = "QUENDRA_REPLAY_SLOTS_ELSEWHERE";
 constexpr const char* BOXES_VARIABLE = "QUENDRA_REPLAY_SLOTS_BOXES";
 
-std::string ReadText(const fs::path& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;

@@ -2,14 +2,12 @@
 // itself with its arguments, an ending signal on the way to the restart ends the game instead, a
 // restart that cannot happen is said and ends with a failure, and a second Ctrl+C ends a game
 // that hangs.
-#include <sys/inotify.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -23,13 +21,6 @@
 namespace {
 
 using namespace desktop;
-
-std::string ReadText(const fs::path& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What a process was started with, one argument after another.
 std::string CommandLine(pid_t pid) {
@@ -94,31 +85,6 @@ Held SignalAtCall(pid_t pid, const CallMatch& match, int signal, const std::func
         ptrace(PTRACE_SYSCALL, pid, nullptr, passOn);
     }
 }
-
-// Counts the times the settings file is replaced in the game's folder.
-class SaveCounter {
-public:
-    explicit SaveCounter(const fs::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
-    }
-    ~SaveCounter() { close(fd_); }
-    int Saves() {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
-            for (char* p = buffer; p < buffer + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len > 0 && std::strcmp(event->name, "reconfig.cfg") == 0) saves_++;
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return saves_;
-    }
-
-private:
-    int fd_;
-    int saves_ = 0;
-};
 
 class RestartTest : public DesktopTest {
 protected:
@@ -215,7 +181,7 @@ TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
         const std::string window = StartAtTheTitle();
         ASSERT_FALSE(window.empty()) << "the title did not show";
         ChangeFrameControl(window);
-        SaveCounter saves(dir_);
+        FileEvents saves(dir_, IN_MOVED_TO, "reconfig.cfg");  // the file replaced
         const Held held = SignalAtCall(
             game_, c.at, SIGTERM, [&] { LeaveTheConfiguration(); }, 60);
         if (held == Held::NOT_TRACEABLE) GTEST_SKIP() << "this system lets no test trace a game";
@@ -224,7 +190,7 @@ TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
         RunResult run = WaitForGame(20, -1);
         ASSERT_TRUE(run.finished) << "the game restarted and ran on";
         EXPECT_EQ(run.status, 0) << "not ended by the game (-1: by the signal)";
-        EXPECT_EQ(saves.Saves(), 1);
+        EXPECT_EQ(saves.Count(), 1);
         EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
                   FRAME_CONTROL_TIMER);
     }

@@ -42,13 +42,6 @@ void GiveToNobody(const fs::path& dir) {
     chmod(dir.c_str(), 0755);
 }
 
-std::string ReadText(const fs::path& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
