@@ -2,6 +2,7 @@
 // score, and the offer to save its replay) and the record table of one difficulty with the clocks.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "base/draw.h"
 #include "base/frame_pacing.h"
@@ -60,7 +61,8 @@ struct Results {
     int area;
     int mode;
     int info;
-    int freeSlot;  // NO_FREE_SLOT when all 100 are used
+    int freeSlot;  // NO_FREE_SLOT when all 100 are used, or when the recording is too long
+    bool tooLong;  // the recording overflowed the replay buffer
     int rank;      // NO_RANK when the game entered no table
     int date;      // year x 10000 + month x 100 + day
     int fade;
@@ -68,6 +70,7 @@ struct Results {
     int current;
     int choice;
     bool saved;
+    int recordSaveError;  // the errno that kept the record off the disk, 0 once told or when kept
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -153,8 +156,9 @@ static void TakeResults(Results& r) {
 
     // A recording that overflowed can never be saved, so it is not offered, just as when every
     // slot is used: a YES that could only fail would leave the player believing it was kept.
+    r.tooLong = gReplayOverflow != 0;
     r.freeSlot = NO_FREE_SLOT;
-    for (int s = 0; s < REPLAY_FILE_SLOTS && r.freeSlot == NO_FREE_SLOT && !gReplayOverflow; s++)
+    for (int s = 0; s < REPLAY_FILE_SLOTS && r.freeSlot == NO_FREE_SLOT && !r.tooLong; s++)
         if (GetReplayFileSize(s) < 0) r.freeSlot = s;
 
     r.rank = NO_RANK;
@@ -201,10 +205,11 @@ static void EnterRecord(Results& r) {
 
 // A record shown as entered is on disk, with the play time of its game: a program that is killed
 // or loses its display before the next title choice must not take it along.
-static void KeepTheRecord(const Results& r) {
+static void KeepTheRecord(Results& r) {
     if (r.rank == NO_RANK) return;
     UpdatePlayClocks();
     SaveSettings();
+    r.recordSaveError = gSettingsSaveError;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,6 +223,20 @@ static void TellReplayNotKept(int slot, const char* why) {
     snprintf(text, sizeof text, "The replay of this game was not kept: %s could not be saved (%s).",
              name, why ? why : "no reason was given");
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
+}
+
+// Told once the screen has faded in, beside the record it concerns. The record stays in memory,
+// and every end of the program saves the settings again. The key that closed the box may still be
+// down: like any key held into the screen, it acts only once released.
+static void TellRecordNotKept(Results& r) {
+    char text[512];
+    snprintf(text, sizeof text,
+             "The record of this game was not kept: reconfig.cfg could not be saved (%s). "
+             "QUENDRA tries again when it closes.",
+             strerror(r.recordSaveError));
+    MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
+    r.recordSaveError = 0;
+    r.current = ReadMappedInput();
 }
 
 static void SaveChosenReplay(Results& r) {
@@ -313,6 +332,9 @@ static void DrawSaveOffer(const Results& r) {
     DrawLabel(480, 440, LABEL_NO);
 }
 
+// Where the offer would stand, so that the player knows why there is none.
+static void DrawTooLongToRecord() { DrawText(400, 400, "GAME TOO LONG TO RECORD"); }
+
 static void DrawResults(const Results& r) {
     SetBlend(BLEND_NONE, 255);
     SetDrawBrightness(63, 63, 95);
@@ -323,7 +345,10 @@ static void DrawResults(const Results& r) {
         DrawPracticeResult(r);
     else
         DrawTableResult(r);
-    if (r.freeSlot != NO_FREE_SLOT) DrawSaveOffer(r);
+    if (r.tooLong)
+        DrawTooLongToRecord();
+    else if (r.freeSlot != NO_FREE_SLOT)
+        DrawSaveOffer(r);
 }
 
 int RunResultsScreen() {
@@ -344,6 +369,7 @@ int RunResultsScreen() {
         DrawFadeOverlay(FADE_ALPHA_STEP * r.fade);
         if (ProcessWindowMessages() == -1) return -1;
         EndFrame();
+        if (r.fade == 0 && r.recordSaveError != 0) TellRecordNotKept(r);
     }
     return 0;
 }

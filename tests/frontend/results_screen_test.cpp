@@ -1,6 +1,7 @@
 // The results screen and the record table, driven headless by input words: the record entering
 // at each rank, scores that enter nothing, the practice best score, the info word, the delay
-// display, and the replay saved into the first free slot or, when it cannot be, not saved.
+// display, the replay saved into the first free slot or, when it cannot be, not saved, and the
+// player told when the record or the replay was not kept or the game was too long to record.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ namespace {
 using namespace menu_test;
 
 constexpr int FADE_IN_FRAMES = 32;
+constexpr const char* TOO_LONG = "GAME TOO LONG TO RECORD";
 
 // --- What the kit was asked to draw, frame by frame ------------------------------------------
 
@@ -438,6 +440,8 @@ TEST_F(ResultsScreenTest, WithNoReplayToKeepThereIsNoOfferAndConfirmOrCancelLeav
             << "left at the key";
         EXPECT_EQ(CountBitmapText(frames_, 400, 400, "RECORD REPLAY"), 0);
         EXPECT_EQ(CountBitmapText(frames_, 400, 440, "YES"), 0);
+        EXPECT_EQ(CountBitmapText(frames_, 400, 400, TOO_LONG), c.overflow ? frames_.size() : 0)
+            << "said on every frame for a recording too long, never for full slots";
         EXPECT_EQ(std::distance(fs::directory_iterator("replay"), fs::directory_iterator()),
                   c.allSlotsUsed ? REPLAY_FILE_SLOTS : 0);
         if (c.allSlotsUsed) {
@@ -548,13 +552,21 @@ protected:
         KitTestSetPumpHook(nullptr, nullptr);
         const std::vector<KitCall> calls = KitTestTakeCalls();
         boxes_.clear();
-        for (const KitCall& c : calls)
-            if (c.name == "MessageBoxA") boxes_.push_back(c.text);
+        boxFrames_.clear();
+        int presented = 0;
+        for (const KitCall& c : calls) {
+            if (c.name == "PresentFrame" || c.name == "WaitVerticalBlanks") presented++;
+            if (c.name == "MessageBoxA") {
+                boxes_.push_back(c.text);
+                boxFrames_.push_back(presented);
+            }
+        }
         frames_ = SplitFrames(calls);
         return result;
     }
 
     std::vector<std::string> boxes_;
+    std::vector<int> boxFrames_;  // how many frames had been shown when each box came
 };
 
 // Slot 00 is offered; between YES and its confirm something comes to stand there, or the folder
@@ -602,7 +614,7 @@ TEST_F(ResultsScreenSaveTest, YesKeepsTheReplayInASlotFreeAtThatMomentOrTellsWhy
             continue;
         }
         if (c.asPlayer) {
-            chmod(".", 0755);
+            chmod(".", 0777);  // only the replay folder is root's: the record is kept
             ASSERT_EQ(setegid(65534), 0);
             ASSERT_EQ(seteuid(65534), 0);
         }
@@ -682,6 +694,119 @@ TEST_F(ResultsScreenTest, ARecordIsSavedWithItsPlayTimeAsSoonAsItIsEntered) {
             EXPECT_EQ(saved[c.slot], c.score);
             EXPECT_GE(saved[SETTING_PLAYTIME], 5000) << "without its game's play time";
         }
+        NextCase();
+    }
+}
+
+// A game longer than the replay can hold says so in a line of its own where the offer would
+// stand, in the offer's tint, in a table game and a practice alike; a game that fits has the offer.
+TEST_F(ResultsScreenTest, AGameTooLongToRecordSaysSoWhereTheOfferWouldStand) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool overflow;
+    } cases[] = {{"a table game that fits", MODE_PLAY, false},
+                 {"a table game too long", MODE_PLAY, true},
+                 {"a practice that fits", MODE_PLAY | MODE_PRACTICE, false},
+                 {"a practice too long", MODE_PLAY | MODE_PRACTICE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndGame({.difficulty = 1, .score = 1000, .area = 2, .mode = c.mode});
+        gReplayOverflow = c.overflow;
+
+        EXPECT_EQ(RunOneFrame(), -1);
+
+        ASSERT_EQ(frames_.size(), 1u);
+        const Frame& f = frames_[0];
+        const Sprite* offer = FindBitmapText(f, 400, 400, "RECORD REPLAY");
+        const Sprite* line = FindBitmapText(f, 400, 400, TOO_LONG);
+        EXPECT_EQ(offer != nullptr, !c.overflow);
+        EXPECT_EQ(line != nullptr, c.overflow);
+        EXPECT_EQ(FindBitmapText(f, 432, 420, "> QNDREP    RPY") != nullptr, !c.overflow);
+        const Sprite* shown = offer ? offer : line;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::vector<int>({shown->r, shown->g, shown->b, shown->alpha}),
+                  std::vector<int>({255, 255, 255, 255}))
+            << "the offer's tint";
+        NextCase();
+    }
+}
+
+// The record's save, made as the screen opens, that fails is told once in a box naming the file
+// and why, when the screen has faded in; the screen goes on as ever, and the key that closed the
+// box acts only once released.
+TEST_F(ResultsScreenSaveTest, ARecordThatCannotBeKeptIsToldOnceWhenTheScreenShowsIt) {
+    const std::string notKept =
+        "The record of this game was not kept: reconfig.cfg could not be saved (";
+    const std::string retried = "). QUENDRA tries again when it closes.";
+    struct Case {
+        const char* what;
+        int mode;
+        int score;
+        std::function<void()> block;
+        bool asPlayer;     // run as an ordinary user, to whom root's folder is not writable
+        bool overflow;     // no offer: the shot that closes the box would leave at once
+        const char* told;  // the reason in the box, nullptr for no box
+    } cases[] = {
+        {"rank in, the settings file's name a folder", MODE_PLAY, 1000,
+         [] { fs::create_directory("reconfig.cfg"); }, false, false, "Is a directory"},
+        {"new practice best, the game's folder the player cannot write", MODE_PLAY | MODE_PRACTICE,
+         1000, [] { chmod(".", 0755); }, true, false, "Permission denied"},
+        {"rank in, nothing to replay, the settings file's name a folder", MODE_PLAY, 1000,
+         [] { fs::create_directory("reconfig.cfg"); }, false, true, "Is a directory"},
+        {"rank in, saved", MODE_PLAY, 1000, [] {}, false, false, nullptr},
+        {"below the whole table: nothing to keep", MODE_PLAY, 5,
+         [] { fs::create_directory("reconfig.cfg"); }, false, false, nullptr},
+    };
+    // The shot goes down as the box closes and is held; a choice and its confirm then leave.
+    const Script script = Script()
+                              .Idle(FADE_IN_FRAMES)
+                              .Hold(RAW_SHOT, 3)
+                              .Idle(3)
+                              .Press(RAW_INPUT_RIGHT)
+                              .Press(RAW_SHOT)
+                              .Idle(40);
+    const size_t leaveFrame = FADE_IN_FRAMES + 3 + 3 + 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asPlayer && geteuid() != 0) {
+            std::cout << "skipped as no ordinary user can be run: " << c.what << "\n";
+            continue;
+        }
+        FillTable(1, {900, 800, 700, 600, 500, 400, 300, 200, 100, 50});
+        gSettings[PracticeBestSlot(1, 2)] = 900;
+        EndGame({.difficulty = 1, .score = c.score, .area = 2, .mode = c.mode});
+        gReplayOverflow = c.overflow;
+        c.block();
+        if (c.asPlayer) {
+            ASSERT_EQ(setegid(65534), 0);
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        const int result = RunWhile(script, -1, nullptr);
+        if (c.asPlayer) {
+            ASSERT_EQ(seteuid(0), 0);
+            ASSERT_EQ(setegid(0), 0);
+        }
+
+        EXPECT_EQ(result, 0);
+        if (c.told) {
+            EXPECT_EQ(boxes_, std::vector<std::string>{notKept + c.told + retried});
+            EXPECT_EQ(boxFrames_, std::vector<int>{FADE_IN_FRAMES})
+                << "told as soon as the screen has faded in";
+        } else {
+            EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+        }
+        EXPECT_EQ(frames_.size(), leaveFrame + 32) << "left at the confirm, not at the held shot";
+        const bool practice = (c.mode & MODE_PRACTICE) != 0;
+        if (c.score > 900) {
+            EXPECT_EQ(gSettings[practice ? PracticeBestSlot(1, 2) : RecordEntrySlot(1, 0)], c.score)
+                << "the record stands in memory";
+            EXPECT_EQ(CountBitmapText(frames_, practice ? 480 : 544, 144,
+                                      practice ? "NEW RECORD" : "RANK IN"),
+                      static_cast<int>(frames_.size()));
+        }
+        EXPECT_EQ(SettingsFileExists() && !fs::is_directory(dir_ / "reconfig.cfg"),
+                  !c.told && c.score > 900);
         NextCase();
     }
 }
