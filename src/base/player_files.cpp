@@ -152,7 +152,7 @@ bool FollowLinks(const char* name, char* path, size_t size) {
 bool ReplaceWhole(const char* path, const void* data, int size) {
     struct stat old;
     const bool kept = stat(path, &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t keptMode = old.st_mode & 07777;
+    const mode_t keptMode = kept ? old.st_mode & 07777 : 0;
     char temporary[TEMPORARY_NAME_CHARS];
     if (!WriteTemporaryFile(path, data, size, kept ? &keptMode : nullptr, temporary)) return false;
     if (rename(temporary, path) == 0) return true;

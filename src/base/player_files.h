@@ -22,6 +22,7 @@ int PublishNewFile(const char* const* names, int count, const void* data, int si
 void RemoveLeftoverTemporaryFiles();
 
 // For tests, a file system that refuses: renameat2's no-replace rename fails with renameError,
-// link with linkError, and the write into a replay's own name with slotWriteError (each 0: the
+// link with linkError, whatever stands at the name (so that a name taken between the calls is
+// met by the last way), and the write into a replay's own name with slotWriteError (each 0: the
 // call does what the system does).
 void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError);
