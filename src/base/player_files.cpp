@@ -1,10 +1,14 @@
 // Writing the player's files: a block goes to a temporary file beside its target first, under a
-// name mkstemp makes up, and takes the target's name only once it was written, flushed and closed
-// whole, by replacing it (the settings) or only where nothing stands (a replay).
+// name of the target's own with a made-up ending, and takes the target's name only once it was
+// written, flushed and closed whole, by replacing it (the settings) or only where nothing stands
+// (a replay). What a killed save left under such a name is removed by the next session.
 #include "base/player_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,22 +19,26 @@
 
 #include "base/kit.h"
 #include "base/regular_file.h"
+#include "base/replay_files.h"
 
 namespace {
 
 constexpr int PATH_CHARS = 4096;
-// mkstemp fills the Xs, and never opens a file that is already there: the temporary file can never
-// be one of the player's, so a save neither writes over nor removes anything of theirs.
-constexpr const char* TEMPORARY_SUFFIX = ".tmp-XXXXXX";
+// The made-up ending: never the name of a file that is already there (the file is made
+// exclusively), so the temporary file can never be one of the player's, and a save neither
+// writes over nor removes anything of theirs.
+constexpr const char* TEMPORARY_MARK = ".tmp-";
+constexpr int TEMPORARY_MARK_CHARS = 5;
+constexpr int TEMPORARY_ENDING_CHARS = 6;
 constexpr int TEMPORARY_NAME_CHARS = PATH_CHARS + 16;
+constexpr const char ENDING_ALPHABET[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int ENDING_ALPHABET_CHARS = sizeof ENDING_ALPHABET - 1;
 
-// What a file made now gets, as any other program of the player's would make it: mkstemp alone
-// would make it private. The mask can only be read by setting it; no other thread makes files.
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
+// A file system's refusals, put in place by a test (0: the call does what the system does).
+int gRefusedRename;
+int gRefusedLink;
+int gFailedSlotWrite;
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -47,19 +55,11 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// The block in a new file beside path, written, synced and closed whole; its name in temporary.
-// Nothing is left behind when it fails, and errno tells why.
-bool WriteTemporaryFile(const char* path, const void* data, int size, mode_t mode,
-                        char* temporary) {
-    if (snprintf(temporary, TEMPORARY_NAME_CHARS, "%s%s", path, TEMPORARY_SUFFIX) >=
-        TEMPORARY_NAME_CHARS) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    const int fd = mkostemp(temporary, O_CLOEXEC);
-    if (fd < 0) return false;
-    fchmod(fd, mode);  // a file system without permissions (a memory card's) keeps its own
-    bool whole = WriteAll(fd, data, static_cast<size_t>(size));
+// The file open in fd (named name) gets the block, is synced and closed; when any of it fails
+// the file is removed again, and errno tells why.
+bool FillNewFile(int fd, const char* name, const void* data, int size, int failedWrite = 0) {
+    bool whole = failedWrite == 0 && WriteAll(fd, data, static_cast<size_t>(size));
+    if (failedWrite != 0) errno = failedWrite;
     whole = whole && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && whole) {
@@ -67,9 +67,61 @@ bool WriteTemporaryFile(const char* path, const void* data, int size, mode_t mod
         error = errno;
     }
     if (whole) return true;
-    unlink(temporary);
+    unlink(name);
     errno = error != 0 ? error : EIO;
     return false;
+}
+
+// Six characters for a temporary name. They come from the system, never from the game's own
+// generator, which a save must not move (a replay recorded after it would not play back).
+void MakeUpEnding(char* ending) {
+    uint8_t bytes[TEMPORARY_ENDING_CHARS];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        static uint64_t calls;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        uint64_t mix = static_cast<uint64_t>(now.tv_nsec) ^
+                       static_cast<uint64_t>(now.tv_sec) * 0x9E3779B97F4A7C15u ^
+                       static_cast<uint64_t>(getpid()) << 32 ^ ++calls * 0xBF58476D1CE4E5B9u;
+        for (uint8_t& b : bytes) {
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            b = static_cast<uint8_t>(mix >> 56);
+        }
+    }
+    for (int i = 0; i < TEMPORARY_ENDING_CHARS; i++)
+        ending[i] = ENDING_ALPHABET[bytes[i] % ENDING_ALPHABET_CHARS];
+}
+
+// A new file beside path under a temporary name of path's own, open for writing; -1 with errno
+// when none could be made. Made with the mode given, which the process's umask narrows as it
+// does for any file the player's programs make: nothing changes the umask for the process's
+// other threads to learn it.
+int MakeTemporaryFile(const char* path, mode_t mode, char* temporary) {
+    const int length = snprintf(temporary, TEMPORARY_NAME_CHARS, "%s%s%.*s", path, TEMPORARY_MARK,
+                                TEMPORARY_ENDING_CHARS, "XXXXXXXX");
+    if (length >= TEMPORARY_NAME_CHARS) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    constexpr int ATTEMPTS = 100;
+    for (int attempt = 0; attempt < ATTEMPTS; attempt++) {
+        MakeUpEnding(temporary + length - TEMPORARY_ENDING_CHARS);
+        const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;  // EEXIST
+}
+
+// The block in a new file beside path, written, synced and closed whole; its name in temporary.
+// A file that stood under the target keeps its mode (keptMode); a new one gets what the umask
+// gives. Nothing is left behind when it fails, and errno tells why.
+bool WriteTemporaryFile(const char* path, const void* data, int size, const mode_t* keptMode,
+                        char* temporary) {
+    // Private until it holds the kept mode, so that no one may open it in between.
+    const int fd = MakeTemporaryFile(path, keptMode ? 0600 : 0666, temporary);
+    if (fd < 0) return false;
+    if (keptMode) fchmod(fd, *keptMode);  // a file system without permissions keeps its own
+    return FillNewFile(fd, temporary, data, size);
 }
 
 // Follows a chain of links from name to the file they lead to, so that a settings file kept
@@ -99,10 +151,10 @@ bool FollowLinks(const char* name, char* path, size_t size) {
 // when it fails. The file keeps the permissions it had: a file kept private stays private.
 bool ReplaceWhole(const char* path, const void* data, int size) {
     struct stat old;
-    const mode_t mode =
-        stat(path, &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777 : NewFileMode();
+    const bool kept = stat(path, &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t keptMode = kept ? old.st_mode & 07777 : 0;
     char temporary[TEMPORARY_NAME_CHARS];
-    if (!WriteTemporaryFile(path, data, size, mode, temporary)) return false;
+    if (!WriteTemporaryFile(path, data, size, kept ? &keptMode : nullptr, temporary)) return false;
     if (rename(temporary, path) == 0) return true;
     const int error = errno;
     unlink(temporary);
@@ -110,15 +162,117 @@ bool ReplaceWhole(const char* path, const void* data, int size) {
     return false;
 }
 
-// Gives the written file the name only when nothing stands there; false with errno EEXIST when
-// something does. A file system that cannot rename without replacing (a network share) can still
-// link, and a new link never replaces anything or goes through a link either.
-bool PublishWithoutReplacing(const char* temporary, const char* name) {
-    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, name, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(temporary, name) != 0) return false;
+int RenameWithoutReplacing(const char* from, const char* to) {
+    if (gRefusedRename != 0) {
+        errno = gRefusedRename;
+        return -1;
+    }
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int LinkWithoutReplacing(const char* from, const char* to) {
+    if (gRefusedLink != 0) {
+        errno = gRefusedLink;
+        return -1;
+    }
+    return link(from, to);
+}
+
+// What a file system says when it cannot do the call at all, whatever the names.
+bool CannotRenameWithoutReplacing(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+bool CannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+enum class Published { YES, NAME_TAKEN, NO };
+
+// Gives the written block the name only when nothing stands there, by the first way the file
+// system allows: renaming the temporary file without replacing; linking it (a network share
+// that cannot rename so); or, where hard links are refused too (a virtual machine's shared
+// folder, many FUSE file systems), making the name exclusively and writing the block into it
+// again. None of them replaces anything or goes through a link, and the temporary file is gone
+// once the block has the name. NO leaves the reason in errno.
+Published PublishWithoutReplacing(const char* temporary, const char* name, const void* data,
+                                  int size) {
+    if (RenameWithoutReplacing(temporary, name) == 0) return Published::YES;
+    if (errno == EEXIST) return Published::NAME_TAKEN;
+    if (!CannotRenameWithoutReplacing(errno)) return Published::NO;
+    if (LinkWithoutReplacing(temporary, name) == 0) {
+        unlink(temporary);
+        return Published::YES;
+    }
+    if (errno == EEXIST) return Published::NAME_TAKEN;
+    if (!CannotLink(errno)) return Published::NO;
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? Published::NAME_TAKEN : Published::NO;
+    if (!FillNewFile(fd, name, data, size, gFailedSlotWrite)) return Published::NO;
     unlink(temporary);
-    return true;
+    return Published::YES;
+}
+
+// The game's saves, by the folder each is made in and its name ('#' a digit), as the settings
+// and the replay files name them.
+struct SavedFiles {
+    const char* folder;
+    const char* target;
+};
+constexpr SavedFiles SAVED_FILES[] = {{".", "reconfig.cfg"}, {REPLAY_FOLDER, "qndrpy##.rpy"}};
+
+// A temporary file lives only for the seconds its save takes, but the clock of a shared folder's
+// file system (a network share's server) may be hours off ours: a day on, no save of another
+// copy can still be writing it, and a leftover that waits so long costs nothing but its space.
+constexpr time_t SHARED_LEFTOVER_AGE_SECONDS = 24 * 60 * 60;
+
+// Whether name is one that a save of target makes for its temporary file.
+bool IsTemporaryNameOf(const char* name, const char* target) {
+    for (; *target; target++, name++) {
+        const bool fits = *target == '#' ? *name >= '0' && *name <= '9' : *name == *target;
+        if (!fits) return false;
+    }
+    if (strncmp(name, TEMPORARY_MARK, TEMPORARY_MARK_CHARS) != 0) return false;
+    name += TEMPORARY_MARK_CHARS;
+    for (int i = 0; i < TEMPORARY_ENDING_CHARS; i++, name++)
+        if (*name == '\0' || !strchr(ENDING_ALPHABET, *name)) return false;
+    return *name == '\0';
+}
+
+// Whether the folder opened as fd is the one under this name in the game's folder itself, rather
+// than one that a link leads to, which another copy of the game may share.
+bool OwnFolder(const char* folder, int fd) {
+    struct stat here, opened;
+    return lstat(folder, &here) == 0 && S_ISDIR(here.st_mode) && fstat(fd, &opened) == 0 &&
+           here.st_dev == opened.st_dev && here.st_ino == opened.st_ino;
+}
+
+// Removes what killed saves of target left in folder: regular files under its temporary names
+// only, never a link (nor what it leads to) or a folder; in a shared folder only those too old
+// to be another copy's save in progress.
+void RemoveLeftoversOf(const SavedFiles& saved) {
+    const int fd = open(saved.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // no folder, nothing saved there
+    const bool shared = !OwnFolder(saved.folder, fd);
+    DIR* folder = fdopendir(fd);
+    if (!folder) {
+        close(fd);
+        return;
+    }
+    const time_t oldest = time(nullptr) - SHARED_LEFTOVER_AGE_SECONDS;
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsTemporaryNameOf(entry->d_name, saved.target)) continue;
+        struct stat st;
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (shared && st.st_mtime > oldest) continue;
+        if (unlinkat(fd, entry->d_name, 0) == 0 || errno == ENOENT) continue;
+        const int error = errno;
+        char shown[PATH_CHARS];
+        if (strcmp(saved.folder, ".") == 0)
+            snprintf(shown, sizeof shown, "%s", entry->d_name);
+        else
+            snprintf(shown, sizeof shown, "%s/%s", saved.folder, entry->d_name);
+        SayFileProblem(shown, "could not be removed", strerror(error));
+    }
+    closedir(folder);
 }
 
 }  // namespace
@@ -144,13 +298,24 @@ int PublishNewFile(const char* const* names, int count, const void* data, int si
         return -1;
     }
     char temporary[TEMPORARY_NAME_CHARS];
-    if (!WriteTemporaryFile(names[0], data, size, NewFileMode(), temporary)) return -1;
+    if (!WriteTemporaryFile(names[0], data, size, nullptr, temporary)) return -1;
     for (int i = 0; i < count; i++) {
-        if (PublishWithoutReplacing(temporary, names[i])) return i;
-        if (errno != EEXIST) break;
+        const Published published = PublishWithoutReplacing(temporary, names[i], data, size);
+        if (published == Published::YES) return i;
+        if (published == Published::NO) break;
     }
-    const int error = errno;
+    const int error = errno;  // EEXIST when every name was taken
     unlink(temporary);
     errno = error;
     return -1;
+}
+
+void RemoveLeftoverTemporaryFiles() {
+    for (const SavedFiles& saved : SAVED_FILES) RemoveLeftoversOf(saved);
+}
+
+void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError) {
+    gRefusedRename = renameError;
+    gRefusedLink = linkError;
+    gFailedSlotWrite = slotWriteError;
 }

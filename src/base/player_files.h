@@ -1,6 +1,5 @@
 // Writing the player's files (the settings, the replays) whole or not at all, each by its own
-// rule: the settings replace the file in place, through a link to the file it names; a replay is
-// published only under a name where nothing stands at that moment, never through a link.
+// rule, and sweeping away what a killed save left behind.
 #pragma once
 
 // The settings rule. size, or -1 (said on standard error, the reason in errno) when the file could
@@ -14,3 +13,16 @@ int WriteWholeFile(const char* name, const void* data, int size);
 // -1 with the reason in errno, EEXIST when every name was taken; nothing is left behind then. It
 // says nothing: the caller knows what the names are to the player.
 int PublishNewFile(const char* const* names, int count, const void* data, int size);
+
+// A save's temporary file has a name of its target's own; one that a kill, a crash or a power
+// cut left stays until this removes it: only such names, only regular files, in the game's folder
+// and its replay folder (in a replay folder that a link leads to, which another copy of the game
+// may share, only those too old to be a save in progress). Only for the copy that holds the
+// folder's lock. What cannot be removed is said on standard error; nothing stops for it.
+void RemoveLeftoverTemporaryFiles();
+
+// For tests, a file system that refuses: renameat2's no-replace rename fails with renameError,
+// link with linkError, whatever stands at the name (so that a name taken between the calls is
+// met by the last way), and the write into a replay's own name with slotWriteError (each 0: the
+// call does what the system does).
+void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/kit.h"
+#include "base/player_files.h"
 #include "base/replay_files.h"
 #include "base/screen.h"
 #include "base/settings.h"
@@ -94,6 +95,7 @@ static void TellTheRestartFailed(UINT answer) {
 
 int WinMain(void*, void*, char*, int) {
     gRestartRequested = 0;
+    RemoveLeftoverTemporaryFiles();  // main holds the folder's lock: no save of ours is under way
     if (LoadSettings() == -1) return -1;  // the first-run question was cancelled: no kit
     if (InitScreen() == -1) return -1;    // InitScreen has told the player
     LoadGraphics();

@@ -417,6 +417,68 @@ TEST_F(PlayerFilesTest, ASecondCopyInTheSameFolderIsRefused) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Saves killed half-way leave their temporary files; the next start, as an ordinary user, removes
+// those of the game's own names and nothing else: not a file of another name, nor a folder or a
+// link under such a name. What it may not remove it names, and plays on. A replay folder that a
+// link leads to may be another copy's: there only a leftover too old to be a save in progress
+// goes.
+TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
+    const fs::path shared = elsewhere_ / "shared_replay";
+    const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<fs::path> gone, kept;
+        const char* said;
+    } cases[] = {
+        {"the game's own replay folder",
+         [&] {
+             WriteBytes(dir_ / "reconfig.cfg.tmp-Ab3dE9", std::vector<uint8_t>(640, 1));
+             WriteBytes(dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q", std::vector<uint8_t>(720000, 2));
+             WriteBytes(dir_ / "notes.txt.tmp-Ab3dE9", {3});
+             fs::create_directories(dir_ / "replay/qndrpy08.rpy.tmp-D1r123/inside");
+             WriteBytes(elsewhere_ / "kept.cfg", {4});
+             fs::create_symlink(elsewhere_ / "kept.cfg", dir_ / "reconfig.cfg.tmp-L1nk23");
+             GiveToNobody(dir_);
+             // Anyone may save into the replay folder, but only its owner remove root's files.
+             chown((dir_ / "replay").c_str(), 0, 0);
+             chmod((dir_ / "replay").c_str(), 01777);
+             WriteBytes(dir_ / "replay/qndrpy09.rpy.tmp-R00t00", {5});
+         },
+         {dir_ / "reconfig.cfg.tmp-Ab3dE9", dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q"},
+         {dir_ / "notes.txt.tmp-Ab3dE9", dir_ / "replay/qndrpy08.rpy.tmp-D1r123/inside",
+          dir_ / "reconfig.cfg.tmp-L1nk23", elsewhere_ / "kept.cfg",
+          dir_ / "replay/qndrpy09.rpy.tmp-R00t00"},
+         "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted\n"},
+        {"a replay folder shared through a link",
+         [&] {
+             fs::remove_all(dir_ / "replay");
+             fs::create_directory(shared);
+             fs::create_directory_symlink(shared, dir_ / "replay");
+             WriteBytes(shared / "qndrpy01.rpy.tmp-Fresh1", {6});
+             WriteBytes(shared / "qndrpy02.rpy.tmp-Old123", {7});
+             fs::last_write_time(shared / "qndrpy02.rpy.tmp-Old123", twoDaysAgo);
+             GiveToNobody(dir_);
+             GiveToNobody(shared);
+         },
+         {shared / "qndrpy02.rpy.tmp-Old123"},
+         {shared / "qndrpy01.rpy.tmp-Fresh1"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        RunResult run = Run(c.what, {.asUser = kAsNobody}, 3);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadText(ErrorsOf(c.what)), c.said);
+        for (const fs::path& name : c.gone) EXPECT_FALSE(fs::exists(name)) << name;
+        for (const fs::path& name : c.kept)
+            EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+    }
+}
+
 // The game itself, in the test's process on the virtual clock: a practice game played and left
 // for the title, and then the window closed at the title. The play time of the game was only in
 // memory; the end of the program keeps it, as the exit would have.
