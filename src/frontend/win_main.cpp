@@ -52,12 +52,12 @@ static void RunTitleLoop() {
     while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
 }
 
+static bool sSessionOpen;  // from the screen's start until the session is kept, once
+
 // Every end, the exit, a closed window, a signal or a restart alike, keeps what this session
 // changed in memory: records, progress and the clocks brought up to this moment (the title's and
 // the configuration's own saves hold them only as far as their last update). When the settings
 // could not be kept, the player is told why, once.
-static bool sSessionOpen;  // from the screen's start to KeepTheSession, which runs once
-
 static void KeepTheSession() {
     sSessionOpen = false;
     UpdatePlayClocks();
