@@ -237,6 +237,15 @@ int LoadSettings() {
         return -1;
     }
     int answer = AskFirstRunQuestion();
+    // A box that could not be shown answers 0: no display to show it on, as under the drivers
+    // that show nothing on purpose unless a test answers for the player. Nobody chose a screen
+    // then, so no answer is saved and the game ends as on Cancel, saying why.
+    if (answer == 0) {
+        fprintf(stderr,
+                "QUENDRA: the first-run question could not be shown, so nothing is saved and "
+                "the game ends\n");
+        return -1;
+    }
     if (answer == IDCANCEL) {
         PostQuitMessage(0);
         return -1;

@@ -1,6 +1,7 @@
 // The program's entry point: settings, screen, graphics, sounds and music, the opening logo, the
 // title loop, then shutdown and, when the configuration asked for it, the restart.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/kit.h"
@@ -52,11 +53,14 @@ static void RunTitleLoop() {
     while (result == 0) result = RunTitleChoice(RunTitleMenu(), demo);
 }
 
+static bool sSessionOpen;  // from the screen's start until the session is kept, once
+
 // Every end, the exit, a closed window, a signal or a restart alike, keeps what this session
 // changed in memory: records, progress and the clocks brought up to this moment (the title's and
 // the configuration's own saves hold them only as far as their last update). When the settings
 // could not be kept, the player is told why, once.
 static void KeepTheSession() {
+    sSessionOpen = false;
     UpdatePlayClocks();
     SaveSettings();
     if (gSettingsSaveError == 0) return;
@@ -66,6 +70,20 @@ static void KeepTheSession() {
              "be saved (%s).",
              strerror(gSettingsSaveError));
     MessageBoxA(MainWindowHandle(), text, "QUENDRA", MB_OK);
+}
+
+// An end that never comes back to WinMain: the display library ends the process when its
+// display goes (a log-out from a startx session, a display that crashed or dropped). The session
+// is kept as on a close, once; a failed save is said by the save itself, and only on standard
+// error, since no box can show without the display.
+static void KeepTheSessionAtAnEndFromOutside() {
+    if (!sSessionOpen) return;
+    sSessionOpen = false;
+    UpdatePlayClocks();
+    if (SaveSettings() == -1) return;
+    fprintf(stderr,
+            "QUENDRA: the game was ended from outside (its display is gone?); this session's "
+            "records and clocks are kept\n");
 }
 
 // WinExec's answer in words, for a restart that did not happen.
@@ -98,6 +116,8 @@ int WinMain(void*, void*, char*, int) {
     RemoveLeftoverTemporaryFiles();  // main holds the folder's lock: no save of ours is under way
     if (LoadSettings() == -1) return -1;  // the first-run question was cancelled: no kit
     if (InitScreen() == -1) return -1;    // InitScreen has told the player
+    static const bool endHooked = atexit(KeepTheSessionAtAnEndFromOutside) == 0;
+    sSessionOpen = endHooked;
     LoadGraphics();
     LoadSoundEffects();
     LoadMusic();

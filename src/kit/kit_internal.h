@@ -32,8 +32,9 @@ bool KitWindowClosed();
 int KitVideoStart();
 void KitVideoStop();
 void* KitWindowHandle();  // SDL_Window*, or nullptr
-// Before anything is written: false, said on standard error, when no video driver was asked for
-// and no real display can be opened. SDL is left as it was found.
+// Before anything is written: false, said on standard error, when no real display can be opened
+// by the driver named in the environment or, with none named, by any; only the drivers that show
+// nothing on purpose (dummy, offscreen) are not checked. SDL is left as it was found.
 bool KitCheckDisplay();
 
 // Files (kit_graph.cpp): a whole regular file of at most 256 MiB in memory, or false; the file

@@ -1,5 +1,7 @@
-// The program's entry point: the game's folder as the working folder, the signals that end the
-// program taken as a closed window, one running copy per folder, then the game's own WinMain.
+// The program's entry point: its standard descriptors and SIGPIPE made safe, the game's folder as
+// the working folder, the signals that end the program taken as a closed window, one running copy
+// per folder, then the game's own WinMain.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,25 @@
 #include "kit_internal.h"
 
 namespace {
+
+// Started with standard input, output or error closed (a launcher, "talsor61 >&- 2>&-"), the
+// next files opened would take those numbers: the folder's lock, then the display's connection,
+// and every line the game says on standard error would go into the X connection and hang it.
+// Each closed one is opened on /dev/null first, before anything else is opened.
+void OwnTheStandardDescriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0 || null == fd) continue;  // the lowest free number is fd, as a rule
+        dup2(null, fd);
+        close(null);
+    }
+}
+
+// A line said to standard error after its reader went away (a log window closed, a filter that
+// ended) must not end the game unsaved: the write fails quietly instead. The restart's new image
+// keeps this ignored disposition across the exec, which suits it, being this same program.
+void IgnoreWritesNobodyReads() { signal(SIGPIPE, SIG_IGN); }
 
 // The game finds dat/, se/, replay/ and its settings beside itself, so a launcher or a shell in
 // any other folder starts the same game. The restart, a new image of this same executable, comes
@@ -71,6 +92,8 @@ void CloseOnEndingSignals() {
 // The display is checked and the lock taken before WinMain, so a refused copy neither rewrites
 // the settings file nor opens a window.
 int main(int argc, char** argv) {
+    OwnTheStandardDescriptors();
+    IgnoreWritesNobodyReads();
     KitKeepProgramArguments(argc, argv);  // while the folder it was started from is current
     EnterTheGameFolder();
     CloseOnEndingSignals();

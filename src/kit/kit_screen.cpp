@@ -3,6 +3,7 @@
 // sharply to any size; the caption, the cursor, 16-bit colour, and presents paced by vertical
 // sync or a 60 Hz stand-in for it.
 #include <SDL.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -339,9 +340,20 @@ void PaceAfterFlip() {
 
 // --- Start and stop ----------------------------------------------------------------------------
 
+namespace {
+
+// SDL's reason for a screen that did not start, on standard error: the box that follows may
+// have no display to show on.
+int VideoStartFailed(const char* what) {
+    fprintf(stderr, "QUENDRA: the screen cannot start (%s): %s\n", what, SDL_GetError());
+    return -1;
+}
+
+}  // namespace
+
 int KitVideoStart() {
     if (gWindow) return 0;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return VideoStartFailed("video");
     gOwnVideoSubsystem = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = SDL_WINDOW_SHOWN;
@@ -357,19 +369,19 @@ int KitVideoStart() {
     }
     gWindow = SDL_CreateWindow(gCaption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                KIT_SCREEN_WIDTH * scale, KIT_SCREEN_HEIGHT * scale, flags);
-    if (!gWindow) return -1;
+    if (!gWindow) return VideoStartFailed("window");
     Uint32 vsync = WantRendererVsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
     gRenderer = SDL_CreateRenderer(gWindow, -1, vsync);
     if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
     if (gRenderer) UseWindowSurfaceWhereGlIsSoftware();
-    if (!gRenderer) return -1;
+    if (!gRenderer) return VideoStartFailed("renderer");
     if (gSurfaceFrames) vsync = 0;
     // After the renderer, which may have made the window anew for its own kind of drawing.
     if (fit) FitWindowToArea(area);
     gRealVsync = vsync != 0 && RendererWaitsForBlank();
     gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);
-    if (!gTexture) return -1;
+    if (!gTexture) return VideoStartFailed("texture");
     SDL_SetTextureBlendMode(gTexture, SDL_BLENDMODE_NONE);
     SDL_ShowCursor(gCursorVisible ? SDL_ENABLE : SDL_DISABLE);
     ResetPacing();
@@ -402,27 +414,49 @@ void KitVideoStop() {
     gTestPresentCostMs = 0;
 }
 
+namespace {
+
+// The drivers that show nothing on purpose, as the tests and the demo recording ask for them.
+bool ShowsNothing(const char* driver) {
+    return strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0;
+}
+
+// Why no display opened, in the words of the variables that name one.
+std::string NoDisplayReason() {
+    const char* x = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (x && *x) return std::string(x) + " cannot be opened";
+    if (wayland && *wayland) return std::string(wayland) + " cannot be opened";
+    return "DISPLAY is not set";
+}
+
+// SDL's own words for a named driver ("x11 not available") do not say what is missing; for X,
+// the display variable does.
+std::string NamedDriverReason(const char* asked) {
+    std::string reason = std::string("SDL_VIDEODRIVER=") + asked + ": ";
+    if (strcasecmp(asked, "x11") == 0)
+        return reason + NoDisplayReason() + " (" + SDL_GetError() + ")";
+    return reason + SDL_GetError();
+}
+
+}  // namespace
+
 // Left to itself, SDL falls back to a driver that shows nothing when no display opens (a start
 // over ssh, from cron or a service): the game would run unseen, answer its first-run question
-// for nobody and hold its folder's lock. A driver asked for by name is the caller's choice.
+// for nobody and hold its folder's lock. A driver named in the environment (a player's profile
+// may say x11, wayland or kmsdrm) is checked the same way, since it fails just the same without
+// its display; only a driver that shows nothing on purpose is taken at its word.
 bool KitCheckDisplay() {
     const char* asked = getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) return true;
+    const bool named = asked && *asked;
+    if (named && ShowsNothing(asked)) return true;
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reason = SDL_GetError();
+        reason = named ? NamedDriverReason(asked) : std::string(SDL_GetError());
     } else {
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) {
-            const char* x = getenv("DISPLAY");
-            const char* wayland = getenv("WAYLAND_DISPLAY");
-            if (x && *x)
-                reason = std::string(x) + " cannot be opened";
-            else if (wayland && *wayland)
-                reason = std::string(wayland) + " cannot be opened";
-            else
-                reason = "DISPLAY is not set";
-        }
+        // A named list that ends in a quiet driver was asked for as it is.
+        if (!driver || (!named && ShowsNothing(driver))) reason = NoDisplayReason();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (reason.empty()) return true;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -170,6 +171,34 @@ TEST(MessageBox, AnsweredWithNobodyAtTheScreen) {
             << c.what;
     }
     KitTestSetMessageBoxAnswer(0);
+}
+
+// Only a driver that shows nothing on purpose is taken at its word; one a player's profile names
+// fails without its display as any other start does, and says so in one line.
+TEST(Display, ANamedDriverIsCheckedUnlessItShowsNothingOnPurpose) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a check inside a started kit proves nothing";
+    ScopedEnv noX("DISPLAY", nullptr);
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    struct Case {
+        const char* driver;
+        bool shows;
+        const char* said;
+    } cases[] = {
+        {"dummy", true, ""},
+        {"Offscreen", true, ""},
+        {"x11", false, "QUENDRA: no display: SDL_VIDEODRIVER=x11: DISPLAY is not set ("},
+        {"wayland", false, "QUENDRA: no display: SDL_VIDEODRIVER=wayland: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(KitCheckDisplay(), c.shows);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.shows ? 0 : 1) << said;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL is left as it was found";
+    }
 }
 
 // Started again by a restart, this program only says how it came: its process and the name the

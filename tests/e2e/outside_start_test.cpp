@@ -1,0 +1,288 @@
+// The real talsor61 started and ended by its surroundings as a player's system does it: standard
+// descriptors closed, standard error a pipe nobody reads, a video driver named with no display to
+// match, a first-run question nobody can see, and an X server that ends under the game. Run as
+// nobody under setpriv where the tests can.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/game_program_support.h"
+#include "kit/x_server.h"
+
+namespace {
+
+using namespace game_program;
+
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                            "--clear-groups"};
+
+bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
+
+void GiveToNobody(const fs::path& dir) {
+    if (!CanRunAsNobody()) return;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        lchown(entry.path().c_str(), 65534, 65534);
+    chown(dir.c_str(), 65534, 65534);
+    chmod(dir.c_str(), 0755);
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Settings of a player who has played before: a window, a record, and no time counted yet.
+std::vector<uint8_t> PlayersSettings() {
+    std::fill(std::begin(gSettings), std::end(gSettings), 0);
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_RECORDS] = 123450;
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    return bytes;
+}
+
+// A sound driver that does not exist, so that the game says a line on standard error ("no sound
+// device") early in every run, as it does on a machine without sound.
+const char* const kNoSound = "SDL_AUDIODRIVER=none-such";
+
+enum class Display { NONE, OWN_SERVER };
+
+// What the run must leave: the session kept in the settings file (its clock grown), or the
+// player's folder exactly as it was.
+enum class Leaves { SESSION_KEPT, NOTHING_CHANGED };
+
+struct Case {
+    const char* what;
+    Display display;
+    std::vector<std::string> env;
+    const char* redirections;  // a shell's, on the game's own start; nullptr: none
+    bool brokenPipe;           // standard output and error: a pipe whose reader has gone
+    bool settingsBefore;
+    int endAfter;      // seconds until SIGTERM (or the display's end); -1: it ends by itself
+    bool killDisplay;  // the X server ends at endAfter, instead of the SIGTERM
+    int status;        // -2: any failure
+    Leaves leaves;
+    std::string said;  // the one line said on standard error begins so; empty: not read
+    bool secondStart;  // a later start in the folder runs
+};
+
+class OutsideStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quendra_said_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        said_ = tmpl;
+        chmod(said_.c_str(), 0777);
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        x_server::Stop(server_);
+        for (const fs::path& dir : dirs_) fs::remove_all(dir);
+        fs::remove_all(said_);
+    }
+
+    pid_t Launch(const Case& c, const fs::path& dir) {
+        std::vector<std::string> env = c.env;
+        if (c.display == Display::OWN_SERVER)
+            env.push_back("DISPLAY=:" + std::to_string(server_.display));
+        Start how;
+        if (CanRunAsNobody()) how.asUser = kAsNobody;
+        if (c.redirections)
+            how.asUser.insert(how.asUser.end(),
+                              {"/bin/sh", "-c", std::string("exec \"$0\" ") + c.redirections});
+        int ends[2] = {-1, -1};
+        if (c.brokenPipe) {
+            // Both ends close in the game's process at its exec and here at once after the fork,
+            // so the game holds the only writer of a pipe with no reader.
+            if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+            how.stderrFile = "/proc/self/fd/" + std::to_string(ends[1]);
+            how.outputToo = true;
+        } else {
+            how.stderrFile = said_ / "said";
+        }
+        const pid_t pid = StartProgram(dir, env, how);
+        if (c.brokenPipe) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+        running_.push_back(pid);
+        return pid;
+    }
+
+    RunResult Wait(pid_t pid, int seconds, int closeAfter) {
+        RunResult result = WaitForProgram(pid, seconds, closeAfter);
+        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
+        return result;
+    }
+
+    // The display ends at the time given, as a log-out or a crash ends it; then the game's own end
+    // is waited for.
+    RunResult WaitWithDisplayKilled(pid_t pid, int seconds, int killAfter) {
+        std::this_thread::sleep_for(std::chrono::seconds(killAfter));
+        x_server::Stop(server_);
+        return Wait(pid, seconds, -1);
+    }
+
+    fs::path said_;
+    x_server::Server server_;
+    std::vector<fs::path> dirs_;
+    std::vector<pid_t> running_;
+};
+
+TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=dummy", kNoSound};
+    const std::string noDisplay = "QUENDRA: no display: ";
+    const std::vector<Case> cases = {
+        {"standard output and error closed",
+         Display::OWN_SERVER,
+         {kNoSound},
+         ">&- 2>&-",
+         false,
+         true,
+         8,
+         false,
+         0,
+         Leaves::SESSION_KEPT,
+         "",
+         true},
+        {"standard input and error closed",
+         Display::OWN_SERVER,
+         {kNoSound},
+         "<&- 2>&-",
+         false,
+         true,
+         8,
+         false,
+         0,
+         Leaves::SESSION_KEPT,
+         "",
+         true},
+        {"standard error a pipe nobody reads", Display::NONE, headless, nullptr, true, true, 6,
+         false, 0, Leaves::SESSION_KEPT, "", false},
+        {"x11 named without a display, first run",
+         Display::NONE,
+         {"SDL_VIDEODRIVER=x11", kNoSound},
+         nullptr,
+         false,
+         false,
+         -1,
+         false,
+         -2,
+         Leaves::NOTHING_CHANGED,
+         noDisplay + "SDL_VIDEODRIVER=x11: DISPLAY is not set",
+         false},
+        {"x11 named without a display, the player's settings",
+         Display::NONE,
+         {"SDL_VIDEODRIVER=x11", kNoSound},
+         nullptr,
+         false,
+         true,
+         -1,
+         false,
+         -2,
+         Leaves::NOTHING_CHANGED,
+         noDisplay + "SDL_VIDEODRIVER=x11: DISPLAY is not set",
+         false},
+        {"wayland named without a display, first run",
+         Display::NONE,
+         {"SDL_VIDEODRIVER=wayland", kNoSound},
+         nullptr,
+         false,
+         false,
+         -1,
+         false,
+         -2,
+         Leaves::NOTHING_CHANGED,
+         noDisplay + "SDL_VIDEODRIVER=wayland: ",
+         false},
+        {"a first-run question nobody can see", Display::NONE, headless, nullptr, false, false, -1,
+         false, 255, Leaves::NOTHING_CHANGED, "QUENDRA: the first-run question could not be shown",
+         false},
+        {"the display ends at the title",
+         Display::OWN_SERVER,
+         {kNoSound},
+         nullptr,
+         false,
+         true,
+         8,
+         true,
+         1,
+         Leaves::SESSION_KEPT,
+         "",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = CopyGameFolder();
+        ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
+        dirs_.push_back(dir);
+        const std::vector<uint8_t> settings = PlayersSettings();
+        const std::vector<int32_t> before(gSettings, gSettings + SETTINGS_WORDS);
+        if (c.settingsBefore) WriteBytes(dir / "reconfig.cfg", settings);
+        GiveToNobody(dir);
+        const std::set<std::string> names = Names(dir);
+        fs::remove(said_ / "said");
+        if (c.display == Display::OWN_SERVER) {
+            server_ = x_server::Start("1280x1024", 90, 179, getpid());
+            ASSERT_GT(server_.pid, 0) << "no X server of the test's own came up";
+        }
+
+        const pid_t game = Launch(c, dir);
+        ASSERT_GT(game, 0);
+        const RunResult run = c.killDisplay ? WaitWithDisplayKilled(game, 25, c.endAfter)
+                                            : Wait(game, c.endAfter + 25, c.endAfter);
+        x_server::Stop(server_);
+        const std::string said = ReadText(said_ / "said");
+        if (!run.finished) {
+            ADD_FAILURE() << "the game hung; it said: " << said;
+            continue;
+        }
+        if (c.status == -2) {
+            EXPECT_NE(run.status, 0);
+        } else {
+            EXPECT_EQ(run.status, c.status) << "-1 is a signal; it said: " << said;
+        }
+        if (!c.said.empty()) {
+            EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        if (c.leaves == Leaves::NOTHING_CHANGED) {
+            EXPECT_EQ(Names(dir), names) << "something was written";
+            if (c.settingsBefore) {
+                EXPECT_EQ(ReadBytes(dir / "reconfig.cfg"), settings);
+            }
+        } else {
+            const std::vector<int32_t> saved = DecodeSettingsFile(dir / "reconfig.cfg");
+            EXPECT_GE(saved[SETTING_TOTALTIME], 3000) << "the session's time was lost";
+            std::vector<int32_t> expected = before;
+            expected[SETTING_TOTALTIME] = saved[SETTING_TOTALTIME];
+            EXPECT_EQ(saved, expected);
+        }
+        if (c.secondStart) {
+            Case again = c;  // a plain headless start
+            again.display = Display::NONE;
+            again.env = headless;
+            again.redirections = nullptr;
+            again.brokenPipe = false;
+            const RunResult second = Wait(Launch(again, dir), 40, 4);
+            ASSERT_TRUE(second.finished);
+            EXPECT_EQ(second.status, 0) << ReadText(said_ / "said");
+        }
+    }
+}
+
+}  // namespace
