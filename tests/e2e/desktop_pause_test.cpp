@@ -59,7 +59,15 @@ TEST_F(DesktopPauseTest, ShotAndUpHeldIntoThePauseAndLetGoContinueTheGame) {
         Type(window, key);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    // Play is on once the picture, unlike the title's, keeps moving (the ground scrolls by).
+    auto playing = [&] {
+        const std::vector<uint32_t> a = Picture(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::vector<uint32_t> b = Picture(window);
+        return Differing(title, b) > 500 && Differing(a, b) > 20;
+    };
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the first area fades in
+    ASSERT_TRUE(WaitFor(playing, 30)) << "the game did not start";
     OnDisplay(display_, "xdotool windowactivate --sync " + window);
     Keys("keydown z Up");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -79,12 +87,9 @@ TEST_F(DesktopPauseTest, ShotAndUpHeldIntoThePauseAndLetGoContinueTheGame) {
     Keys("keyup z Up");
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const std::vector<uint32_t> later = Picture(window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::vector<uint32_t> laterStill = Picture(window);
-    EXPECT_GT(Differing(title, later), 500)
+    EXPECT_GT(Differing(title, Picture(window)), 500)
         << "the window shows the title: the game was thrown away";
-    EXPECT_GT(Differing(later, laterStill), 20) << "the picture stands still: nothing is played";
+    EXPECT_TRUE(playing()) << "the picture stands still: nothing is played";
     ASSERT_TRUE(GameRuns());
 
     // The same pause, left by RETURN TITLE on purpose: the title's picture comes back.
