@@ -272,7 +272,10 @@ int RunConfigMenu(bool inGame) {
     m.fade = inGame ? 0 : FADE_START;
     m.white = GetColorCode(255, 255, 255);
 
-    int current = 0;
+    // In game the menu takes input from its first frame, and opens under keys still down from the
+    // pause menu or from play: they count as held, so none of them moves the cursor or steps a
+    // value before it was let go. From the title the fade-in reads them first anyway.
+    int current = ReadMappedInput();
     while (m.fade < FADE_END) {
         int previous = current;
         current = ReadMappedInput();

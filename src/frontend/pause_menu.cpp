@@ -34,10 +34,12 @@ static void DrawPauseMenu(int cursor) {
 }
 
 // Movement waits for a frame with no key, but the confirm is the shot release whatever else was
-// held: a shot button still held when the pause began continues the game when it is let go.
+// held: a shot button still held when the pause began continues the game when it is let go. The
+// keys down as the menu opens count as held from the frame before, so that the shot and the
+// direction a player was holding in play can neither move the cursor nor confirm a move.
 int RunPauseMenu() {
     int cursor = PAUSE_CONTINUE_GAME;
-    int current = 0;
+    int current = ReadMappedInput();
     bool chosen = false;
     while (!chosen) {
         int previous = current;
@@ -53,10 +55,12 @@ int RunPauseMenu() {
             }
         }
         if ((previous & INPUT_SHOT) && !(current & INPUT_SHOT)) {
-            if (cursor == PAUSE_CONFIG_MENU)
-                RunConfigMenu(true);  // a closed window shows at this menu's own pump below
-            else
+            if (cursor == PAUSE_CONFIG_MENU) {
+                RunConfigMenu(true);          // a closed window shows at this menu's own pump below
+                current = ReadMappedInput();  // keys still down as it closes count as held
+            } else {
                 chosen = true;
+            }
             PlaySoundEffect(SE_MENU_DECIDE);
         }
         DrawPauseMenu(cursor);

@@ -18,6 +18,9 @@ constexpr int CONFIG_EXIT = 9;
 
 // The configuration menu from the title takes input from its 33rd frame on.
 Script Title() { return Script().Idle(MENU_FADE_FRAMES); }
+// A menu that opens over play finds on its first frame the keys that were down as it opened
+// (nothing pumps in between), and takes them as held: a press counts from its second frame.
+Script Opened() { return Script().Idle(1); }
 
 // From the starting cursor on "EXIT", down wraps to item 0 first.
 Script& ToItem(Script& s, int item) { return s.Presses(RAW_DOWN, item + 1); }
@@ -74,17 +77,26 @@ TEST_F(PauseConfigTest,
     const std::vector<Case> cases = {
         {"shot held into the pause, released on the third frame", Script().Hold(RAW_SHOT, 2),
          PAUSE_CONTINUE_GAME, 3},
-        {"up to return to the title", Script().Press(RAW_UP).Press(RAW_SHOT), PAUSE_RETURN_TITLE,
-         4},
-        {"down to retry", Script().Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETRY_GAME, 4},
+        {"up to return to the title", Opened().Press(RAW_UP).Press(RAW_SHOT), PAUSE_RETURN_TITLE,
+         5},
+        {"down to retry", Opened().Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETRY_GAME, 5},
         {"down held: one step, and shot let go under it still confirms",
-         Script().Hold(RAW_DOWN, 6).Hold(RAW_DOWN | RAW_SHOT, 2).Hold(RAW_DOWN, 1),
-         PAUSE_RETRY_GAME, 9},
+         Opened().Hold(RAW_DOWN, 6).Hold(RAW_DOWN | RAW_SHOT, 2).Hold(RAW_DOWN, 1),
+         PAUSE_RETRY_GAME, 10},
         {"a press of shot acts only on its release", Script().Hold(RAW_SHOT, 5).Idle(3),
          PAUSE_CONTINUE_GAME, 6},
         {"break does nothing", Script().Press(RAW_BREAK).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 4},
         {"up from the first item wraps to the last, down wraps back",
-         Script().Presses(RAW_UP, 2).Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETURN_TITLE, 8},
+         Opened().Presses(RAW_UP, 2).Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETURN_TITLE, 9},
+        // Keys held from play as the pause key comes down move nothing.
+        {"shot and up held into the pause, let go together",
+         Script().Hold(RAW_SHOT | RAW_UP | RAW_PAUSE, 2).Hold(RAW_SHOT | RAW_UP, 2).Idle(1),
+         PAUSE_CONTINUE_GAME, 5},
+        {"shot and down held into the pause, shot let go first",
+         Script().Hold(RAW_SHOT | RAW_DOWN | RAW_PAUSE, 2).Hold(RAW_DOWN, 3).Idle(1),
+         PAUSE_CONTINUE_GAME, 3},
+        {"up held into the pause, let go, then a shot press",
+         Script().Hold(RAW_UP | RAW_PAUSE, 3).Idle(1).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,8 +111,8 @@ TEST_F(PauseConfigTest,
 }
 
 TEST_F(PauseConfigTest, PauseShowsTheDimmedPlayFrameWithTheCursorBoxAndHelpLine) {
-    RunPause(Script().Press(RAW_DOWN).Idle(2).Press(RAW_SHOT));
-    const Frame& f = frames_.front();
+    RunPause(Opened().Press(RAW_DOWN).Idle(2).Press(RAW_SHOT));
+    const Frame& f = frames_[1];
     const Sprite* copy = FindSpriteAt(f, 0, 0, SPRITE_SCREEN_COPY);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->r, 63);
@@ -125,7 +137,7 @@ TEST_F(PauseConfigTest, PauseShowsTheDimmedPlayFrameWithTheCursorBoxAndHelpLine)
 TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt) {
     // Up twice: item 0, then the wrap to "CONFIG MENU". In the configuration, shot's release on
     // its starting item "EXIT" leaves at once; back in the pause, down wraps to item 0.
-    Script s = Script()
+    Script s = Opened()
                    .Presses(RAW_UP, 2)
                    .Press(RAW_SHOT)
                    .Idle(3)
@@ -141,8 +153,8 @@ TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt
             if (firstConfig < 0) firstConfig = i;
             lastConfig = i;
         }
-    // Config opened by the release in frame 5 and drew its first frame as the 6th.
-    EXPECT_EQ(firstConfig, 5);
+    // Config opened by the release in frame 6 and drew its first frame as the 7th.
+    EXPECT_EQ(firstConfig, 6);
     EXPECT_EQ(configFrames, 6) << "no fade-in, and the exit frame is its last";
     EXPECT_TRUE(HasFullOverlay(frames_[lastConfig], 255))
         << "the exit frame under the full overlay";
@@ -153,6 +165,46 @@ TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt
     EXPECT_EQ(back.sounds, std::vector<int>{SE_MENU_DECIDE})
         << "the decide sound after the configuration";
     EXPECT_TRUE(SettingsFileExists()) << "the configuration saved on its exit";
+}
+
+// The in-game configuration opens on the shot's release and closes on the next, with whatever
+// else the player still holds; back on the pause's CONFIG MENU, up twice is CONTINUE GAME.
+TEST_F(PauseConfigTest, KeysDownAsTheInGameConfigurationOpensOrClosesMoveNothing) {
+    struct Case {
+        const char* what;
+        int heldAtOpening, heldAtClose;
+    };
+    const Case cases[] = {
+        {"opened with down and right held", RAW_DOWN | RAW_RIGHT, 0},
+        {"opened with up and left held", RAW_UP | RAW_LEFT, 0},
+        {"left with down held", 0, RAW_DOWN},
+        {"left with up held", 0, RAW_UP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        Script s = Opened()
+                       .Presses(RAW_UP, 2)
+                       .Hold(RAW_SHOT, 1)
+                       .Hold(c.heldAtOpening, 3)
+                       .Idle(1)
+                       .Hold(RAW_SHOT, 1)
+                       .Hold(c.heldAtClose, 3)
+                       .Idle(1)
+                       .Presses(RAW_UP, 2)
+                       .Press(RAW_SHOT);
+        EXPECT_EQ(RunPause(s), PAUSE_CONTINUE_GAME);
+        int configFrames = 0, offExit = 0;
+        for (const Frame& f : frames_)
+            if (IsConfigFrame(f)) {
+                configFrames++;
+                offExit += ConfigCursor(f) != CONFIG_EXIT;
+            }
+        EXPECT_EQ(configFrames, 6) << "opened on the first release, left on the second";
+        EXPECT_EQ(offExit, 0) << "configuration frames with the cursor moved off EXIT";
+        EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_VSYNC);
+        EXPECT_EQ(CountSound(frames_, SE_MENU_MOVE), 4) << "only the four presses of up";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,16 +326,16 @@ TEST_F(PauseConfigTest, ConfigBreakReleaseJumpsToExitAndAClosedWindowLeavesTheFi
 
 TEST_F(PauseConfigTest, InGameTheCursorKeepsToItemsFiveToNineAndTheMenuNeitherFadesInNorOut) {
     // Down from "EXIT" skips to "FRAME CONTROL", right switches it, up from there skips back.
-    Script s = Script().Press(RAW_DOWN).Press(RAW_RIGHT).Press(RAW_UP).Press(RAW_SHOT);
+    Script s = Opened().Press(RAW_DOWN).Press(RAW_RIGHT).Press(RAW_UP).Press(RAW_SHOT);
     EXPECT_EQ(RunConfig(true, s), CONFIG_RESTART_NEEDED) << "the result the pause menu ignores";
     EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_TIMER);
-    ASSERT_EQ(frames_.size(), 8u);
-    EXPECT_EQ(ConfigCursor(frames_[0]), 5) << "input is taken from the first frame";
-    EXPECT_EQ(ConfigCursor(frames_[4]), CONFIG_EXIT);
-    for (int i = 0; i < 7; i++)
+    ASSERT_EQ(frames_.size(), 9u);
+    EXPECT_EQ(ConfigCursor(frames_[1]), 5) << "input is taken from the first press, no fade";
+    EXPECT_EQ(ConfigCursor(frames_[5]), CONFIG_EXIT);
+    for (int i = 0; i < 8; i++)
         EXPECT_FALSE(HasAnyFullScreenRect(frames_[i])) << "no fade, frame " << i;
-    EXPECT_TRUE(HasFullOverlay(frames_[7], 255));
-    const Frame& f = frames_[1];
+    EXPECT_TRUE(HasFullOverlay(frames_[8], 255));
+    const Frame& f = frames_[2];
     EXPECT_EQ(FindSpriteAt(f, 0, 0, SPRITE_SCREEN_COPY)->b, 95) << "over the dimmed play frame";
     for (int k = 0; k < 10; k++) {
         const Sprite* label =
@@ -369,11 +421,11 @@ TEST_F(PauseConfigTest, KeyPanelRestoresTheDefaultsAndClosesOnTheReleaseOfAnyBut
 }
 
 TEST_F(PauseConfigTest, OnEffectVolumeTheVolumeIsAppliedEachFrameWithASampleEvery30Frames) {
-    Script s = Script().Presses(RAW_UP, 2).Idle(30).Press(RAW_LEFT).Idle(60);
+    Script s = Opened().Presses(RAW_UP, 2).Idle(30).Press(RAW_LEFT).Idle(60);
     EXPECT_EQ(RunConfig(true, s, 95), -1);
     ASSERT_EQ(frames_.size(), 96u);
     for (int i = 0; i < 96; i++) {
-        const bool onEffects = i >= 2;
+        const bool onEffects = i >= 3;
         EXPECT_EQ(frames_[i].effectVolumeCalls, onEffects ? 1 : 0) << "frame " << i;
         const bool sample = onEffects && i % 30 == 0;
         int decides = 0;

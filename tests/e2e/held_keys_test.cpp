@@ -1,0 +1,190 @@
+// Keys held from play into the pause, through the real game driver and play loop run headless: each
+// combination a player holds while playing (the shot nearly always, a direction often) is held as
+// the pause key comes down and then let go, and the in-game configuration is opened with keys held.
+// Whatever was held, the game goes on in the same stretch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/replay_stream.h"
+#include "base/screen.h"
+#include "base/settings.h"
+#include "base/sound.h"
+#include "frontend/menu_test_support.h"
+#include "kit/kit_testing.h"
+#include "world/game_state.h"
+#include "world/objects.h"
+#include "world/play_loop.h"
+#include "world/player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RAW_SHOT = RAW_INPUT_BUTTON1;   // Z, the default shot key
+constexpr int RAW_PAUSE = RAW_INPUT_BUTTON9;  // Esc, the default pause key
+constexpr int RAW_UP = RAW_INPUT_UP;
+constexpr int RAW_DOWN = RAW_INPUT_DOWN;
+constexpr int RAW_LEFT = RAW_INPUT_LEFT;
+constexpr int RAW_RIGHT = RAW_INPUT_RIGHT;
+
+constexpr int PAUSE_FRAME = 120;     // the play frame whose pause step opens the menu
+constexpr int PLAY_ON = 300;         // play frames after it before the test closes the window
+constexpr int MAX_MENU_PUMPS = 300;  // a menu still open by then waits for input it never gets
+
+enum class Phase { BeforePause, Paused, AfterPause };
+
+// One game: `held` is down in play and as the pause key comes down; the menus' frames then read
+// `menu`, word by word, and nothing once it has run out.
+struct Game {
+    int held;
+    std::vector<int> menu;
+    Phase phase = Phase::BeforePause;
+    int lastFrame = 0;
+    int stretches = 1;
+    int menuPumps = 0;
+};
+
+// Nothing the stage sends may end the stretch: only the pause can.
+void KeepTheShipWhole() {
+    if (ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) <= 0) return;
+    ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = PLAYER_FULL_LIFE;
+    int32_t& shield = ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_INVULN_TIMER);
+    if (shield < 2) shield = 2;  // counted down once before the enemies move
+}
+
+// A play frame's first pump is the one that finds the stage's frame count moved on; the pause
+// menu opens in the pause step of play frame PAUSE_FRAME, so every pump until the count moves on
+// again is one of its frames or of the configuration's (the first of them included).
+void RunHook(int, void* user) {
+    Game& r = *static_cast<Game*>(user);
+    const int frame = GameStateAttr(GS_FRAME);
+    if (r.phase == Phase::Paused) {
+        if (frame == PAUSE_FRAME) {
+            const size_t n = r.menuPumps++;
+            KitTestSetInput(n < r.menu.size() ? r.menu[n] : 0);
+            if (r.menuPumps > MAX_MENU_PUMPS) KitTestRequestClose();
+            return;
+        }
+        r.phase = Phase::AfterPause;
+    }
+    if (frame == r.lastFrame || frame == 0) {  // the driver's own pump, or a screen after play
+        KitTestSetInput(0);
+        return;
+    }
+    if (frame < r.lastFrame) r.stretches++;
+    r.lastFrame = frame;
+    KeepTheShipWhole();
+    if (r.phase == Phase::BeforePause) {
+        const bool pressPause = frame == PAUSE_FRAME - 1;
+        KitTestSetInput(pressPause ? r.held | RAW_PAUSE : r.held);
+        if (pressPause) r.phase = Phase::Paused;
+        return;
+    }
+    KitTestSetInput(0);
+    if (frame >= PAUSE_FRAME + PLAY_ON) KitTestRequestClose();
+}
+
+class HeldKeysTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        menu_test::CopyGameFolder("held_keys", dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        KitTestResetSystem();
+        KitTestUseVirtualClock(500000);
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        ASSERT_EQ(InitScreen(), 0);
+        LoadSoundEffects();
+        LoadMusic();
+    }
+    static void TearDownTestSuite() {
+        KitTestClearInput();
+        KitTestResetSystem();
+        EndKit();
+        ClearAllObjects();  // later suites find the table as a fresh program has it
+        KitTestUseRealClock();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+    }
+
+    // A new game from the first area; -1 once the test closed the window on it.
+    static int Play(Game& r) {
+        KitTestResetSystem();  // the window the last game closed opens again
+        KitTestSetInput(r.held);
+        KitTestSetPumpHook(RunHook, &r);
+        const int result = RunGame(0, MODE_PLAY);
+        KitTestSetPumpHook(nullptr, nullptr);
+        return result;
+    }
+
+    // The game was paused and, once the menu let it go, played on in the same stretch until the
+    // test closed the window.
+    static void ExpectTheGameWentOn(const Game& r, int result) {
+        EXPECT_GE(r.menuPumps, 2) << "the pause menu did not open";
+        EXPECT_LT(r.menuPumps, MAX_MENU_PUMPS) << "the menu never let the game go";
+        EXPECT_EQ(result, -1) << "the game ended before the test closed it";
+        EXPECT_EQ(r.stretches, 1) << "the game started over";
+        EXPECT_EQ(r.lastFrame, PAUSE_FRAME + PLAY_ON);
+        EXPECT_LT(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
+    }
+
+    static inline fs::path dir_;
+    static inline fs::path old_;
+};
+
+}  // namespace
+
+// Esc comes down on top of the held keys and is let go first, then every other key at once; a
+// shot held into the pause continues the game on its release, and without one the player presses
+// the shot once the keys are up.
+TEST_F(HeldKeysTest, KeysHeldFromPlayIntoThePauseMoveNothingAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        int held;
+    };
+    const Case cases[] = {
+        {"shot", RAW_SHOT},
+        {"shot and left", RAW_SHOT | RAW_LEFT},
+        {"shot and right", RAW_SHOT | RAW_RIGHT},
+        {"shot and up", RAW_SHOT | RAW_UP},
+        {"shot, up and right", RAW_SHOT | RAW_UP | RAW_RIGHT},
+        {"shot and down", RAW_SHOT | RAW_DOWN},
+        {"up alone", RAW_UP},
+        {"down alone", RAW_DOWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game r{c.held, {c.held | RAW_PAUSE, c.held, c.held, c.held, 0, 0}};
+        if (!(c.held & RAW_SHOT)) r.menu.insert(r.menu.end(), {RAW_SHOT, 0});
+        const int result = Play(r);
+        ExpectTheGameWentOn(r, result);
+        if (c.held & RAW_SHOT)
+            EXPECT_EQ(r.menuPumps, 7)
+                << "the held shot's release, in the menu's sixth frame, continues the game (the "
+                   "seventh pump is the paused play frame's own)";
+    }
+}
+
+// From the pause, up twice to CONFIG MENU; down and left are held as the shot that opens the
+// configuration is let go, then let go themselves; shot on its starting EXIT comes back, up twice
+// is CONTINUE GAME again.
+TEST_F(HeldKeysTest, TheInGameConfigurationOpenedWithKeysHeldChangesNothingAndTheGameGoesOn) {
+    const int dl = RAW_DOWN | RAW_LEFT;
+    Game r{0, {RAW_PAUSE, 0, RAW_UP, 0,      RAW_UP, 0,      RAW_SHOT, RAW_SHOT | dl, dl, dl, 0, 0,
+               RAW_SHOT,  0, 0,      RAW_UP, 0,      RAW_UP, 0,        RAW_SHOT,      0}};
+    const int result = Play(r);
+    ExpectTheGameWentOn(r, result);
+    EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_TIMER);
+    EXPECT_EQ(menu_test::DecodeSettingsFile("reconfig.cfg").at(SETTING_FRAME_CONTROL),
+              FRAME_CONTROL_TIMER)
+        << "as saved on the configuration's exit";
+}
