@@ -143,6 +143,9 @@ struct Driver {
     int firstScore = -1, firstArea = -1, firstMode = -1;
     int lowestArea = AREAS, highestArea = -1;
     void (*onMenuPump)(Driver&) = nullptr;
+    // Acts on the game between play frames, the same in a recording and in its playback.
+    void (*onPlayFrame)() = nullptr;
+    std::vector<std::array<int, 4>> trace;  // area, stage frame, score, stocks of each play frame
 };
 
 void DriverHook(int, void* user) {
@@ -161,6 +164,9 @@ void DriverHook(int, void* user) {
         }
         d.lowestArea = std::min(d.lowestArea, GameStateAttr(GS_AREA));
         d.highestArea = std::max(d.highestArea, GameStateAttr(GS_AREA));
+        d.trace.push_back({GameStateAttr(GS_AREA), stageFrame, GameStateAttr(GS_SCORE),
+                           GameStateAttr(GS_STOCKS)});
+        if (d.onPlayFrame) d.onPlayFrame();
         KitTestSetInput(d.quitAt >= 0 && d.playFrames >= d.quitAt ? RAW_PAUSE : d.playInput);
         return;
     }
@@ -753,6 +759,76 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     EXPECT_EQ(browse.firstMode & (MODE_PLAYBACK | MODE_PRACTICE), MODE_PLAYBACK | MODE_PRACTICE);
     EXPECT_EQ(GameStateAttr(GS_SCORE), score);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), endState);
+}
+
+// Whole games played to the results screen, saved there, and played back from the records
+// screen's details as they open: the playback runs frame for frame as the game did, to its end.
+TEST_F(RecordsEndToEndTest, AContinuedGameAndAGameThatNeverScoredPlayBackWhole) {
+    struct Case {
+        const char* what;
+        int area;       // the area the game starts in
+        int playInput;  // held through the game
+        void (*events)();
+        int endArea;
+        bool scores;
+    } cases[] = {
+        {"continued from the fourth area, its time cut short, and lost in the fifth", 3, RAW_SHOT,
+         [] {
+             // The fourth area's tally is brought forward; the ship is lost early in the fifth.
+             const int frame = GameStateAttr(GS_FRAME);
+             if (GameStateAttr(GS_AREA) == 3 && frame == 300 &&
+                 GameStateAttr(GS_PLAY_STATE) == PLAY_STATE_PLAYING)
+                 GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_TALLY;
+             if (GameStateAttr(GS_AREA) == 4 && frame == 200)
+                 ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+         },
+         4, true},
+        {"lost in the first area before its first point", 0, 0,
+         [] {
+             if (GameStateAttr(GS_FRAME) == 100) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+         },
+         0, false},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSettings[SETTING_PLAYER_STOCKS] = 0;
+        gPrevInputWord = c.playInput ? INPUT_SHOT : 0;
+        gMuzzleFlashPending = false;
+        Driver game;
+        game.quitAt = -1;
+        game.playInput = c.playInput;
+        game.onPlayFrame = c.events;
+        // The results screen: YES, confirm.
+        game.script =
+            Script().Idle(FADE_IN_FRAMES + 4).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(40).words;
+        const int area = c.area;
+        ASSERT_EQ(Drive(game, c.playInput, [area] { return RunGame(area, MODE_PLAY); }), 0);
+        const int score = GameStateAttr(GS_SCORE);
+        ASSERT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST) << "the game was lost";
+        ASSERT_EQ(GameStateAttr(GS_AREA), c.endArea);
+        ASSERT_EQ(score > 0, c.scores);
+        ASSERT_GT(GetReplayFileSize(slot), 0) << "saved";
+
+        // The records screen: the replay tab, the new replay's details, play, then out.
+        gPrevInputWord = c.playInput ? INPUT_SHOT : 0;
+        gMuzzleFlashPending = false;
+        GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
+        Driver browse;
+        browse.quitAt = -1;
+        browse.onPlayFrame = c.events;
+        Script s = OpenList().Presses(RAW_INPUT_DOWN, slot).Press(RAW_SHOT).Press(RAW_SHOT);
+        browse.script = s.Idle(40).Presses(RAW_BREAK, 2).Idle(40).words;
+        EXPECT_EQ(Drive(browse, 0, RunReplayBrowser), 0);
+
+        EXPECT_EQ(browse.firstMode & (MODE_PLAYBACK | MODE_SINGLE_AREA), MODE_PLAYBACK);
+        EXPECT_EQ(browse.playFrames, game.playFrames) << "the playback ran as long as the game";
+        EXPECT_TRUE(browse.trace == game.trace) << "the playback went otherwise than the game";
+        EXPECT_EQ(GameStateAttr(GS_AREA), c.endArea);
+        EXPECT_EQ(GameStateAttr(GS_SCORE), score);
+        EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
+        slot++;
+    }
 }
 
 }  // namespace
