@@ -1,6 +1,7 @@
 // The records screen driven headless by input words: the record tabs, the replay list's build,
-// paging and details, deletion after the question, playback from a chosen area, bad replay files,
-// a missing replay folder, and end to end a practice game saved, found and played back.
+// paging and details, deletion after the question, playback from a chosen area, bad replay files
+// and replays that are not whole, a missing replay folder, and end to end games saved at the
+// results screen (a practice game, a continued game, one that never scored), found and played back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
