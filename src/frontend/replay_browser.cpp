@@ -202,9 +202,11 @@ static void PlayFromArea(const Browser& b) {
     // than played from an empty or foreign buffer.
     if (LoadReplay(sReplayList[b.cursor].slot) < 1) return;
     // From the area its recording started in (a continued game's is not the first) the replay
-    // plays to its end; from any later area, that area alone.
+    // plays to its end; from any later area, that area alone. Taken from the file as loaded now.
+    int first = 0, last = 0;
+    GetLoadedReplayAreas(&first, &last);
     int flags = MODE_PLAY | MODE_PLAYBACK;
-    if (b.areaCursor > sReplayList[b.cursor].firstArea) flags |= MODE_SINGLE_AREA;
+    if (b.areaCursor > first) flags |= MODE_SINGLE_AREA;
     SetBlend(BLEND_NONE, 255);
     ResetBrightness();
     DrawText(32, LOADING_Y + LIST_ROW_HEIGHT * (b.cursor - b.pageStart), "NOW LOADING");
