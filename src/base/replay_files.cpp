@@ -26,8 +26,8 @@ uint8_t gFileImage[REPLAY_BYTES];
 // recording of this game is), lacks either magic word, or when a header word that the game relies
 // on lies outside its range: difficulty 0..2, the stock setting 0..4 and the area reached 0..5,
 // which playback, the attract demo and the replay browser take from it. No replay this game saved
-// holds such a header. The area blocks in the body are clamped when playback reaches them
-// (replay_stream.cpp).
+// holds such a header. The values inside the area blocks are clamped when playback reaches them
+// (replay_stream.cpp); where the blocks stand is checked here (BodyProblem).
 constexpr int MIN_FILE_BYTES = REPLAY_HEADER_WORDS * WORD_BYTES;
 constexpr int MAX_DIFFICULTY = DIFFICULTIES - 1;
 constexpr int MAX_STOCK_SETTING = 4;
@@ -53,6 +53,49 @@ bool HeaderAcceptable(const uint8_t* image) {
            ReadWord(image + WORD_BYTES * REPLAY_HDR_MAGIC2) == REPLAY_MAGIC2 && difficulty >= 0 &&
            difficulty <= MAX_DIFFICULTY && InfoStocks(info) <= MAX_STOCK_SETTING &&
            InfoArea(info) <= AREA_ALL_CLEARED;
+}
+
+// A replay is only played when it is whole: cut short, it would go on after its last recorded
+// word with the ship standing idle; with a block lost, playback would end at that area as if the
+// game had. So the body must be laid out as a recording of this game lays it out: its size as the
+// header says, the first area's block on the first body word, every later block for the next area,
+// the end marker on the last word and nowhere before it, and a block for every area up to the one
+// the game ended in (the last area for a game that cleared them all). Frame words never take
+// either marker's value, so a marker where none belongs is damage. nullptr when the body is whole,
+// else the reason.
+const char* BodyProblem(const uint8_t* image, int size) {
+    static char reason[96];
+    const int32_t sizeWord = ReadWord(image + WORD_BYTES * REPLAY_HDR_BYTE_SIZE);
+    if (size % WORD_BYTES != 0 || sizeWord != size) {
+        std::snprintf(reason, sizeof reason,
+                      "its size (%d bytes) is not what its header says (%d bytes)", size,
+                      static_cast<int>(sizeWord));
+        return reason;
+    }
+    const int last = size / WORD_BYTES - 1;
+    auto word = [image](int w) { return ReadWord(image + WORD_BYTES * w); };
+    if (word(last) != REPLAY_END_MARKER) return "its end marker is missing";
+    if (last <= REPLAY_HEADER_WORDS || word(REPLAY_HEADER_WORDS) != REPLAY_AREA_MARKER)
+        return "its first area block is missing";
+    int lastArea = -1;  // the area index of the last block found
+    for (int w = REPLAY_HEADER_WORDS; w < last; w++) {
+        if (word(w) == REPLAY_END_MARKER) return "it has an end marker before its end";
+        if (word(w) != REPLAY_AREA_MARKER) continue;
+        const int area = w + 1 < last ? word(w + 1) - 1 : -1;
+        const bool next = lastArea < 0 ? area >= 0 && area < AREAS : area == lastArea + 1;
+        if (!next || w + REPLAY_AREA_BLOCK_WORDS > last) return "an area block is damaged";
+        lastArea = area;
+        w += REPLAY_AREA_BLOCK_WORDS - 1;
+    }
+    const int endedIn = InfoArea(ReadWord(image + WORD_BYTES * REPLAY_HDR_INFO));
+    const int lastPlayed = endedIn < AREAS ? endedIn : AREAS - 1;
+    if (lastArea > lastPlayed) return "it holds areas after the one its game ended in";
+    if (lastArea < lastPlayed) {
+        std::snprintf(reason, sizeof reason, "the block of area %d is missing or damaged",
+                      lastArea + 2);
+        return reason;
+    }
+    return nullptr;
 }
 
 // A last partial word keeps the bytes the file has, its upper bytes 0.
@@ -83,6 +126,10 @@ int LoadReplayFile(const char* name, const char** why) {
     std::fclose(f);
     if (!read || !HeaderAcceptable(gFileImage)) {
         *why = "it is not a replay of this game, or it is damaged";
+        return -1;
+    }
+    if (const char* problem = BodyProblem(gFileImage, size)) {
+        *why = problem;
         return -1;
     }
     DecodeIntoBuffer(size);
@@ -197,6 +244,12 @@ int LoadReplay(int slot) {
         SayFileProblem(name, "cannot be played", why);
     }
     return loaded;
+}
+
+void GetLoadedReplayAreas(int* first, int* last) {
+    *first = gReplayBuffer[REPLAY_HEADER_WORDS + 1] - 1;
+    const int endedIn = InfoArea(gReplayBuffer[REPLAY_HDR_INFO]);
+    *last = endedIn < AREAS ? endedIn : AREAS - 1;
 }
 
 int LoadDemo(int n) {

@@ -26,6 +26,11 @@ int GetFileLength(const char* name);  // bytes (low 32 bits), or -1 when it cann
 int GetReplayFileSize(int slot);
 // 1 when a replay was loaded into the buffer, else -1; a refused file leaves the buffer as
 // ResetReplayBuffer made it. Whatever stands in a slot and is refused is said on standard error
-// with the reason, once a run for each slot.
+// with the reason, once a run for each slot. A replay is refused unless it is
+// whole, the reason said names what is wrong: a size other than its header's, a missing end
+// marker or a missing or damaged area block.
 int LoadReplay(int slot);
 int LoadDemo(int n);
+// The areas a loaded replay holds blocks for, as indices: from the area its recording started in
+// to the one its game ended in. Every replay that loads holds at least one.
+void GetLoadedReplayAreas(int* first, int* last);

@@ -47,11 +47,14 @@ static constexpr int DETAILS_LINE_PITCH = 15;
 static constexpr int LIST_DELAY_X = 569;
 static constexpr int LOADING_Y = LIST_FIRST_ROW_Y + DETAILS_HEIGHT;
 
-// One row of the list: the replay's header words 0..14 and the slot it came from.
+// One row of the list: the replay's header words 0..14, the slot it came from, and the areas it
+// holds blocks for (indices), which are the areas it can be played from.
 constexpr int REPLAY_LIST_HEADER_WORDS = 15;
 struct ReplayListEntry {
     int32_t header[REPLAY_LIST_HEADER_WORDS];
     int32_t slot;
+    int32_t firstArea;
+    int32_t lastArea;
 };
 
 // Rows in slot order; lives for one visit of the browser.
@@ -78,6 +81,12 @@ static int AreaScore(const ReplayListEntry& e, int area) {
     return e.header[REPLAY_HDR_AREA_SCORE + area];
 }
 
+// An area was played when the replay holds its block, whatever it scored: a game lost before its
+// first point, or a practice stretch that scored nothing, is still a game to watch.
+static bool AreaPlayed(const ReplayListEntry& e, int area) {
+    return area >= e.firstArea && area <= e.lastArea;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building the list
 
@@ -99,8 +108,8 @@ static void ShowProgress(int slot) {
     }
 }
 
-// A slot whose file is not a replay this game can play (missing, truncated, foreign, or with a
-// header out of range) is left out: LoadReplay refuses it.
+// A slot whose file is not a whole replay this game can play (missing, cut short, foreign, with a
+// damaged area block or a header out of range) is left out: LoadReplay refuses it and says why.
 static int BuildReplayList(Browser& b) {
     ShowFileChecking();
     b.rowCount = 0;
@@ -109,6 +118,7 @@ static int BuildReplayList(Browser& b) {
             ReplayListEntry& e = sReplayList[b.rowCount++];
             for (int w = 0; w < REPLAY_LIST_HEADER_WORDS; w++) e.header[w] = GetReplayWord(w);
             e.slot = k;
+            GetLoadedReplayAreas(&e.firstArea, &e.lastArea);
         }
         if (k % SLOTS_PER_PROGRESS_STEP == SLOTS_PER_PROGRESS_STEP - 1) {
             if (ProcessWindowMessages() == -1) return -1;
@@ -148,17 +158,10 @@ static void CloseDetails(Browser& b) {
     b.answer = CHOICE_NONE;
 }
 
-// The area cursor opens on the first area the replay scored in; a replay without one has nothing
-// to play from, and its details stay closed.
+// The area cursor opens on the first area the replay played: from there it plays whole.
 static void OpenDetails(Browser& b) {
-    const ReplayListEntry& e = sReplayList[b.cursor];
-    for (int a = 0; a < AREAS; a++) {
-        if (AreaScore(e, a) > 0) {
-            b.areaCursor = a;
-            b.detailsOpen = true;
-            return;
-        }
-    }
+    b.areaCursor = sReplayList[b.cursor].firstArea;
+    b.detailsOpen = true;
 }
 
 // From the last page it wraps to the first, keeping the row within the page where it can.
@@ -198,8 +201,12 @@ static void PlayFromArea(const Browser& b) {
     // The list was read earlier: a file removed or replaced since then is refused here rather
     // than played from an empty or foreign buffer.
     if (LoadReplay(sReplayList[b.cursor].slot) < 1) return;
+    // From the area its recording started in (a continued game's is not the first) the replay
+    // plays to its end; from any later area, that area alone. Taken from the file as loaded now.
+    int first = 0, last = 0;
+    GetLoadedReplayAreas(&first, &last);
     int flags = MODE_PLAY | MODE_PLAYBACK;
-    if (b.areaCursor > 0) flags |= MODE_SINGLE_AREA;
+    if (b.areaCursor > first) flags |= MODE_SINGLE_AREA;
     SetBlend(BLEND_NONE, 255);
     ResetBrightness();
     DrawText(32, LOADING_Y + LIST_ROW_HEIGHT * (b.cursor - b.pageStart), "NOW LOADING");
@@ -247,13 +254,13 @@ static void HandleDetails(Browser& b, int word) {
             PlaySoundEffect(SE_MENU_MOVE);
         }
     } else {
-        // Only areas the replay scored in can be played from.
-        if ((word & INPUT_UP) && b.areaCursor > 0 && AreaScore(e, b.areaCursor - 1) > 0) {
+        // Only areas the replay played can be played from.
+        if ((word & INPUT_UP) && AreaPlayed(e, b.areaCursor - 1)) {
             b.areaCursor -= 1;
             b.deleteSelected = false;
             PlaySoundEffect(SE_MENU_MOVE);
         }
-        if ((word & INPUT_DOWN) && b.areaCursor < AREAS - 1 && AreaScore(e, b.areaCursor + 1) > 0) {
+        if ((word & INPUT_DOWN) && AreaPlayed(e, b.areaCursor + 1)) {
             b.areaCursor += 1;
             b.deleteSelected = false;
             PlaySoundEffect(SE_MENU_MOVE);
@@ -378,7 +385,7 @@ static void DrawDetails(const Browser& b, const ReplayListEntry& e, int y) {
         SetDrawBrightness(127, 127, 255);
         DrawLabel(160, y, LABEL_AREA + a);
         SetDrawBrightness(255, 255, 127);
-        if (AreaScore(e, a) > 0) DrawNumber(224, y, AreaScore(e, a), 8, true);
+        if (AreaPlayed(e, a)) DrawNumber(224, y, AreaScore(e, a), 8, true);
     }
     SetDrawBrightness(255, 127, 127);
     SetBlend(BLEND_ALPHA, 255);

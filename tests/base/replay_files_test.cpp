@@ -51,6 +51,12 @@ void PutWord(Bytes& bytes, size_t w, int32_t word) {
         bytes[4 * w + b] = static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * b));
 }
 
+std::string SlotName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
+    return name;
+}
+
 Bytes Prefix(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
 
 // A well-formed file of the given number of words: header, one area block, frame words of the shot.
@@ -70,6 +76,17 @@ Bytes GoodReplay(size_t words) {
     for (size_t w = 0; w < 7 && 16 + w < words; w++) PutWord(bytes, 16 + w, block[w]);
     if (words > 23) PutWord(bytes, words - 1, REPLAY_END_MARKER);
     return bytes;
+}
+
+// A game over two areas, continued from `first` (an area index): 40 words, the second block at
+// word 30 over the first area's last frame word, the game ended in the second area.
+Bytes TwoAreaReplay(int first = 0) {
+    Bytes b = GoodReplay(40);
+    PutWord(b, 17, first + 1);
+    const int32_t block[6] = {REPLAY_AREA_MARKER, first + 2, 1, 2, 11, 1000000};
+    for (int w = 0; w < 6; w++) PutWord(b, 30 + w, block[w]);
+    PutWord(b, REPLAY_HDR_INFO, MakeRecordInfoWord(first + 1, 2, 11, 0));
+    return b;
 }
 
 class ReplayFiles : public ::testing::Test {
@@ -215,23 +232,12 @@ TEST_F(ReplayFiles, LoadAcceptsWellFormedFilesWhateverTheirVersion) {
              PutWord(b, REPLAY_HDR_VERSION, 101);
              return b;
          }()},
-        {"the header alone", GoodReplay(16)},
-        {"a wrong size word",
-         [] {
-             Bytes b = GoodReplay(40);
-             PutWord(b, REPLAY_HDR_BYTE_SIZE, 4);
-             return b;
-         }()},
-        {"no end marker",
-         [] {
-             Bytes b = GoodReplay(40);
-             PutWord(b, 39, 0);
-             return b;
-         }()},
         {"the largest file", GoodReplay(REPLAY_WORDS)},
-        {"all cleared, five stocks",
+        {"two areas", TwoAreaReplay()},
+        {"continued from the fourth area and lost in the fifth", TwoAreaReplay(3)},
+        {"all cleared, five stocks: its last block is the fifth area's",
          [] {
-             Bytes b = GoodReplay(40);
+             Bytes b = TwoAreaReplay(3);
              PutWord(b, REPLAY_HDR_INFO, MakeRecordInfoWord(5, 4, 21, 0));
              return b;
          }()},
@@ -241,14 +247,6 @@ TEST_F(ReplayFiles, LoadAcceptsWellFormedFilesWhateverTheirVersion) {
         EXPECT_EQ(LoadReplay(10), 1) << c.what;
         EXPECT_EQ(gReplayBuffer[REPLAY_HDR_SEED], 777) << c.what;
     }
-}
-
-TEST_F(ReplayFiles, PartialLastWordKeepsItsBytes) {
-    Bytes b = GoodReplay(20);
-    b.push_back(0xAB);
-    WriteFile("replay/qndrpy11.rpy", b);
-    ASSERT_EQ(LoadReplay(11), 1);
-    EXPECT_EQ(gReplayBuffer[20], 0xAB);
 }
 
 TEST_F(ReplayFiles, BadFilesAreRefusedAndLeaveAFreshBuffer) {
@@ -282,6 +280,67 @@ TEST_F(ReplayFiles, BadFilesAreRefusedAndLeaveAFreshBuffer) {
     }
 }
 
+// A replay is played only whole: a body that is not laid out as a recording of this game lays it
+// out is refused, as a replay and as a demo, and the reason names what is wrong, once a run.
+TEST_F(ReplayFiles, AReplayThatIsNotWholeIsRefusedWithWhatIsWrong) {
+    auto with = [](Bytes b, size_t w, int32_t word) {
+        PutWord(b, w, word);
+        return b;
+    };
+    Bytes junk = TwoAreaReplay();
+    for (uint8_t byte : {0x45, 0x52, 0x45, 0x50, 0x00}) junk.push_back(byte);
+    Bytes partial = GoodReplay(20);
+    partial.push_back(0xAB);
+    const Bytes cut = Prefix(TwoAreaReplay(), 4 * 36);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"the header alone", GoodReplay(16), "its end marker is missing"},
+        {"cut short in its second area", cut,
+         "its size (144 bytes) is not what its header says (160 bytes)"},
+        {"cut short, its size word made to fit", with(cut, REPLAY_HDR_BYTE_SIZE, 4 * 36),
+         "its end marker is missing"},
+        {"a wrong size word", with(TwoAreaReplay(), REPLAY_HDR_BYTE_SIZE, 4),
+         "its size (160 bytes) is not what its header says (4 bytes)"},
+        {"junk after the end marker", junk,
+         "its size (165 bytes) is not what its header says (160 bytes)"},
+        {"a partial last word", partial,
+         "its size (81 bytes) is not what its header says (80 bytes)"},
+        {"no end marker", with(TwoAreaReplay(), 39, 0), "its end marker is missing"},
+        {"an end marker before the end", with(TwoAreaReplay(), 25, REPLAY_END_MARKER),
+         "it has an end marker before its end"},
+        {"the first block's marker damaged", with(TwoAreaReplay(), 16, 0),
+         "its first area block is missing"},
+        {"the second block's marker damaged into a plain input word",
+         with(TwoAreaReplay(), 30, INPUT_SHOT), "the block of area 2 is missing or damaged"},
+        {"the second block's area number damaged", with(TwoAreaReplay(), 31, 4),
+         "an area block is damaged"},
+        {"a first block of no area", with(GoodReplay(40), 17, 0), "an area block is damaged"},
+        {"a block cut off by the end marker", with(GoodReplay(40), 36, REPLAY_AREA_MARKER),
+         "an area block is damaged"},
+        {"a game said to end in an area before its last block",
+         with(TwoAreaReplay(), REPLAY_HDR_INFO, MakeRecordInfoWord(0, 2, 11, 0)),
+         "it holds areas after the one its game ended in"},
+    };
+    int slot = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(SlotName(slot), c.bytes);
+        WriteFile("dat/qnddemo0.rpy", c.bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadReplay(slot), -1);
+        ExpectFreshBuffer(c.what);
+        EXPECT_EQ(LoadReplay(slot), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "QUENDRA: " + SlotName(slot) + " cannot be played: " + c.reason + "\n");
+        EXPECT_EQ(LoadDemo(0), -1);
+        ExpectFreshBuffer(c.what);
+        slot++;
+    }
+}
+
 TEST_F(ReplayFiles, DemosLoadFromTheDataFolder) {
     WriteFile("dat/qnddemo0.rpy", GoodReplay(30));
     EXPECT_EQ(LoadDemo(0), 1);
@@ -291,12 +350,6 @@ TEST_F(ReplayFiles, DemosLoadFromTheDataFolder) {
 
 // ---------------------------------------------------------------------------------------------
 // A save that finds its slot taken, a save that cannot be made, and the reasons said
-
-std::string SlotName(int slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, REPLAY_FILE_FORMAT, slot);
-    return name;
-}
 
 // Acts as an ordinary user for the time of one call, where the test runs as root.
 bool AsNobody(const std::function<void()>& act) {

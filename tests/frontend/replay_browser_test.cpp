@@ -1,6 +1,7 @@
 // The records screen driven headless by input words: the record tabs, the replay list's build,
-// paging and details, deletion after the question, playback from a chosen area, bad replay files,
-// a missing replay folder, and end to end a practice game saved, found and played back.
+// paging and details, deletion after the question, playback from a chosen area, bad replay files
+// and replays that are not whole, a missing replay folder, and end to end games saved at the
+// results screen (a practice game, a continued game, one that never scored), found and played back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,11 +84,12 @@ struct ReplaySpec {
     int info = MakeRecordInfoWord(0, 2, 11, 150);
     int version = REPLAY_VERSION;
     int framesPerArea = 20;
+    int firstArea = -1, lastArea = -1;  // the areas played; -1: those that scored
 };
 
 // Laid out as a recording of this game is: the header, then per area played its block, a zero
 // and its frame words, the next block starting over the area's last frame word, the end marker
-// over the game's last.
+// over the game's last; the game ended in the last area played.
 std::vector<int32_t> MakeReplay(const ReplaySpec& r) {
     std::vector<int32_t> w(REPLAY_HEADER_WORDS, 0);
     w[REPLAY_HDR_MAGIC] = REPLAY_MAGIC;
@@ -102,7 +104,8 @@ std::vector<int32_t> MakeReplay(const ReplaySpec& r) {
     w[REPLAY_HDR_SUSHI] = 42;
     w[REPLAY_HDR_MODE_FLAGS] = MODE_PLAY;
     for (int a = 0; a < AREAS; a++) {
-        if (r.areaScores[a] <= 0) continue;
+        if (r.firstArea < 0 ? r.areaScores[a] <= 0 : a < r.firstArea || a > r.lastArea) continue;
+        w[REPLAY_HDR_INFO] = (r.info & ~0xF) | a;
         if (w.size() > REPLAY_HEADER_WORDS) w.pop_back();
         w.insert(w.end(), {REPLAY_AREA_MARKER, a + 1, 1, 2, 11, 1000000, 0});
         w.insert(w.end(), r.framesPerArea, 0);
@@ -141,6 +144,9 @@ struct Driver {
     int firstScore = -1, firstArea = -1, firstMode = -1;
     int lowestArea = AREAS, highestArea = -1;
     void (*onMenuPump)(Driver&) = nullptr;
+    // Acts on the game between play frames, the same in a recording and in its playback.
+    void (*onPlayFrame)() = nullptr;
+    std::vector<std::array<int, 4>> trace;  // area, stage frame, score, stocks of each play frame
 };
 
 void DriverHook(int, void* user) {
@@ -159,6 +165,9 @@ void DriverHook(int, void* user) {
         }
         d.lowestArea = std::min(d.lowestArea, GameStateAttr(GS_AREA));
         d.highestArea = std::max(d.highestArea, GameStateAttr(GS_AREA));
+        d.trace.push_back({GameStateAttr(GS_AREA), stageFrame, GameStateAttr(GS_SCORE),
+                           GameStateAttr(GS_STOCKS)});
+        if (d.onPlayFrame) d.onPlayFrame();
         KitTestSetInput(d.quitAt >= 0 && d.playFrames >= d.quitAt ? RAW_PAUSE : d.playInput);
         return;
     }
@@ -266,9 +275,8 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
     odd[REPLAY_HDR_SCORE] = INT32_MIN;
     odd[REPLAY_HDR_DATE] = -1;
     odd[REPLAY_HDR_VERSION] = 65535;
-    odd[REPLAY_HDR_BYTE_SIZE] = -5;
     odd[REPLAY_HDR_SUSHI] = INT32_MAX;
-    odd[REPLAY_HDR_INFO] = static_cast<int32_t>(0xFFFF0000u | 0xFF00 | 4 << 4 | AREA_ALL_CLEARED);
+    odd[REPLAY_HDR_INFO] = static_cast<int32_t>(0xFFFF0000u | 0xFF00 | 4 << 4);
     for (int a = 1; a < AREAS; a++) odd[REPLAY_HDR_AREA_SCORE + a] = INT32_MIN + a;
     WriteWords(SlotFile(98), odd);
     WriteReplay(99);
@@ -288,7 +296,7 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
             if (r.filled && r.y1 == 128 && r.y2 == 136) steps.push_back(r.x1);
     ASSERT_EQ(steps.size(), 50u) << "25 steps, each shown twice";
     for (int i = 0; i < 25; i++) EXPECT_EQ(steps[2 * i], 40 + 4 * i);
-    // The odd replay's details: only the first area scored, so down stays on it.
+    // The odd replay's details: only the first area was played, so down stays on it.
     const Frame* details = nullptr;
     for (const Frame& f : frames_)
         if (FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
@@ -420,32 +428,65 @@ TEST_F(ReplayBrowserTest, CancelClosesTheDetailsAndTakesBackAPendingDelete) {
     EXPECT_GT(GetReplayFileSize(1), 0);
 }
 
-TEST_F(ReplayBrowserTest, AReplayWithoutAnyAreaScoreHasNoDetailsToOpen) {
-    WriteReplay(3, {.areaScores = {0, -5, 0, 0, 0}});
-    EXPECT_EQ(Run(OpenList().Press(RAW_SHOT).Idle(2)), -1);
-    EXPECT_EQ(CountBitmapText(frames_, 368, FIRST_ROW_Y + 15, "DELETE"), 0);
-    int decides = 0;
+// A game lost before its first point is a replay like any other: its details open on the area it
+// played, showing the score it had there, it plays, and it can be deleted.
+TEST_F(ReplayBrowserTest, AReplayThatNeverScoredOpensPlaysAndCanBeDeleted) {
+    WriteReplay(3, {.score = 0, .areaScores = {0, 0, 0, 0, 0}, .firstArea = 0, .lastArea = 0});
+    Script s = OpenList().Press(RAW_SHOT).Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(20);
+    s.Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_LEFT).Press(RAW_SHOT);
+    s.Idle(LIST_BUILD_FRAMES);
+
+    EXPECT_EQ(Run(s), -1);
+
+    const Frame* details = nullptr;
     for (const Frame& f : frames_)
-        for (int se : f.sounds) decides += se == SE_MENU_DECIDE;
-    EXPECT_EQ(decides, 1) << "the confirm is heard all the same";
-    EXPECT_EQ(driver_.playFrames, 0);
+        if (!details && FindBitmapText(f, 368, FIRST_ROW_Y + 15, "DELETE")) details = &f;
+    ASSERT_NE(details, nullptr) << "the details opened";
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, FIRST_ROW_Y + 15, "AREA1")), 255);
+    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 15, 8), 0) << "the area's score, 0";
+    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 30, 8), -1) << "an area not played";
+    EXPECT_GT(driver_.playFrames, 0) << "played, down finding no area below";
+    EXPECT_EQ(driver_.firstArea, 0);
+    EXPECT_EQ(driver_.firstMode, MODE_PLAY | MODE_PLAYBACK);
+    EXPECT_EQ(GetReplayFileSize(3), -1) << "deleted";
+    EXPECT_NE(FindBitmapText(frames_.back(), 40, 96, "NO REPLAY FILE"), nullptr);
 }
 
+// From the area its recording started in, a replay plays whole (a continued game's starts later
+// than the first area); from a later area, that area alone. The details open on the first area
+// played, and up and down move over the areas played, whatever they scored.
 TEST_F(ReplayBrowserTest, PlayingFromAnAreaPlaysThatAreaAloneFromTheScoreTheReplayHadBeforeIt) {
+    const ReplaySpec fromFirst = {.score = 40000, .areaScores = {10000, 25000, 40000, 0, 0}};
+    const ReplaySpec continued = {
+        .score = 45000, .areaScores = {0, 0, 30000, 45000, 0}, .firstArea = 2, .lastArea = 3};
+    const ReplaySpec nothingScored = {
+        .score = 0, .areaScores = {0, 0, 0, 0, 0}, .firstArea = 1, .lastArea = 3};
     struct Case {
         const char* line;
-        int downs;
+        ReplaySpec replay;
+        Script moves;
         int area;
         int mode;
         int startScore;
-    } cases[] = {{"AREA1", 0, 0, MODE_PLAY | MODE_PLAYBACK, 0},
-                 {"AREA3, a third down finding no score below", 3, 2,
-                  MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA, 25000}};
+    } cases[] = {
+        {"AREA1", fromFirst, Script(), 0, MODE_PLAY | MODE_PLAYBACK, 0},
+        {"AREA3, a third down finding no area below", fromFirst,
+         Script().Presses(RAW_INPUT_DOWN, 3), 2, MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA,
+         25000},
+        {"a continued game's first area, up finding none above", continued,
+         Script().Press(RAW_INPUT_UP), 2, MODE_PLAY | MODE_PLAYBACK, 0},
+        {"a continued game's second area", continued, Script().Press(RAW_INPUT_DOWN), 3,
+         MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA, 30000},
+        {"areas that scored nothing: the last of them, down, down and a third down", nothingScored,
+         Script().Presses(RAW_INPUT_DOWN, 3), 3, MODE_PLAY | MODE_PLAYBACK | MODE_SINGLE_AREA, 0},
+        {"areas that scored nothing: down and back up to the first", nothingScored,
+         Script().Press(RAW_INPUT_DOWN).Presses(RAW_INPUT_UP, 2), 1, MODE_PLAY | MODE_PLAYBACK, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        WriteReplay(6, {.score = 40000, .areaScores = {10000, 25000, 40000, 0, 0}});
+        WriteReplay(6, c.replay);
         Script s = OpenList().Press(RAW_SHOT);
-        if (c.downs) s.Presses(RAW_INPUT_DOWN, c.downs);
+        s.words.insert(s.words.end(), c.moves.words.begin(), c.moves.words.end());
         s.Press(RAW_SHOT).Idle(20);
 
         EXPECT_EQ(Run(s), -1);
@@ -494,21 +535,70 @@ TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
         w[i] = i % 3 ? static_cast<int32_t>(x) : -1;
     }
     WriteWords(SlotFile(0), w);
-    // And one with no block and no end marker: the seek runs to the end of the buffer.
-    std::vector<int32_t> endless = MakeReplay({});
-    endless.resize(REPLAY_HEADER_WORDS);
-    endless.resize(REPLAY_HEADER_WORDS + 100, 0x01010101);
-    WriteWords(SlotFile(1), endless);
     driver_.quitAt = 300;
     driver_.playInput = 0;
 
-    Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK);
-    s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2).Idle(40);
+    Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2).Idle(40);
 
     EXPECT_EQ(Run(s), 0) << "back in the browser and left with cancel";
-    EXPECT_GE(driver_.playFrames, 300) << "the first replay played";
-    EXPECT_GT(driver_.seekPumps, REPLAY_WORDS / 2)
-        << "the second one's seek ran to the buffer's end";
+    EXPECT_GE(driver_.playFrames, 300) << "the replay played";
+}
+
+// A replay that is not whole is never played as if it were: it is named on standard error with
+// what is wrong, once however often the list is built, and left out of the list.
+TEST_F(ReplayBrowserTest, AReplayThatIsNotWholeIsNamedOnceAndNeverPlayed) {
+    const ReplaySpec twoAreas = {.score = 9000, .areaScores = {4000, 9000, 0, 0, 0}};
+    const std::vector<int32_t> whole = MakeReplay(twoAreas);
+    const size_t secondBlock = REPLAY_HEADER_WORDS + 7 + 20 - 1;
+    ASSERT_EQ(whole[secondBlock], REPLAY_AREA_MARKER);
+    auto with = [&whole](size_t w, int32_t word) {
+        std::vector<int32_t> r = whole;
+        r[w] = word;
+        return r;
+    };
+    std::vector<int32_t> junk = whole;
+    junk.push_back(0);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> words;
+        const char* reason;
+    } cases[] = {
+        {"cut short", std::vector<int32_t>(whole.begin(), whole.begin() + secondBlock + 10),
+         "its size (208 bytes) is not what its header says (276 bytes)"},
+        {"the header alone", std::vector<int32_t>(whole.begin(), whole.begin() + 16),
+         "its size (64 bytes) is not what its header says (276 bytes)"},
+        {"a wrong size word", with(REPLAY_HDR_BYTE_SIZE, 1000),
+         "its size (276 bytes) is not what its header says (1000 bytes)"},
+        {"the second block's marker damaged", with(secondBlock, 0),
+         "the block of area 2 is missing or damaged"},
+        {"the end marker missing", with(whole.size() - 1, 0), "its end marker is missing"},
+        {"junk after the end", junk,
+         "its size (280 bytes) is not what its header says (276 bytes)"},
+    };
+    int slot = 10;
+    for (const Case& c : cases) WriteWords(SlotFile(slot++), c.words);
+    WriteReplay(20, twoAreas);
+
+    testing::internal::CaptureStderr();
+    for (int run = 0; run < 2; run++) {
+        // Into the list and the only row's details, its first area played, and out.
+        Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2);
+        EXPECT_EQ(Run(s.Idle(40)), 0);
+        EXPECT_EQ(CountBitmapText(frames_, 32, 187, "NOW LOADING"), 1);
+        for (const Frame& f : frames_)
+            if (ReadNumber(f, 12, FIRST_ROW_Y, 2) >= 0)
+                EXPECT_EQ(ShownSlots(f), std::vector<int>{20}) << "run " << run;
+        driver_ = Driver{};
+        GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    slot = 10;
+    for (const Case& c : cases) {
+        const std::string line =
+            "QUENDRA: " + SlotFile(slot++) + " cannot be played: " + c.reason + "\n";
+        EXPECT_NE(said.find(line), std::string::npos) << c.what << "\n" << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << c.what << ": said more than once";
+    }
 }
 
 TEST_F(ReplayBrowserTest, WithoutAReplayFolderTheListIsEmpty) {
@@ -670,6 +760,76 @@ TEST_F(RecordsEndToEndTest, APracticeGameIsSavedFoundAndPlayedBackToTheSameScore
     EXPECT_EQ(browse.firstMode & (MODE_PLAYBACK | MODE_PRACTICE), MODE_PLAYBACK | MODE_PRACTICE);
     EXPECT_EQ(GameStateAttr(GS_SCORE), score);
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), endState);
+}
+
+// Whole games played to the results screen, saved there, and played back from the records
+// screen's details as they open: the playback runs frame for frame as the game did, to its end.
+TEST_F(RecordsEndToEndTest, AContinuedGameAndAGameThatNeverScoredPlayBackWhole) {
+    struct Case {
+        const char* what;
+        int area;       // the area the game starts in
+        int playInput;  // held through the game
+        void (*events)();
+        int endArea;
+        bool scores;
+    } cases[] = {
+        {"continued from the fourth area, its time cut short, and lost in the fifth", 3, RAW_SHOT,
+         [] {
+             // The fourth area's tally is brought forward; the ship is lost early in the fifth.
+             const int frame = GameStateAttr(GS_FRAME);
+             if (GameStateAttr(GS_AREA) == 3 && frame == 300 &&
+                 GameStateAttr(GS_PLAY_STATE) == PLAY_STATE_PLAYING)
+                 GameStateAttr(GS_PLAY_STATE) = PLAY_STATE_TALLY;
+             if (GameStateAttr(GS_AREA) == 4 && frame == 200)
+                 ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+         },
+         4, true},
+        {"lost in the first area before its first point", 0, 0,
+         [] {
+             if (GameStateAttr(GS_FRAME) == 100) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+         },
+         0, false},
+    };
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSettings[SETTING_PLAYER_STOCKS] = 0;
+        gPrevInputWord = c.playInput ? INPUT_SHOT : 0;
+        gMuzzleFlashPending = false;
+        Driver game;
+        game.quitAt = -1;
+        game.playInput = c.playInput;
+        game.onPlayFrame = c.events;
+        // The results screen: YES, confirm.
+        game.script =
+            Script().Idle(FADE_IN_FRAMES + 4).Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(40).words;
+        const int area = c.area;
+        ASSERT_EQ(Drive(game, c.playInput, [area] { return RunGame(area, MODE_PLAY); }), 0);
+        const int score = GameStateAttr(GS_SCORE);
+        ASSERT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST) << "the game was lost";
+        ASSERT_EQ(GameStateAttr(GS_AREA), c.endArea);
+        ASSERT_EQ(score > 0, c.scores);
+        ASSERT_GT(GetReplayFileSize(slot), 0) << "saved";
+
+        // The records screen: the replay tab, the new replay's details, play, then out.
+        gPrevInputWord = c.playInput ? INPUT_SHOT : 0;
+        gMuzzleFlashPending = false;
+        GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
+        Driver browse;
+        browse.quitAt = -1;
+        browse.onPlayFrame = c.events;
+        Script s = OpenList().Presses(RAW_INPUT_DOWN, slot).Press(RAW_SHOT).Press(RAW_SHOT);
+        browse.script = s.Idle(40).Presses(RAW_BREAK, 2).Idle(40).words;
+        EXPECT_EQ(Drive(browse, 0, RunReplayBrowser), 0);
+
+        EXPECT_EQ(browse.firstMode & (MODE_PLAYBACK | MODE_SINGLE_AREA), MODE_PLAYBACK);
+        EXPECT_EQ(browse.playFrames, game.playFrames) << "the playback ran as long as the game";
+        EXPECT_TRUE(browse.trace == game.trace) << "the playback went otherwise than the game";
+        EXPECT_EQ(GameStateAttr(GS_AREA), c.endArea);
+        EXPECT_EQ(GameStateAttr(GS_SCORE), score);
+        EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
+        slot++;
+    }
 }
 
 }  // namespace
