@@ -318,29 +318,26 @@ int PlayReplayFile(const fs::path& file, bool hashes) {
                      fs::temp_directory_path().c_str());
         return 1;
     }
+    const fs::path old = fs::current_path();
+    fs::current_path(scratch);  // whatever the game writes lands here
     char slot[FILE_NAME_CHARS];
     NameReplayFile(slot, 0);
     std::error_code error;
-    fs::copy_file(file, scratch / slot, error);
-    int loaded = -1;
-    if (!error) {
-        const fs::path old = fs::current_path();
-        fs::current_path(scratch);
-        loaded = LoadReplay(0);
-        fs::current_path(old);
-    }
-    fs::remove_all(scratch, error);
-    if (loaded < 1) {
+    fs::copy_file(file, slot, error);
+    const bool loaded = !error && LoadReplay(0) == 1;
+    if (loaded) {
+        if (hashes) PrintMathsVariants();
+        ResetSettingsToDefaults();
+        StartRun(false, CLOCK_START, true, hashes);
+        RunGame(FirstRecordedArea(), MODE_PLAY | MODE_PLAYBACK);
+        EndRun();
+        PrintEnd(file.filename().c_str());
+    } else {
         std::fprintf(stderr, "record_demos: the replay %s does not load\n", file.c_str());
-        return 1;
     }
-    if (hashes) PrintMathsVariants();
-    ResetSettingsToDefaults();
-    StartRun(false, CLOCK_START, true, hashes);
-    RunGame(FirstRecordedArea(), MODE_PLAY | MODE_PLAYBACK);
-    EndRun();
-    PrintEnd(file.filename().c_str());
-    return 0;
+    fs::current_path(old);
+    fs::remove_all(scratch, error);
+    return loaded ? 0 : 1;
 }
 
 // Records a whole game by the demo bot into FILE and prints its end as --play-file FILE --hashes
@@ -352,6 +349,8 @@ int RecordLongGame(const fs::path& file) {
                      fs::temp_directory_path().c_str());
         return 1;
     }
+    const fs::path old = fs::current_path();
+    fs::current_path(scratch);  // whatever the game writes while recording lands here
     ResetSettingsToDefaults();
     SetSetting(SETTING_DIFFICULTY, LONG_GAME.difficulty);
     SetSetting(SETTING_PLAYER_STOCKS, LONG_GAME.stocks);
@@ -361,16 +360,15 @@ int RecordLongGame(const fs::path& file) {
     EndRun();
     const Watch recorded = gWatch;
     FillHeader(LONG_GAME);
-    const fs::path old = fs::current_path();
-    fs::current_path(scratch);
     std::error_code error;
     char slot[FILE_NAME_CHARS];
     NameReplayFile(slot, 0);
-    const bool saved = SaveReplay(0);
+    const bool saved = !recorded.timedOut && SaveReplay(0);
+    if (saved) fs::copy_file(slot, file, fs::copy_options::overwrite_existing, error);
     fs::current_path(old);
-    if (saved) fs::copy_file(scratch / slot, file, fs::copy_options::overwrite_existing, error);
-    fs::remove_all(scratch, error);
-    if (!saved || error || recorded.timedOut) {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    if (!saved || error) {
         std::fprintf(stderr, "record_demos: the long game was not %s\n",
                      recorded.timedOut ? "ended" : ("written to " + file.string()).c_str());
         return 1;
