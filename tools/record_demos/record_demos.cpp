@@ -240,8 +240,8 @@ uint64_t HashWorld() {
     return h;
 }
 
-// The last bits the maths library gives for the headings the game converts, so that a run can
-// show which variants of sin, cos and atan2 the processor and GLIBC_TUNABLES put in play.
+// A fingerprint of the last bits the maths library gives over a sweep of arguments, so that a run
+// shows which variants of sin, cos and atan2 the processor and GLIBC_TUNABLES put in play.
 void PrintMathsVariants() {
     Hasher sines, cosines, arcs;
     for (int a = -20000; a <= 20000; a++) {
