@@ -411,9 +411,9 @@ TEST_F(DesktopTest, FrameControlChangedInThePauseMenuKeepsSixtyFramesASecond) {
     };
     const int before = framesASecond();
     // A machine that cannot hold 60 frames even before the change (the sanitizer build among
-    // other tests) cannot tell a halved pace from its own; the change is still played through.
+    // other tests) cannot tell a halved pace from its own; the change is still played through,
+    // and the test then ends as skipped, saying why.
     const bool paceTellable = before > 5000;
-    if (!paceTellable) std::cout << "too slow to tell the pace: " << before << " before\n";
 
     // A new game, paused; the configuration, frame control one step to the right (the timer),
     // its exit; the pause menu's first item, back to the title.
@@ -438,6 +438,9 @@ TEST_F(DesktopTest, FrameControlChangedInThePauseMenuKeepsSixtyFramesASecond) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL], FRAME_CONTROL_TIMER)
         << "the timer was chosen";
+    if (!paceTellable)
+        GTEST_SKIP() << "too slow to tell the pace: " << before
+                     << " frames a second x 100 before the change, " << after << " after";
 }
 
 }  // namespace

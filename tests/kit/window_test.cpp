@@ -1,7 +1,7 @@
 // The window's size on a desktop (a whole multiple that fits with the frame), where the picture
 // goes in a window or full screen of any size, and the whole multiple it is drawn at before it is
 // smoothed down to that size, and the picture the kit makes between whole multiples and shows in
-// a window of any size.
+// a window of any size, as SDL holds it and as an X server shows it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +18,12 @@
 #include "kit/kit_raster.h"
 #include "kit/kit_testing.h"
 #include "kit/x_server.h"
+
+// Last: Xlib's macros (None, Status, Bool), which SDL_syswm.h brings too, would otherwise reach
+// the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -154,11 +160,10 @@ std::vector<uint32_t> WindowPixels(int& width, int& height) {
     return pixels;
 }
 
-// The picture where it should be in the window and black around it; empty when so, else what
+// The picture where it should be in what is shown and black around it; empty when so, else what
 // differed.
-std::string Compare(const std::vector<uint32_t>& frame, const KitPlacement& place) {
-    int width = 0, height = 0;
-    std::vector<uint32_t> shown = WindowPixels(width, height);
+std::string Compare(const std::vector<uint32_t>& shown, int width, int height,
+                    const std::vector<uint32_t>& frame, const KitPlacement& place) {
     std::vector<uint32_t> picture(static_cast<size_t>(place.width) * place.height);
     KitSharpStretch(frame.data(), picture.data(), place.width, place.width, place.height);
     int wrongPicture = 0, wrongBars = 0;
@@ -173,6 +178,13 @@ std::string Compare(const std::vector<uint32_t>& frame, const KitPlacement& plac
     return std::to_string(width) + " x " + std::to_string(height) + ": " +
            std::to_string(wrongPicture) + " pixels of the picture and " +
            std::to_string(wrongBars) + " of the bars differ";
+}
+
+// What the window shows as its renderer holds it.
+std::string Compare(const std::vector<uint32_t>& frame, const KitPlacement& place) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> shown = WindowPixels(width, height);
+    return Compare(shown, width, height, frame, place);
 }
 
 // Resized between presents, the window shows the frame last presented at its new size, not what
@@ -211,34 +223,123 @@ TEST(Present, AWindowOfAnySizeShowsTheLastFramePresentedAsItsPicture) {
     KitTestUseRealClock();
 }
 
+// A window manager on the display, which full screen needs: the window is made as large as the
+// screen by it. 0 when none came up within 20 s.
+pid_t StartWindowManager(Display* x, const std::string& display) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) return 0;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 200; i++) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data) XFree(data);
+        if (count == 1) return pid;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+        usleep(100000);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return 0;
+}
+
+// What the X server shows in the game's window, read through a connection of the test's own, so
+// that nothing SDL keeps of the picture stands in for what reached the screen.
+std::vector<uint32_t> ShownByX(Display* x, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(KitWindowHandle()), &info)) return {};
+    const Window window = info.info.x11.window;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x, window, &attributes);
+    width = attributes.width;
+    height = attributes.height;
+    XImage* image = XGetImage(x, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; y++)
+        for (int i = 0; i < width; i++) pixels[y * width + i] = XGetPixel(image, i, y) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
 // On an X desktop whose OpenGL is drawn by the processor (as on this X server), the frames go to
 // the window's own surface, which costs a small share of one core where OpenGL spent a pass over
-// every pixel on all of them; full screen between whole multiples, the picture is the same.
-TEST(Present, WhereOpenGlIsDrawnInSoftwareTheFramesGoToTheWindowsSurface) {
+// every pixel on all of them. What the server shows is the kit's picture, the largest 4:3 area
+// centred between black bars, in windows that are not 4:3 as in full screen between whole
+// multiples.
+TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBars) {
     // Displays above the desktop tests' own.
     x_server::Server server = x_server::Start("1600x1200", 180, 199, getpid());
     if (server.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
     const std::string display = ":" + std::to_string(server.display);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", display.c_str(), 1);
-    ChangeWindowMode(0);
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    pid_t windowManager = 0;
     KitTestUseVirtualClock(1000);
-    ASSERT_EQ(KitVideoStart(), 0);
-    SDL_RendererInfo info = {};
-    SDL_GetRendererInfo(SDL_GetRenderer(static_cast<SDL_Window*>(KitWindowHandle())), &info);
-    EXPECT_STREQ(info.name, "software");
-
-    std::mt19937 random(12);
-    for (int i = 0; i < KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT; i++)
-        gKitBackScreen[i] = random() & 0xFFFFFF;
-    std::vector<uint32_t> frame(gKitBackScreen,
-                                gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
-    PresentFrame();
-    EXPECT_EQ(Compare(frame, {0, 0, 1600, 1200}), "");
-    KitVideoStop();
+    struct Case {
+        int windowed, width, height;
+        KitPlacement place;
+    } cases[] = {
+        {1, 1000, 600, {100, 0, 800, 600}},  // bars at the sides
+        {1, 800, 900, {0, 150, 800, 600}},   // bars above and below
+        {0, 1600, 1200, {0, 0, 1600, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        if (!c.windowed && windowManager == 0) {
+            windowManager = StartWindowManager(x, display);
+            ASSERT_NE(windowManager, 0) << "openbox did not start (scripts/setup.sh installs it)";
+        }
+        ChangeWindowMode(c.windowed);
+        ASSERT_EQ(KitVideoStart(), 0);
+        SDL_Window* window = static_cast<SDL_Window*>(KitWindowHandle());
+        SDL_RendererInfo info = {};
+        SDL_GetRendererInfo(SDL_GetRenderer(window), &info);
+        EXPECT_STREQ(info.name, "software");
+        if (c.windowed) SDL_SetWindowSize(window, c.width, c.height);
+        // The frame only once the server's size has reached SDL.
+        int width = 0, height = 0;
+        for (int i = 0; i < 500 && (width != c.width || height != c.height); i++) {
+            if (i > 0) usleep(10000);
+            SDL_PumpEvents();
+            SDL_GetWindowSize(window, &width, &height);
+        }
+        std::mt19937 random(12 + c.width);
+        for (int i = 0; i < KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT; i++)
+            gKitBackScreen[i] = random() & 0xFFFFFF;
+        std::vector<uint32_t> frame(gKitBackScreen,
+                                    gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+        PresentFrame();
+        std::vector<uint32_t> shown = ShownByX(x, width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        if (width == c.width && height == c.height) {
+            EXPECT_EQ(Compare(shown, width, height, frame, c.place), "");
+        }
+        KitVideoStop();
+    }
+    XCloseDisplay(x);
     KitTestUseRealClock();
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (windowManager > 0) {
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+    }
     x_server::Stop(server);
 }
 

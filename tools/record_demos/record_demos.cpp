@@ -3,17 +3,27 @@
 // plays back to the very end it was recorded with. They are recorded with the game as built, so
 // they always match its stage scripts, kind tables and order of random draws.
 //
-// usage: record_demos GAME_DIR SCRATCH_DIR   (writes GAME_DIR/dat/qnddemo0.rpy and 1)
-//        record_demos --play GAME_DIR          (plays both back and prints how each ended, so
-//                                               that two builds can be held to the same ends)
+// usage: record_demos GAME_DIR SCRATCH_DIR    (writes GAME_DIR/dat/qnddemo0.rpy and 1)
+//        record_demos --play GAME_DIR [--hashes]
+//            plays both back and prints how each ended, so that two builds, or one build on
+//            processors whose maths library differs, can be held to the same ends; --hashes adds
+//            one hash of every played frame's object table (the game state among it) and effects
+//        record_demos --record-long FILE       (a long game by the demo bot, and its end)
+//        record_demos --play-file FILE [--hashes]
+//            plays a replay file whole from its first area, as the browser does, and prints its end
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <system_error>
 
+#include "base/angles.h"
 #include "base/kit.h"
 #include "base/replay_files.h"
 #include "base/replay_stream.h"
@@ -48,22 +58,74 @@ constexpr int GOOD_MINUTE_FRAMES = 60 * 60;
 constexpr uint32_t CLOCK_START = 1000000;
 constexpr uint32_t CLOCK_STEP_PER_DEMO = 100003;
 constexpr uint32_t CLOCK_STEP_PER_ATTEMPT = 7919;
-// A game still going after six minutes has hung.
+// A demo still going after six minutes has hung; a whole game may run as long as a replay holds.
 constexpr int GIVE_UP_FRAMES = 60 * 60 * 6;
+constexpr int GIVE_UP_WHOLE_GAME_FRAMES = REPLAY_WORDS;
+
+// The long game: continued from area 4 (the bot falls early in areas 2 and 3) on the easiest
+// difficulty with every stock and the bot careful throughout, so that it plays the last two areas
+// and their bosses, some forty thousand frames through the stage scripts' trigonometry.
+constexpr DemoPlan LONG_GAME = {3, 0, 4, REPLAY_WORDS};
+constexpr uint32_t LONG_GAME_CLOCK = 2000003;
+
+// Four independent lanes over pairs of words, so that hashing both tables every frame stays cheap.
+struct Hasher {
+    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                         0x27D4EB2F165667C5ull};
+    static uint64_t Mix(uint64_t lane, uint64_t v) {
+        return (lane ^ v) * 0x100000001B3ull + (lane >> 31);
+    }
+    // Scalar 64-bit multiplies are fast; SSE2 has none, so vectorising would only slow it down.
+    __attribute__((optimize("no-tree-vectorize"))) void Add(const int32_t* words, int count) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t v[4];
+            std::memcpy(v, words + i, sizeof v);
+            for (int k = 0; k < 4; k++) lanes[k] = Mix(lanes[k], v[k]);
+        }
+        for (; i < count; i++)
+            lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
+    }
+    void AddDouble(double value) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        lanes[0] = Mix(lanes[0], bits);
+    }
+    uint64_t Result() const {
+        uint64_t h = 0;
+        for (uint64_t lane : lanes) h = (h ^ lane) * 0x9E3779B97F4A7C15ull;
+        return h;
+    }
+};
+
+// The object table (the game state among it) and the effect pool, all but the mode flags, which
+// tell a playback from its recording.
+void AddTables(Hasher& h) {
+    const int flags = GS_MODE_FLAGS * OBJECT_SLOTS + gGameStateSlot;
+    h.Add(gObjects, flags);
+    h.Add(gObjects + flags + 1, OBJECT_ATTRS * OBJECT_SLOTS - flags - 1);
+    h.Add(gEffects, EFFECT_ATTRS * EFFECT_SLOTS);
+}
 
 struct Watch {
     bool recording;
+    bool wholeGame;  // a game of every area: an area's end is not the game's
+    bool hashing;
     int lastFrame;
+    int lastArea;     // the area of the last play frame
     int frames;       // play frames
     int aliveFrames;  // play frames with the ship alive
     bool timedOut;
+    Hasher frameHash;  // every play frame's tables, in order
 };
 Watch gWatch;
 
 bool GameHasEnded() {
     int state = GameStateAttr(GS_PLAY_STATE);
-    return state == PLAY_STATE_AREA_DONE ||
-           (state == PLAY_STATE_LIFE_LOST && GameStateAttr(GS_STOCKS) < 1);
+    if (state == PLAY_STATE_LIFE_LOST && GameStateAttr(GS_STOCKS) < 1) return true;
+    if (state != PLAY_STATE_AREA_DONE) return false;
+    // The next area is set up before a pump can see the end of the one before.
+    return !gWatch.wholeGame || gWatch.lastArea >= AREAS - 1;
 }
 
 // Between frames: a pump in which the play frame count moved is a play frame, and the bot answers
@@ -73,10 +135,12 @@ void WatchHook(int, void*) {
     int frame = GameStateAttr(GS_FRAME);
     if (frame != gWatch.lastFrame) {
         gWatch.lastFrame = frame;
+        gWatch.lastArea = GameStateAttr(GS_AREA);
         gWatch.frames++;
         if (ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) >= 1) gWatch.aliveFrames = gWatch.frames;
+        if (gWatch.hashing) AddTables(gWatch.frameHash);
         if (gWatch.recording) KitTestSetInput(NextDemoBotInput());
-        if (gWatch.frames > GIVE_UP_FRAMES) {
+        if (gWatch.frames > (gWatch.wholeGame ? GIVE_UP_WHOLE_GAME_FRAMES : GIVE_UP_FRAMES)) {
             gWatch.timedOut = true;
             KitTestRequestClose();
         }
@@ -85,11 +149,12 @@ void WatchHook(int, void*) {
     if (GameHasEnded()) KitTestRequestClose();
 }
 
-void StartRun(bool recording, uint32_t clockStart) {
+void StartRun(bool recording, uint32_t clockStart, bool wholeGame = false, bool hashing = false) {
     KitTestResetSystem();
     KitTestUseVirtualClock(clockStart);
     KitTestSetInput(0);
-    gWatch = Watch{recording, 0, 0, 0, false};  // every game starts its frame count at 0
+    gWatch =
+        Watch{recording, wholeGame, hashing, 0, 0, 0, 0, false, {}};  // frame counts start at 0
     KitTestSetPumpHook(WatchHook, nullptr);
 }
 
@@ -131,7 +196,7 @@ Recording Record(const DemoPlan& plan, uint32_t clockStart) {
 }
 
 // Plays demo n back as the title does, with the settings it was recorded with.
-bool PlayDemoBack(int n, const DemoPlan& plan) {
+bool PlayDemoBack(int n, const DemoPlan& plan, bool hashing = false) {
     if (LoadDemo(n) < 0) {
         std::fprintf(stderr, "record_demos: demo %d does not load\n", n);
         return false;
@@ -139,7 +204,7 @@ bool PlayDemoBack(int n, const DemoPlan& plan) {
     ResetSettingsToDefaults();
     SetSetting(SETTING_DIFFICULTY, plan.difficulty);
     SetSetting(SETTING_PLAYER_STOCKS, plan.stocks);
-    StartRun(false, CLOCK_START);
+    StartRun(false, CLOCK_START, false, hashing);
     RunGame(plan.area, MODE_PLAY | MODE_SINGLE_AREA | MODE_DEMO | MODE_PLAYBACK);
     EndRun();
     return true;
@@ -175,15 +240,141 @@ uint64_t HashWorld() {
     return h;
 }
 
-// Plays every demo in GAME_DIR back as the title does and prints where each ended.
-int PlayDemos(const fs::path& gameDir) {
-    fs::current_path(gameDir);
-    for (int n = 0; n < DEMO_REPLAYS; n++) {
-        if (!PlayDemoBack(n, PLANS[n])) return 1;
-        std::printf("demo %d: %d frames, score %d, state %d, world %016llx\n", n, gWatch.frames,
-                    GameStateAttr(GS_SCORE), GameStateAttr(GS_PLAY_STATE),
-                    static_cast<unsigned long long>(HashWorld()));
+// A fingerprint of the last bits the maths library gives over a sweep of arguments, so that a run
+// shows which variants of sin, cos and atan2 the processor and GLIBC_TUNABLES put in play.
+void PrintMathsVariants() {
+    Hasher sines, cosines, arcs;
+    for (int a = -20000; a <= 20000; a++) {
+        const double angle = a * PI_SINGLE / 512;
+        const double s = std::sin(angle), c = std::cos(angle);
+        sines.AddDouble(s);
+        cosines.AddDouble(c);
     }
+    for (int y = -300; y <= 300; y += 3)
+        for (int x = -300; x <= 300; x += 3) {
+            const double arc = std::atan2(static_cast<double>(y), static_cast<double>(x));
+            arcs.AddDouble(arc);
+        }
+    std::printf("maths: sin %016llx, cos %016llx, atan2 %016llx\n",
+                static_cast<unsigned long long>(sines.Result()),
+                static_cast<unsigned long long>(cosines.Result()),
+                static_cast<unsigned long long>(arcs.Result()));
+}
+
+// How the run just watched ended, on one line after the caller's name for the game.
+void PrintEnd(const char* name) {
+    Hasher world;
+    AddTables(world);
+    std::printf("%s: %d frames, score %d, state %d, area %d, world %016llx", name, gWatch.frames,
+                GameStateAttr(GS_SCORE), GameStateAttr(GS_PLAY_STATE), GameStateAttr(GS_AREA),
+                static_cast<unsigned long long>(world.Result()));
+    if (gWatch.hashing)
+        std::printf(", frames %016llx", static_cast<unsigned long long>(gWatch.frameHash.Result()));
+    std::printf("\n");
+}
+
+// Plays every demo in GAME_DIR back as the title does and prints where each ended.
+int PlayDemos(const fs::path& gameDir, bool hashes) {
+    fs::current_path(gameDir);
+    if (hashes) PrintMathsVariants();
+    for (int n = 0; n < DEMO_REPLAYS; n++) {
+        if (!PlayDemoBack(n, PLANS[n], hashes)) return 1;
+        if (hashes) {
+            PrintEnd(("demo " + std::to_string(n)).c_str());
+        } else {
+            std::printf("demo %d: %d frames, score %d, state %d, world %016llx\n", n, gWatch.frames,
+                        GameStateAttr(GS_SCORE), GameStateAttr(GS_PLAY_STATE),
+                        static_cast<unsigned long long>(HashWorld()));
+        }
+    }
+    return 0;
+}
+
+// A folder of the run's own, whose replay/ holds the game's slots; removed by the caller.
+fs::path MakeScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "record_demos-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    std::error_code error;
+    fs::create_directory(fs::path(pattern) / REPLAY_FOLDER, error);
+    return error ? fs::path() : fs::path(pattern);
+}
+
+// The first area whose block the loaded replay holds: where the browser plays it from whole.
+int FirstRecordedArea() {
+    for (int i = REPLAY_HEADER_WORDS - 1; i + 1 < REPLAY_WORDS; i++)
+        if (gReplayBuffer[i] == REPLAY_AREA_MARKER && gReplayBuffer[i + 1] >= 1 &&
+            gReplayBuffer[i + 1] <= AREAS)
+            return gReplayBuffer[i + 1] - 1;
+    return 0;
+}
+
+// Plays the replay FILE back whole, as the browser plays a saved game from its first area, and
+// prints where it ended. The game reads replays only from its slots, so the file is given one in
+// a scratch folder.
+int PlayReplayFile(const fs::path& file, bool hashes) {
+    const fs::path scratch = MakeScratchFolder();
+    if (scratch.empty()) {
+        std::fprintf(stderr, "record_demos: no scratch folder in %s\n",
+                     fs::temp_directory_path().c_str());
+        return 1;
+    }
+    const fs::path old = fs::current_path();
+    fs::current_path(scratch);  // whatever the game writes lands here
+    char slot[FILE_NAME_CHARS];
+    NameReplayFile(slot, 0);
+    std::error_code error;
+    fs::copy_file(file, slot, error);
+    const bool loaded = !error && LoadReplay(0) == 1;
+    if (loaded) {
+        if (hashes) PrintMathsVariants();
+        ResetSettingsToDefaults();
+        StartRun(false, CLOCK_START, true, hashes);
+        RunGame(FirstRecordedArea(), MODE_PLAY | MODE_PLAYBACK);
+        EndRun();
+        PrintEnd(file.filename().c_str());
+    } else {
+        std::fprintf(stderr, "record_demos: the replay %s does not load\n", file.c_str());
+    }
+    fs::current_path(old);
+    fs::remove_all(scratch, error);
+    return loaded ? 0 : 1;
+}
+
+// Records a whole game by the demo bot into FILE and prints its end as --play-file FILE --hashes
+// prints it, every frame's hash among it: a playback of the file must print the same line.
+int RecordLongGame(const fs::path& file) {
+    const fs::path scratch = MakeScratchFolder();
+    if (scratch.empty()) {
+        std::fprintf(stderr, "record_demos: no scratch folder in %s\n",
+                     fs::temp_directory_path().c_str());
+        return 1;
+    }
+    const fs::path old = fs::current_path();
+    fs::current_path(scratch);  // whatever the game writes while recording lands here
+    ResetSettingsToDefaults();
+    SetSetting(SETTING_DIFFICULTY, LONG_GAME.difficulty);
+    SetSetting(SETTING_PLAYER_STOCKS, LONG_GAME.stocks);
+    ResetDemoBot({LONG_GAME.carefulFrames});
+    StartRun(true, LONG_GAME_CLOCK, true, true);
+    RunGame(LONG_GAME.area, MODE_PLAY);
+    EndRun();
+    const Watch recorded = gWatch;
+    FillHeader(LONG_GAME);
+    std::error_code error;
+    char slot[FILE_NAME_CHARS];
+    NameReplayFile(slot, 0);
+    const bool saved = !recorded.timedOut && SaveReplay(0);
+    if (saved) fs::copy_file(slot, file, fs::copy_options::overwrite_existing, error);
+    fs::current_path(old);
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+    if (!saved || error) {
+        std::fprintf(stderr, "record_demos: the long game was not %s\n",
+                     recorded.timedOut ? "ended" : ("written to " + file.string()).c_str());
+        return 1;
+    }
+    gWatch = recorded;
+    PrintEnd(file.filename().c_str());
     return 0;
 }
 
@@ -242,13 +433,20 @@ bool MakeDemo(int n, const fs::path& gameDir, const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: record_demos GAME_DIR SCRATCH_DIR | --play GAME_DIR\n");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool hashes = argc == 4 && std::string(argv[3]) == "--hashes";
+    const bool playing = mode == "--play" || mode == "--play-file";
+    if (!(argc == 3 || (playing && hashes))) {
+        std::fprintf(stderr,
+                     "usage: record_demos GAME_DIR SCRATCH_DIR | --play GAME_DIR [--hashes] |\n"
+                     "       --record-long FILE | --play-file FILE [--hashes]\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (std::string(argv[1]) == "--play") return PlayDemos(fs::absolute(argv[2]));
+    if (mode == "--play") return PlayDemos(fs::absolute(argv[2]), hashes);
+    if (mode == "--play-file") return PlayReplayFile(fs::absolute(argv[2]), hashes);
+    if (mode == "--record-long") return RecordLongGame(fs::absolute(argv[2]));
     const fs::path gameDir = fs::absolute(argv[1]);
     const fs::path scratch = fs::absolute(argv[2]);
     std::error_code error;
