@@ -75,7 +75,8 @@ inline sigset_t KitEndingSignals() {
     return set;
 }
 // The program's own arguments (kit_system.cpp), handed over by main before it leaves the folder
-// it was started from: the restart starts the same program with them.
+// it was started from: the restart starts the same program with them, by the path the first
+// image resolved, which each restart hands down.
 void KitKeepProgramArguments(int argc, char** argv);
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
