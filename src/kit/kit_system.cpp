@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -349,12 +350,15 @@ void ReadHandedDown() {
     if (!value) return;
     const std::string text = value;
     unsetenv(KIT_RESTART_VARIABLE);
-    long pid = 0;
-    int lock = -1;
-    int used = 0;
-    if (sscanf(text.c_str(), "%ld %d %n", &pid, &lock, &used) != 2 || pid != getpid()) return;
-    restart.handedDownLock = lock;
-    if (text[used] == '/') restart.handedDownStartedAs = text.substr(used);
+    const char* field = text.c_str();
+    char* end = nullptr;
+    const long pid = strtol(field, &end, 10);
+    if (end == field || *end != ' ' || pid != getpid()) return;
+    field = end + 1;
+    const long lock = strtol(field, &end, 10);
+    if (end == field || (*end != ' ' && *end != '\0') || lock < -1 || lock > INT_MAX) return;
+    restart.handedDownLock = static_cast<int>(lock);  // -1: the previous image played unlocked
+    if (*end == ' ' && end[1] == '/') restart.handedDownStartedAs = end + 1;
 }
 
 // The environment for the next image: this one's, with what it hands down in place of anything

@@ -550,6 +550,12 @@ TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) 
         {"the previous image's lock", false, [] { handDown(getpid(), lockedFolder(".")); },
          "taken 1 cleared"},
         {"a number that is not open", true, [] { handDown(getpid(), 900); }, "refused 0 cleared"},
+        {"words in place of numbers", false,
+         [] {
+             handDown(getpid(), 3);
+             setenv(KIT_RESTART_VARIABLE, "this 3 /nonexistent/quendra", 1);
+         },
+         "taken 1 cleared"},
         {"a number open on a file in the folder", true,
          [] { handDown(getpid(), open("reconfig.cfg", O_RDONLY)); }, "refused 0 cleared"},
         {"the folder, unlocked", true, [] { handDown(getpid(), open(".", O_RDONLY)); },
