@@ -175,6 +175,14 @@ protected:
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Whether this system lets a test give a program a mount namespace of its own in which /proc is
 // an empty folder, as a sandbox without /proc is.
 bool ProcCanBeHidden() {
@@ -305,10 +313,15 @@ TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
     EXPECT_TRUE(refused) << "a second copy ran beside the game: " << second;
 
     RunResult run = WaitForGame(30, 2);
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadText(said).find("already running"), std::string::npos) << ReadText(said);
+    const std::string errors = ReadText(said);
     fs::remove(said);
+    ASSERT_TRUE(run.finished);
+    // A sanitizer's runtime reads its options, and checks the process at its end, through /proc:
+    // without it, it ends a sanitized game that ended well with a failure of its own.
+    if (!kSanitized) {
+        EXPECT_EQ(run.status, 0) << errors;
+    }
+    EXPECT_EQ(errors.find("already running"), std::string::npos) << errors;
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
               FRAME_CONTROL_TIMER);
 }
