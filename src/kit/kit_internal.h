@@ -60,6 +60,11 @@ inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANC
 // before WinMain, and holds it by one descriptor until the process ends, through the restart,
 // whose new image finds that descriptor again. False when another copy holds it.
 bool KitTakeSingleCopyLock();
+// What one image of the program hands to the next across the restart's exec, in the environment:
+// "<process id> <descriptor holding the folder's lock, or -1> <program path as first resolved>".
+// The new image reads it once, trusts it only in the process that wrote it and removes it from
+// its environment, so nothing the game starts sees it.
+constexpr const char* KIT_RESTART_VARIABLE = "QUENDRA_RESTART";
 // Set by the first ending signal (kit_main.cpp); the pump then reports a closed window, and the
 // restart lets the program end instead.
 extern volatile sig_atomic_t gKitCloseSignalled;
@@ -71,7 +76,8 @@ inline sigset_t KitEndingSignals() {
     return set;
 }
 // The program's own arguments (kit_system.cpp), handed over by main before it leaves the folder
-// it was started from: the restart starts the same program with them.
+// it was started from: the restart starts the same program with them, by the path the first
+// image resolved, which each restart hands down.
 void KitKeepProgramArguments(int argc, char** argv);
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);

@@ -1,7 +1,6 @@
 // The kit's start and end, the message pump and window-close flag, waits, and the Windows calls
 // the game makes (message boxes, file attributes and sizes, the restart) over SDL and POSIX.
 #include <SDL.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -11,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,6 @@ int gPumpCount = 0;
 KitPumpHook gPumpHook = nullptr;
 void* gPumpUser = nullptr;
 int gMessageBoxAnswer = 0;
-std::string gRestartProgram;  // what the restart starts instead of the running program
 
 }  // namespace
 
@@ -214,7 +213,7 @@ void KitTestResetSystem() {
     gPumpHook = nullptr;
     gPumpUser = nullptr;
     gMessageBoxAnswer = 0;
-    gRestartProgram.clear();
+    KitTestSetRestartProgram("");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,8 +318,63 @@ namespace {
 
 constexpr const char* RUNNING_PROGRAM = "/proc/self/exe";
 
-std::vector<char*> gArguments;  // main's own, which live as long as the process
-std::string gStartedAs;         // the program as it was started, as a path from anywhere
+int gLockDescriptor = -1;  // the descriptor that holds the folder's lock, once taken
+
+// What the restart knows, made on first use rather than with the program's static objects, so
+// that it may be asked for from anywhere, even before main.
+struct RestartState {
+    std::vector<char*> arguments;  // main's own, which live as long as the process
+    std::string startedAs;         // the program as it was started, as a path from anywhere
+    std::string testProgram;       // what the restart starts instead of the running program
+    // What the previous image of this process handed down (see KIT_RESTART_VARIABLE), read once,
+    // whoever asks first.
+    bool handedDownRead = false;
+    int handedDownLock = -1;
+    std::string handedDownStartedAs;
+};
+
+RestartState& Restart() {
+    static RestartState state;
+    return state;
+}
+
+// Only the image before this one, in this same process, can have written our own process id
+// (exec keeps it): a value passed down by a parent, or left over from one, names another process
+// and is not ours, so nothing in it is taken. It is removed either way, so that nothing this
+// process starts inherits it.
+void ReadHandedDown() {
+    RestartState& restart = Restart();
+    if (restart.handedDownRead) return;
+    restart.handedDownRead = true;
+    const char* value = getenv(KIT_RESTART_VARIABLE);
+    if (!value) return;
+    const std::string text = value;
+    unsetenv(KIT_RESTART_VARIABLE);
+    const char* field = text.c_str();
+    char* end = nullptr;
+    const long pid = strtol(field, &end, 10);
+    if (end == field || *end != ' ' || pid != getpid()) return;
+    field = end + 1;
+    const long lock = strtol(field, &end, 10);
+    if (end == field || (*end != ' ' && *end != '\0') || lock < -1 || lock > INT_MAX) return;
+    restart.handedDownLock = static_cast<int>(lock);  // -1: the previous image played unlocked
+    if (*end == ' ' && end[1] == '/') restart.handedDownStartedAs = end + 1;
+}
+
+// The environment for the next image: this one's, with what it hands down in place of anything
+// of that name already there.
+std::vector<char*> EnvironmentHandingDown(std::string& handed) {
+    handed = std::string(KIT_RESTART_VARIABLE) + "=" + std::to_string(getpid()) + " " +
+             std::to_string(gLockDescriptor) + " " + Restart().startedAs;
+    const size_t nameLength = strlen(KIT_RESTART_VARIABLE);
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; entry++)
+        if (strncmp(*entry, KIT_RESTART_VARIABLE, nameLength) != 0 || (*entry)[nameLength] != '=')
+            environment.push_back(*entry);
+    environment.push_back(handed.data());
+    environment.push_back(nullptr);
+    return environment;
+}
 
 // The name the program was started by leads to it from the folder it was started in, or, with
 // no '/' in it, through the PATH as a shell looks it up. Empty when it leads nowhere.
@@ -365,19 +419,20 @@ bool SameFile(const char* a, const char* b) {
 // file that runs, else the running file by its path; then the file that runs, wherever it went
 // since; and the program as it was started, where /proc is missing.
 std::vector<std::string> RestartPrograms() {
-    const bool startedAs = !gStartedAs.empty();
-    if (!gRestartProgram.empty()) {
-        std::vector<std::string> programs = {gRestartProgram};
-        if (startedAs) programs.push_back(gStartedAs);
+    const RestartState& restart = Restart();
+    const std::string& startedAs = restart.startedAs;
+    if (!restart.testProgram.empty()) {
+        std::vector<std::string> programs = {restart.testProgram};
+        if (!startedAs.empty()) programs.push_back(startedAs);
         return programs;
     }
-    const bool startedAsRuns = startedAs && SameFile(gStartedAs.c_str(), RUNNING_PROGRAM);
+    const bool startedAsRuns = !startedAs.empty() && SameFile(startedAs.c_str(), RUNNING_PROGRAM);
     std::vector<std::string> programs;
-    if (startedAsRuns) programs.push_back(gStartedAs);
+    if (startedAsRuns) programs.push_back(startedAs);
     std::string path = RunningProgramPath();
     if (!path.empty()) programs.push_back(path);
     programs.push_back(RUNNING_PROGRAM);
-    if (startedAs && !startedAsRuns) programs.push_back(gStartedAs);
+    if (!startedAs.empty() && !startedAsRuns) programs.push_back(startedAs);
     return programs;
 }
 
@@ -400,19 +455,28 @@ UINT WhyNotStarted(int error) {
 
 }  // namespace
 
+// A restarted image keeps the path the first image resolved: its name may be relative to a folder
+// the process has left since, and found again from the game's folder it leads elsewhere or
+// nowhere.
 void KitKeepProgramArguments(int argc, char** argv) {
-    gArguments.assign(argv, argv + argc);
-    gArguments.push_back(nullptr);
-    gStartedAs = argc > 0 ? FindStartedProgram(argv[0]) : std::string();
+    RestartState& restart = Restart();
+    restart.arguments.assign(argv, argv + argc);
+    restart.arguments.push_back(nullptr);
+    ReadHandedDown();
+    if (!restart.handedDownStartedAs.empty())
+        restart.startedAs = restart.handedDownStartedAs;
+    else
+        restart.startedAs = argc > 0 ? FindStartedProgram(argv[0]) : std::string();
 }
 
-void KitTestSetRestartProgram(const std::string& path) { gRestartProgram = path; }
+void KitTestSetRestartProgram(const std::string& path) { Restart().testProgram = path; }
 
 // The game restarts to take on new settings, and always means itself: the running program
 // replaces its own image, in the same process, under whatever name it was installed and with the
 // arguments it was given, so that whoever started it (a terminal, a launcher) keeps waiting for
 // it. It is found through /proc, or where /proc is missing, as the program it was started as;
-// never through a shell.
+// never through a shell. The new image learns from its environment which descriptor holds the
+// folder's lock and what the program was started as, which needs no /proc.
 //
 // An ending signal is never lost on the way: one taken before this point ends the program
 // instead (a value above 31, as a program that started, and nothing is started), and from here
@@ -429,11 +493,13 @@ UINT WinExec(const char* command, UINT show) {
     }
     std::string tried;
     int error = ENOENT;
+    std::string handed;
+    const std::vector<char*> environment = EnvironmentHandingDown(handed);
     for (std::string& program : RestartPrograms()) {
-        std::vector<char*> arguments = gArguments;
+        std::vector<char*> arguments = Restart().arguments;
         if (arguments.empty()) arguments = {program.data(), nullptr};
         fflush(nullptr);  // what is buffered would be lost with this image
-        execv(program.c_str(), arguments.data());
+        execve(program.c_str(), arguments.data(), environment.data());
         error = errno;
         tried = program;
         if (error != ENOENT && error != ENOTDIR) break;
@@ -456,7 +522,9 @@ UINT WinExec(const char* command, UINT show) {
 // A flock belongs to the open description, not to the process: the descriptor is opened without
 // close-on-exec, so the restart, a new image of the same process, inherits the description that
 // holds the lock and keeps it instead of opening another, and no other copy can come in between.
-// No close of another descriptor of the folder lets it go; it goes when the process ends.
+// The restart hands its number down (see WinExec); the new image takes it only when it is the
+// folder and holds the lock, and, where /proc shows a lock's owner, when that owner is this
+// process. No close of another descriptor of the folder lets it go; it goes when the process ends.
 
 namespace {
 
@@ -476,51 +544,50 @@ long ProcPid() {
     return strtol(number, nullptr, 10);
 }
 
-// Whether the kernel reports, for this descriptor's own open description, a flock that this
-// process took. A description that a parent process locked and passed on (this program started
-// by a copy of the game, or by any launcher holding a lock on the folder) names that process.
-bool LockedByThisProcess(int fd, long pid) {
+enum class LockOwner { THIS_PROCESS, ANOTHER, NOT_SHOWN };
+
+// Whom the kernel shows as the owner of a write flock on this descriptor's own open description.
+// A description that a parent process locked and passed on (this program started by a copy of the
+// game, or by any launcher holding a lock on the folder) names that process; one with no lock
+// names nobody, which is not this process either. Without /proc nothing is shown.
+LockOwner OwnerOfTheLock(int fd) {
+    const long pid = ProcPid();
     char name[64];
     snprintf(name, sizeof name, "/proc/self/fdinfo/%d", fd);
-    FILE* info = fopen(name, "re");
-    if (!info) return false;
-    bool ours = false;
+    FILE* info = pid > 0 ? fopen(name, "re") : nullptr;
+    if (!info) return LockOwner::NOT_SHOWN;
+    LockOwner owner = LockOwner::ANOTHER;
     char line[256];
     while (fgets(line, sizeof line, info)) {
         int index = 0;
-        long owner = 0;
+        long shown = 0;
         char kind[16], mode[16], access[16];
-        if (sscanf(line, "lock: %d: %15s %15s %15s %ld", &index, kind, mode, access, &owner) == 5 &&
-            strcmp(kind, "FLOCK") == 0 && strcmp(access, "WRITE") == 0 && owner == pid)
-            ours = true;
+        if (sscanf(line, "lock: %d: %15s %15s %15s %ld", &index, kind, mode, access, &shown) == 5 &&
+            strcmp(kind, "FLOCK") == 0 && strcmp(access, "WRITE") == 0 && shown == pid)
+            owner = LockOwner::THIS_PROCESS;
     }
     fclose(info);
-    return ours;
+    return owner;
 }
 
-// The descriptor by which this process already holds the folder's lock (after a restart, the one
-// the previous image left open), or -1.
+// Whether this process holds the folder's lock by this descriptor. Taking it again succeeds at
+// once on the description that holds it, and fails on any other while the lock is held.
+bool HoldsTheLock(int fd, const struct stat& folder) {
+    return fd >= 0 && IsTheFolder(fd, folder) && OwnerOfTheLock(fd) != LockOwner::ANOTHER &&
+           flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The descriptor by which this process already holds the folder's lock (this image's own, or
+// after a restart the one the previous image handed down), or -1.
 int HeldLockDescriptor() {
+    ReadHandedDown();
+    const int handedDown = Restart().handedDownLock;
+    Restart().handedDownLock = -1;  // looked at once
     struct stat folder;
-    const long pid = ProcPid();
-    if (pid <= 0 || stat(".", &folder) != 0) return -1;
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return -1;
-    int held = -1;
-    while (const dirent* entry = readdir(fds)) {
-        char* end = nullptr;
-        const long number = strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || number == dirfd(fds)) continue;
-        const int fd = static_cast<int>(number);
-        // Taking it again succeeds at once on the description that holds it.
-        if (IsTheFolder(fd, folder) && LockedByThisProcess(fd, pid) &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            held = fd;
-            break;
-        }
-    }
-    closedir(fds);
-    return held;
+    if (stat(".", &folder) != 0) return -1;
+    for (int fd : {gLockDescriptor, handedDown})
+        if (HoldsTheLock(fd, folder)) return fd;
+    return -1;
 }
 
 void SayUnlocked(int error) {
@@ -534,7 +601,10 @@ void SayUnlocked(int error) {
 
 bool KitTakeSingleCopyLock() {
     const int held = HeldLockDescriptor();
-    if (held >= 0) return true;
+    if (held >= 0) {
+        gLockDescriptor = held;
+        return true;
+    }
     // Never closed once it holds the lock: it stays open through the restart's exec, and the
     // process's end lets the lock go.
     const int fd = open(".", O_RDONLY | O_DIRECTORY);
@@ -542,7 +612,10 @@ bool KitTakeSingleCopyLock() {
         SayUnlocked(errno);
         return true;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        gLockDescriptor = fd;
+        return true;
+    }
     const int error = errno;
     close(fd);  // it holds nothing
     if (error == EWOULDBLOCK) return false;

@@ -1,7 +1,8 @@
 // The restart and the ending signals through the real game on a desktop: a renamed copy restarts
-// itself with its arguments, an ending signal on the way to the restart ends the game instead, a
-// restart that cannot happen is said and ends with a failure, and a second Ctrl+C ends a game
-// that hangs.
+// itself with its arguments, a copy started through a link keeps its name over restarts, the
+// restart works where /proc is missing, an ending signal on the way to the restart ends the game
+// instead, a restart that cannot happen is said and ends with a failure, and a second Ctrl+C
+// ends a game that hangs.
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -101,16 +102,92 @@ protected:
     // From the title to the configuration, down to the frame control, one step to the right and
     // the cursor to the configuration's exit; the shot that leaves is held down, and letting it go
     // is left to the caller.
-    void ChangeFrameControl(const std::string& window) {
+    void ChangeFrameControl(const std::string& window, const char* step = "Right") {
         for (const char* key : {"Up", "Up", "z"}) Type(window, key);
         std::this_thread::sleep_for(std::chrono::seconds(2));  // the title fades out, the menu in
         for (int i = 0; i < 6; i++) Type(window, "Down");
-        for (const char* key : {"Right", "x"}) Type(window, key);
+        for (const char* key : {step, "x"}) Type(window, key);
         OnDisplay(display_, "xdotool windowactivate --sync " + window + " keydown z");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     void LeaveTheConfiguration() { OnDisplay(display_, "xdotool keyup z"); }
+
+    // The frame control changed from the title, one step the given way, and the game back at its
+    // title after the restart: the kit started again in the same process, with a new connection
+    // to the X server and a window of that process's. The new window, or empty.
+    std::string RestartFromTheTitle(const std::string& window, const char* step,
+                                    const std::string& program = "talsor61") {
+        const std::set<std::string> before = Sockets(game_);
+        EXPECT_FALSE(before.empty()) << "the game holds no connection to the X server";
+        ChangeFrameControl(window, step);
+        LeaveTheConfiguration();
+        std::string restarted;
+        const bool reconnected = WaitFor(
+            [&] {
+                std::set<std::string> now = Sockets(game_);
+                for (const std::string& socket : before)
+                    if (now.count(socket)) return false;
+                restarted = WindowNamed("QUENDRA", 1, program);
+                return !now.empty() && !restarted.empty();
+            },
+            60);
+        EXPECT_TRUE(reconnected) << "the game did not restart";
+        if (!reconnected || !WaitForTitle(restarted)) return {};
+        EXPECT_EQ(WindowPid(restarted), game_) << "the restarted game runs in another process";
+        return restarted;
+    }
+
+    // The game's folder, and every file in it but the program, made the player's where the test
+    // can act as one; the command that starts a program as the player, empty where it cannot.
+    std::vector<std::string> AsThePlayer(const std::string& program = "talsor61") {
+        if (geteuid() != 0 || !Installed("setpriv")) return {};
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename() != program) lchown(entry.path().c_str(), 65534, 65534);
+        chown(dir_.c_str(), 65534, 65534);
+        chmod(dir_.c_str(), 0755);
+        return {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    }
+
+    // The descriptors by which the game holds its folder itself.
+    int DescriptorsOfTheFolder() {
+        int count = 0;
+        std::error_code error;
+        for (const auto& fd :
+             fs::directory_iterator("/proc/" + std::to_string(game_) + "/fd", error))
+            if (fs::read_symlink(fd.path(), error) == dir_) count++;
+        return count;
+    }
+
+    // A second copy started in the game's folder meanwhile, headless: whether it was refused as
+    // one, and what it said.
+    std::pair<bool, std::string> SecondCopyRefused(const std::vector<std::string>& asUser) {
+        const fs::path said = dir_.string() + ".second.err";
+        const pid_t second = StartProgram(
+            dir_,
+            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QUENDRA_MESSAGEBOX_ANSWER=no"},
+            {.asUser = asUser, .stderrFile = said});
+        const RunResult run = WaitForProgram(second, 30, 10);
+        const std::string text = ReadText(said);
+        fs::remove(said);
+        return {
+            run.finished && run.status != 0 && text.find("already running") != std::string::npos,
+            text};
+    }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Whether this system lets a test give a program a mount namespace of its own in which /proc is
+// an empty folder, as a sandbox without /proc is.
+bool ProcCanBeHidden() {
+    return std::system("unshare -m sh -c 'mount -t tmpfs quendra-no-proc /proc' 2>/dev/null") == 0;
+}
 
 // A copy of the game under another name (a packaged name) restarts itself after a change that
 // needs it, with the arguments it was started with, in the process that was started and under its
@@ -160,6 +237,91 @@ TEST_F(RestartTest, ARenamedCopyRestartsItselfWithItsArguments) {
     RunResult run = WaitForGame(30, 2);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_TIMER);
+}
+
+// Started through a link by a name relative to the folder it was started from (a shell in the
+// player's home, "./bin/quendra"), the game goes by that name through every restart: each new
+// image starts what the first one ran, though the game's folder, where it runs, has no such name.
+TEST_F(RestartTest, ACopyStartedThroughALinkKeepsItsNameOverRestarts) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    const fs::path home = dir_.string() + ".home";
+    fs::create_directories(home / "bin");
+    fs::create_symlink(dir_ / "talsor61", home / "bin/quendra");
+    fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    WriteWindowedSettings();
+    std::vector<std::string> command = AsThePlayer();
+    // The shell starts the game in its own process by that name; what comes after the script
+    // is the shell's $0, unused.
+    command.insert(command.end(), {"/bin/sh", "-c", "exec ./bin/quendra --an-argument"});
+    std::string window = StartAtTheTitle({.workDir = home, .asUser = command});
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+    const std::string started = CommandLine(game_);
+    EXPECT_EQ(started, "./bin/quendra|--an-argument|");
+    EXPECT_EQ(ReadText("/proc/" + std::to_string(game_) + "/comm"), "quendra\n");
+
+    for (const char* step : {"Right", "Left"}) {
+        SCOPED_TRACE(std::string("the restart after a step ") + step);
+        window = RestartFromTheTitle(window, step);
+        ASSERT_FALSE(window.empty()) << "the title did not show after the restart";
+        EXPECT_EQ(CommandLine(game_), started);
+        EXPECT_EQ(ReadText("/proc/" + std::to_string(game_) + "/comm"), "quendra\n")
+            << "the process goes by another name";
+    }
+    RunResult run = WaitForGame(30, 2);
+    fs::remove_all(home);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_VSYNC);
+}
+
+// In a sandbox without /proc the game restarts as anywhere else: it comes back to its title in
+// the same process, holding its folder's lock by the one descriptor it opened at the start, and a
+// second copy is refused meanwhile, as it is after the game has ended.
+TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
+    if (!ProcCanBeHidden()) GTEST_SKIP() << "this system lets no test hide /proc from a program";
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    WriteWindowedSettings();
+    const std::vector<std::string> asPlayer = AsThePlayer();
+    std::vector<std::string> command = {"/usr/bin/unshare",
+                                        "-m",
+                                        "/bin/sh",
+                                        "-c",
+                                        "mount -t tmpfs quendra-no-proc /proc && exec \"$@\"",
+                                        "sh"};
+    command.insert(command.end(), asPlayer.begin(), asPlayer.end());
+    const fs::path said = dir_.string() + ".err";
+    // SDL names the window's class after the program through /proc; here the test names it.
+    game_ = StartProgram(dir_,
+                         {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy",
+                          "QUENDRA_MESSAGEBOX_ANSWER=no", "SDL_VIDEO_X11_WMCLASS=talsor61"},
+                         {.asUser = command, .stderrFile = said});
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open; " << ReadText(said);
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    ASSERT_TRUE(fs::is_empty("/proc/" + std::to_string(game_) + "/root/proc"))
+        << "the game sees a /proc";
+    EXPECT_EQ(DescriptorsOfTheFolder(), 1);
+
+    window = RestartFromTheTitle(window, "Right");
+    ASSERT_FALSE(window.empty()) << "the game did not come back; " << ReadText(said);
+    EXPECT_EQ(DescriptorsOfTheFolder(), 1);
+    const auto [refused, second] = SecondCopyRefused(asPlayer);
+    EXPECT_TRUE(refused) << "a second copy ran beside the game: " << second;
+
+    RunResult run = WaitForGame(30, 2);
+    const std::string errors = ReadText(said);
+    fs::remove(said);
+    ASSERT_TRUE(run.finished);
+    // A sanitizer's runtime reads its options, and checks the process at its end, through /proc:
+    // without it, it ends a sanitized game that ended well with a failure of its own.
+    if (!kSanitized) {
+        EXPECT_EQ(run.status, 0) << errors;
+    }
+    EXPECT_EQ(errors.find("already running"), std::string::npos) << errors;
     EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
               FRAME_CONTROL_TIMER);
 }

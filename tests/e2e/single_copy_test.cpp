@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "e2e/game_program_support.h"
+#include "kit/kit_internal.h"
 // Last, for Xlib's macros.
 #include "e2e/desktop_support.h"
 
@@ -195,6 +197,66 @@ TEST_F(SingleCopyTest, AFolderThatCannotBeReadIsPlayedUnlockedAndSaid) {
     EXPECT_EQ(ReadText(ErrorsOf("unreadable")),
               "QUENDRA: the game's folder cannot be locked, so a second copy would not be kept "
               "out: Permission denied\n");
+    EXPECT_TRUE(fs::exists(dir / "reconfig.cfg")) << "the game was not played";
+}
+
+// Whether this system lets a test give a program a mount namespace of its own in which /proc is
+// an empty folder, as a sandbox without /proc is.
+bool ProcCanBeHidden() {
+    return std::system("unshare -m sh -c 'mount -t tmpfs quendra-no-proc /proc' 2>/dev/null") == 0;
+}
+
+// A launcher, or a copy of the game, that holds the folder's lock and starts the game with its
+// descriptor inherited and the restart's hand-down in the environment, under its own process's
+// number (with /proc and in a sandbox without) or, where /proc shows whose a lock is, under the
+// game's (a shell knows the number its child will run under): the lock is another copy's, so
+// the game is refused, writes nothing, and runs once it is let go.
+TEST_F(SingleCopyTest, ALockHandedDownByAParentIsAnotherCopys) {
+    const fs::path dir = NewGameFolder();
+    ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
+    GiveToNobody(dir);
+    const int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY);  // inherited by what starts
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::string handed = " " + std::to_string(lock) + " " + (dir / "talsor61").string();
+    struct Case {
+        const char* what;
+        std::string number;  // as the shell writes it
+        bool withoutProc;
+    } cases[] = {
+        {"under the parent's number", std::to_string(getpid()), false},
+        {"under the parent's number, in a sandbox without proc", std::to_string(getpid()), true},
+        {"under the game's own number", "$$", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> command;
+        if (c.withoutProc) {
+            if (!ProcCanBeHidden()) {
+                std::cout << "skipped as this system lets no test hide /proc: " << c.what << "\n";
+                continue;
+            }
+            command = {"/usr/bin/unshare",
+                       "-m",
+                       "/bin/sh",
+                       "-c",
+                       "mount -t tmpfs quendra-no-proc /proc && exec \"$@\"",
+                       "sh"};
+        }
+        for (const std::string& word : AsNobodyWhenPossible()) command.push_back(word);
+        command.insert(command.end(), {"/bin/sh", "-c",
+                                       std::string(KIT_RESTART_VARIABLE) + "=\"" + c.number +
+                                           handed + "\" exec \"$@\"",
+                                       "sh"});
+        RunResult run = Wait(Launch(dir, c.what, kHeadless, command), 30, 10);
+        EXPECT_TRUE(run.finished && run.status != 0) << "the game ran beside the lock's holder";
+        EXPECT_NE(ReadText(ErrorsOf(c.what)).find("already running"), std::string::npos)
+            << ReadText(ErrorsOf(c.what));
+        EXPECT_FALSE(fs::exists(dir / "reconfig.cfg")) << "something was written";
+    }
+    close(lock);
+    RunResult run = Wait(Launch(dir, "let go", kHeadless), 60, 5);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(fs::exists(dir / "reconfig.cfg")) << "the game was not played";
 }
 

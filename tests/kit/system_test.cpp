@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,27 +43,115 @@ int DescriptorsInTheFolder() {
     return count;
 }
 
+// How many of this process's descriptors are the working folder itself, found without /proc.
+int DescriptorsOfTheFolder() {
+    struct stat folder, st;
+    if (stat(".", &folder) != 0) return -1;
+    int count = 0;
+    for (int fd = 0; fd < 1024; fd++)
+        if (fstat(fd, &st) == 0 && st.st_dev == folder.st_dev && st.st_ino == folder.st_ino)
+            count++;
+    return count;
+}
+
+// The lock, as the hooks below report it: taken or refused, the descriptors of the folder the
+// process holds, and whether the restart's hand-down is still in its environment.
+void SayHowTheLockWent(bool taken) {
+    printf("%s %d %s\n", taken ? "taken" : "refused", DescriptorsOfTheFolder(),
+           getenv(KIT_RESTART_VARIABLE) ? "kept" : "cleared");
+    fflush(stdout);
+}
+
 // Started again as "the second copy", this program only tries the lock and says how it went.
-// Started as a game that restarts n times, each new image of the process takes the lock as the
-// game's does; the last says how many descriptors of the folder the process holds and becomes
-// cat, another program, until its standard input ends.
+// Started as "a copy that takes the lock", it says how it went and, with the lock, becomes cat,
+// another program, until its standard input ends. Started as a game that restarts n times, each
+// new image of the process takes the lock as the game's does and restarts as the game does (the
+// program at QUENDRA_TEST_SELF); the last says how it went and becomes cat.
 const bool gIsSecondCopy = [] {
     if (getenv("QUENDRA_TEST_SECOND_COPY")) _exit(KitTakeSingleCopyLock() ? 0 : 3);
+    if (getenv("QUENDRA_TEST_TAKE_LOCK")) {
+        const bool taken = KitTakeSingleCopyLock();
+        SayHowTheLockWent(taken);
+        if (!taken) _exit(3);
+        execl("/bin/cat", "cat", static_cast<char*>(nullptr));
+        _exit(5);
+    }
     if (const char* restarts = getenv("QUENDRA_TEST_RESTARTS")) {
-        if (!KitTakeSingleCopyLock()) _exit(3);
+        const bool taken = KitTakeSingleCopyLock();
         const int left = atoi(restarts);
-        if (left > 0) {
+        if (taken && left > 0) {
             setenv("QUENDRA_TEST_RESTARTS", std::to_string(left - 1).c_str(), 1);
-            execl("/proc/self/exe", "restarted copy", static_cast<char*>(nullptr));
+            char name[] = "restarted copy";
+            char* argv[] = {name, nullptr};
+            KitKeepProgramArguments(1, argv);
+            KitTestSetRestartProgram(getenv("QUENDRA_TEST_SELF"));
+            WinExec("talsor61", SW_SHOW);
             _exit(4);
         }
-        printf("%d\n", DescriptorsInTheFolder());
-        fflush(stdout);
+        SayHowTheLockWent(taken);
+        if (!taken) _exit(3);
         execl("/bin/cat", "cat", static_cast<char*>(nullptr));
         _exit(5);
     }
     return false;
 }();
+
+// A mount namespace of this process's own, in which /proc is an empty folder, as in a sandbox
+// that has none; false where the system allows no such thing.
+bool HideProc() {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("quendra-no-proc", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
+bool ProcCanBeHidden() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(HideProc() ? 0 : 1);
+    int status = 1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// This test program started again in a child, in the working folder, its input and output the
+// test's pipes: the child sets itself up (descriptors, environment) and then starts the program
+// in its own process, or in a child of its own, which it waits for, holding what it holds.
+// The child's output reaches the test; what it said up to its first newline is returned once
+// the test has had a look (`meanwhile`, while the program runs on, with the lock if it took
+// it), and then the program's input ends and it is waited for.
+struct ChildRun {
+    std::string said;
+    int status = -1;
+};
+ChildRun RunThisProgram(
+    bool hideProc, const std::function<void()>& setUp,
+    const std::function<void()>& meanwhile = [] {}) {
+    ChildRun run;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+        if (hideProc && !HideProc()) _exit(125);
+        setenv("QUENDRA_TEST_SELF", self.c_str(), 1);
+        setUp();
+        execl(self.c_str(), "a copy", static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    close(input[0]);
+    close(output[1]);
+    char c;
+    while (read(output[0], &c, 1) == 1 && c != '\n') run.said += c;
+    meanwhile();
+    close(input[1]);
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 // Sets an environment variable for the length of a scope; nullptr unsets it.
 class ScopedEnv {
@@ -415,40 +507,121 @@ TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
 
 // Six restarts of a game, each a new image of the same process: every image holds the lock by
 // the one descriptor the first opened, another program that the process becomes still holds it,
-// and it goes only when the process ends.
+// and it goes only when the process ends. With /proc and without (a sandbox that has none).
 TEST(SingleCopy, TheLockIsHeldByOneDescriptorAcrossExecsUntilTheProcessEnds) {
     TempDir dir;
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    int input[2], report[2];
-    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
-    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
-    pid_t game = 0;
-    {
-        ScopedEnv restarts("QUENDRA_TEST_RESTARTS", "6");
-        char name[] = "game";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(posix_spawn(&game, "/proc/self/exe", &actions, nullptr, argv, environ), 0);
+    for (const bool hideProc : {false, true}) {
+        SCOPED_TRACE(hideProc ? "without /proc" : "with /proc");
+        if (hideProc && !ProcCanBeHidden()) {
+            std::filesystem::current_path(cwd);
+            GTEST_SKIP() << "this system lets no test hide /proc from a process";
+        }
+        bool secondCopyMeanwhile = true;
+        const ChildRun run = RunThisProgram(
+            hideProc, [] { setenv("QUENDRA_TEST_RESTARTS", "6", 1); },
+            [&] { secondCopyMeanwhile = SecondCopyStarts(); });
+        EXPECT_EQ(run.said, "taken 1 cleared") << "after six restarts";
+        EXPECT_FALSE(secondCopyMeanwhile) << "while the process runs another program";
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(SecondCopyStarts()) << "once the process has ended";
     }
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(report[1]);
-    std::string said;
-    char c;
-    while (read(report[0], &c, 1) == 1 && c != '\n') said += c;
-    close(report[0]);
-    EXPECT_EQ(said, "1") << "descriptors of the folder after six restarts";
-    EXPECT_FALSE(SecondCopyStarts()) << "while the process runs another program";
+    std::filesystem::current_path(cwd);
+}
 
-    close(input[1]);  // cat ends
-    int status = 0;
-    waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_TRUE(SecondCopyStarts()) << "once the process has ended";
+// What an image finds handed down in its environment is taken only when the image before it in
+// this very process wrote it, names the folder and holds its lock: a number that is not open,
+// open on something else, the folder unlocked or another folder's lock is looked past (the lock
+// taken afresh, or refused while another copy holds it), and a lock handed down by a parent (a
+// launcher, or a copy of the game that started this one) is still another copy's. Where /proc
+// shows a lock's owner, a parent's is known even under the child's own number. The hand-down
+// never stays in the environment.
+TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) {
+    TempDir dir, other;
+    dir.File("reconfig.cfg", "settings");
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    // The child's own process, the descriptor it names and, for a parent's, whether the program
+    // is started in a child of its own.
+    static const auto handDown = [](pid_t pid, int fd) {
+        setenv("QUENDRA_TEST_TAKE_LOCK", "1", 1);
+        setenv(KIT_RESTART_VARIABLE,
+               (std::to_string(pid) + " " + std::to_string(fd) + " /nonexistent/quendra").c_str(),
+               1);
+    };
+    static const auto lockedFolder = [](const char* path) {
+        const int fd = open(path, O_RDONLY | O_DIRECTORY);
+        flock(fd, LOCK_EX | LOCK_NB);
+        return fd;
+    };
+    // A parent that holds the lock and starts the program in a child, to which it hands down
+    // its descriptor under its own number or under the child's.
+    static const auto parentsLock = [](bool underTheChildsNumber) {
+        const int fd = lockedFolder(".");
+        const pid_t parent = getpid();
+        const pid_t child = fork();
+        if (child == 0) {
+            handDown(underTheChildsNumber ? getpid() : parent, fd);
+            return;  // on to the exec
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    };
+    struct Case {
+        const char* what;
+        bool anotherCopyHolds;
+        std::function<void()> setUp;
+        const char* said;
+        bool needsProc = false;
+    } cases[] = {
+        {"the previous image's lock", false, [] { handDown(getpid(), lockedFolder(".")); },
+         "taken 1 cleared"},
+        {"a number that is not open", true, [] { handDown(getpid(), 900); }, "refused 0 cleared"},
+        {"words in place of numbers", false,
+         [] {
+             handDown(getpid(), 3);
+             setenv(KIT_RESTART_VARIABLE, "this 3 /nonexistent/quendra", 1);
+         },
+         "taken 1 cleared"},
+        {"a number open on a file in the folder", true,
+         [] { handDown(getpid(), open("reconfig.cfg", O_RDONLY)); }, "refused 0 cleared"},
+        {"the folder, unlocked", true, [] { handDown(getpid(), open(".", O_RDONLY)); },
+         "refused 1 cleared"},
+        {"another folder's lock", false,
+         [path = other.Path()] { handDown(getpid(), lockedFolder(path.c_str())); },
+         "taken 1 cleared"},
+        {"a parent's lock, under the parent's number", false, [] { parentsLock(false); },
+         "refused 1 cleared"},
+        {"a parent's lock, under the child's number", false, [] { parentsLock(true); },
+         "refused 1 cleared", true},
+    };
+    for (const bool hideProc : {false, true}) {
+        if (hideProc && !ProcCanBeHidden()) {
+            std::filesystem::current_path(cwd);
+            GTEST_SKIP() << "this system lets no test hide /proc from a process";
+        }
+        for (const Case& c : cases) {
+            if (hideProc && c.needsProc) continue;  // nothing shows whose it is
+            SCOPED_TRACE(std::string(c.what) + (hideProc ? ", without /proc" : ", with /proc"));
+            // Another copy's lock, which no child of the test inherits.
+            const int another = c.anotherCopyHolds ? open(".", O_RDONLY | O_CLOEXEC) : -1;
+            if (another >= 0) {
+                ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
+            }
+            bool heldMeanwhile = false;
+            const ChildRun run =
+                RunThisProgram(hideProc, c.setUp, [&] { heldMeanwhile = !SecondCopyStarts(); });
+            if (another >= 0) close(another);
+            EXPECT_EQ(run.said, c.said);
+            const bool taken = std::string(c.said).rfind("taken", 0) == 0;
+            EXPECT_EQ(run.status, taken ? 0 : 3);
+            if (taken) {
+                EXPECT_TRUE(heldMeanwhile) << "the folder's lock was not held";
+            }
+        }
+    }
     std::filesystem::current_path(cwd);
 }
 
