@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "../base/kit.h"
@@ -79,6 +80,9 @@ inline sigset_t KitEndingSignals() {
 // it was started from: the restart starts the same program with them, by the path the first
 // image resolved, which each restart hands down.
 void KitKeepProgramArguments(int argc, char** argv);
+// That path (empty when the name led nowhere), for finding the game's folder where /proc is
+// missing.
+std::string KitStartedProgramPath();
 // The test's input script (kit_system.cpp): true, with the current word, while one is set.
 bool KitScriptedInput(int* word);
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,16 +37,23 @@ void IgnoreWritesNobodyReads() { signal(SIGPIPE, SIG_IGN); }
 
 // The game finds dat/, se/, replay/ and its settings beside itself, so a launcher or a shell in
 // any other folder starts the same game. The restart, a new image of this same executable, comes
-// through here again and lands in the same folder.
+// through here again and lands in the same folder. Where /proc is missing (a restricted sandbox)
+// the program is found by the name it was started by, its links followed to the file itself.
 void EnterTheGameFolder() {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
+    std::string program;
+    if (n > 0) {
+        path[n] = '\0';
+        program = path;
+    } else if (const std::string startedAs = KitStartedProgramPath();
+               !startedAs.empty() && realpath(startedAs.c_str(), path)) {
+        program = path;
+    } else {
         fprintf(stderr, "QUENDRA: cannot find the game's folder: %s\n", strerror(errno));
         return;
     }
-    path[n] = '\0';
-    std::string folder(path);
+    std::string folder(program);
     folder.erase(folder.rfind('/') + 1);
     if (chdir(folder.c_str()) != 0)
         fprintf(stderr, "QUENDRA: cannot enter the game's folder %s: %s\n", folder.c_str(),

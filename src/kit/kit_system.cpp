@@ -469,6 +469,8 @@ void KitKeepProgramArguments(int argc, char** argv) {
         restart.startedAs = argc > 0 ? FindStartedProgram(argv[0]) : std::string();
 }
 
+std::string KitStartedProgramPath() { return Restart().startedAs; }
+
 void KitTestSetRestartProgram(const std::string& path) { Restart().testProgram = path; }
 
 // The game restarts to take on new settings, and always means itself: the running program

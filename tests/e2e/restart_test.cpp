@@ -278,9 +278,9 @@ TEST_F(RestartTest, ACopyStartedThroughALinkKeepsItsNameOverRestarts) {
               FRAME_CONTROL_VSYNC);
 }
 
-// In a sandbox without /proc the game restarts as anywhere else: it comes back to its title in
-// the same process, holding its folder's lock by the one descriptor it opened at the start, and a
-// second copy is refused meanwhile, as it is after the game has ended.
+// In a sandbox without /proc the game starts from any folder and restarts as anywhere else: it
+// comes back to its title in the same process, holding its folder's lock by the one descriptor it
+// opened at the start, and a second copy is refused meanwhile, as it is after the game has ended.
 TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
     if (!ProcCanBeHidden()) GTEST_SKIP() << "this system lets no test hide /proc from a program";
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
@@ -294,11 +294,12 @@ TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
                                         "sh"};
     command.insert(command.end(), asPlayer.begin(), asPlayer.end());
     const fs::path said = dir_.string() + ".err";
-    // SDL names the window's class after the program through /proc; here the test names it.
+    // Started from another folder, it finds its own without /proc too. SDL names the window's
+    // class after the program through /proc; here the test names it.
     game_ = StartProgram(dir_,
                          {"DISPLAY=:" + std::to_string(display_), "SDL_AUDIODRIVER=dummy",
                           "QUENDRA_MESSAGEBOX_ANSWER=no", "SDL_VIDEO_X11_WMCLASS=talsor61"},
-                         {.asUser = command, .stderrFile = said});
+                         {.workDir = "/", .asUser = command, .stderrFile = said});
     std::string window = WindowNamed("QUENDRA", 60);
     ASSERT_FALSE(window.empty()) << "the game's window did not open; " << ReadText(said);
     ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
