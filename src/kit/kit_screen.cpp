@@ -1,7 +1,7 @@
 // The window and the showing of the back screen: a resizable window opened at a whole multiple of
-// the screen that fits the desktop with its frame, or desktop full screen; the picture scaled
-// sharply to any size; the caption, the cursor, 16-bit colour, and presents paced by vertical
-// sync or a 60 Hz stand-in for it.
+// the screen that fits the desktop with its frame, or full screen with or without a window
+// manager; the picture scaled sharply to any size; the caption, the cursor, 16-bit colour, and
+// presents paced by vertical sync or a 60 Hz stand-in for it.
 #include <SDL.h>
 #include <strings.h>
 
@@ -20,6 +20,10 @@
 #include "kit_internal.h"
 #include "kit_raster.h"
 #include "kit_testing.h"
+
+// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -349,6 +353,60 @@ int VideoStartFailed(const char* what) {
     return -1;
 }
 
+// How long a window manager has to honour the request for full screen before the kit places the
+// window itself, on top of the moment SDL waits for it.
+constexpr Uint32 MANAGER_WAIT_MS = 250;
+// How long the window's real size has to reach SDL once the kit has placed it.
+constexpr Uint32 CONFIGURE_WAIT_MS = 500;
+
+// The window's size and place on the X server, as the server has them now.
+bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    geometry = {x, y, attributes.width, attributes.height};
+    return true;
+}
+
+// SDL's full screen on X is a request to the window manager; with none (a bare X session, a
+// kiosk) the window stays at the size it opened at, while SDL takes it for the display's size
+// and the picture made for the display showed only its top-left corner. A manager is given a
+// moment to act; after that the kit puts the window over the display itself. Whatever size it
+// ends at (a manager may keep it smaller) reaches SDL through the configure event that answers,
+// so the picture is made for the window as it really is.
+void CoverDisplayWithoutManager() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &bounds) != 0) return;
+    Display* display = info.info.x11.display;
+    const Window window = info.info.x11.window;
+    auto covers = [&](SDL_Rect& real) {
+        return RealGeometry(display, window, real) && SDL_RectEquals(&real, &bounds);
+    };
+    SDL_Rect real;
+    const Uint32 start = SDL_GetTicks();
+    while (!covers(real)) {
+        if (SDL_GetTicks() - start >= MANAGER_WAIT_MS) break;
+        SDL_Delay(10);
+    }
+    if (covers(real)) return;
+    XMoveResizeWindow(display, window, bounds.x, bounds.y, bounds.w, bounds.h);
+    XSync(display, False);
+    const Uint32 placed = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(gWindow, &w, &h);
+        if (RealGeometry(display, window, real) && w == real.w && h == real.h) return;
+        if (SDL_GetTicks() - placed >= CONFIGURE_WAIT_MS) return;
+        SDL_Delay(10);
+    }
+}
+
 }  // namespace
 
 int KitVideoStart() {
@@ -378,6 +436,7 @@ int KitVideoStart() {
     if (gSurfaceFrames) vsync = 0;
     // After the renderer, which may have made the window anew for its own kind of drawing.
     if (fit) FitWindowToArea(area);
+    if (!gWindowed) CoverDisplayWithoutManager();
     gRealVsync = vsync != 0 && RendererWaitsForBlank();
     gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  KIT_SCREEN_WIDTH, KIT_SCREEN_HEIGHT);

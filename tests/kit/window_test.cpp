@@ -254,13 +254,14 @@ pid_t StartWindowManager(Display* x, const std::string& display) {
     return 0;
 }
 
-// What the X server shows in the game's window, read through a connection of the test's own, so
-// that nothing SDL keeps of the picture stands in for what reached the screen.
-std::vector<uint32_t> ShownByX(Display* x, int& width, int& height) {
+// What the X server shows in the game's window, or on the whole display, read through a
+// connection of the test's own, so that nothing SDL keeps of the picture stands in for what
+// reached the screen.
+std::vector<uint32_t> ShownByX(Display* x, bool wholeDisplay, int& width, int& height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(KitWindowHandle()), &info)) return {};
-    const Window window = info.info.x11.window;
+    const Window window = wholeDisplay ? DefaultRootWindow(x) : info.info.x11.window;
     XWindowAttributes attributes;
     XGetWindowAttributes(x, window, &attributes);
     width = attributes.width;
@@ -278,7 +279,8 @@ std::vector<uint32_t> ShownByX(Display* x, int& width, int& height) {
 // the window's own surface, which costs a small share of one core where OpenGL spent a pass over
 // every pixel on all of them. What the server shows is the kit's picture, the largest 4:3 area
 // centred between black bars, in windows that are not 4:3 as in full screen between whole
-// multiples.
+// multiples. Full screen covers the display whether or not a window manager runs: a bare X
+// session or a kiosk has none to honour the request for it.
 TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBars) {
     // Displays above the desktop tests' own.
     x_server::Server server = x_server::Start("1600x1200", 180, 199, getpid());
@@ -291,16 +293,20 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBa
     pid_t windowManager = 0;
     KitTestUseVirtualClock(1000);
     struct Case {
-        int windowed, width, height;
+        int windowed;
+        bool manager;
+        int width, height;
         KitPlacement place;
     } cases[] = {
-        {1, 1000, 600, {100, 0, 800, 600}},  // bars at the sides
-        {1, 800, 900, {0, 150, 800, 600}},   // bars above and below
-        {0, 1600, 1200, {0, 0, 1600, 1200}},
+        {1, false, 1000, 600, {100, 0, 800, 600}},  // bars at the sides
+        {1, false, 800, 900, {0, 150, 800, 600}},   // bars above and below
+        {0, false, 1600, 1200, {0, 0, 1600, 1200}},
+        {0, true, 1600, 1200, {0, 0, 1600, 1200}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        if (!c.windowed && windowManager == 0) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.manager ? " under a window manager" : " with no window manager"));
+        if (c.manager && windowManager == 0) {
             windowManager = StartWindowManager(x, display);
             ASSERT_NE(windowManager, 0) << "openbox did not start (scripts/setup.sh installs it)";
         }
@@ -324,7 +330,7 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBa
         std::vector<uint32_t> frame(gKitBackScreen,
                                     gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
         PresentFrame();
-        std::vector<uint32_t> shown = ShownByX(x, width, height);
+        std::vector<uint32_t> shown = ShownByX(x, !c.windowed, width, height);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         if (width == c.width && height == c.height) {
