@@ -236,13 +236,15 @@ pid_t StartWindowManager(Display* x, const std::string& display) {
         _exit(127);
     }
     if (pid < 0) return 0;
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    // Up once it has set up its desktops, as the desktop tests wait for it: it names itself
+    // earlier, and a window mapped between the two may never be managed, nor shown.
+    const Atom desktops = XInternAtom(x, "_NET_NUMBER_OF_DESKTOPS", False);
     for (int i = 0; i < 200; i++) {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+        XGetWindowProperty(x, DefaultRootWindow(x), desktops, 0, 1, False, AnyPropertyType, &type,
                            &format, &count, &after, &data);
         if (data) XFree(data);
         if (count == 1) return pid;
