@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "base/settings.h"
 #include "base/sound.h"
 #include "enemies/enemy_kinds.h"
+#include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
@@ -447,6 +449,115 @@ TEST_F(DeterminismTest, AGameThatOpensTheConfigurationMidAreaPlaysBackFrameByFra
     playback.onFrame = events(false);
     ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
     EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
+}
+
+// A player's own hands: runs of held directions with the shot nearly always down and a break now
+// and then, and pauses opened with whatever is held at that moment, let go in the menu, then the
+// cursor moved about and brought back to CONTINUE GAME. The keys held into the pause must move
+// nothing, and the game recorded this way plays back frame by frame.
+class RandomHands {
+public:
+    explicit RandomHands(uint32_t seed) : random_(seed) {}
+
+    // The word for the next play frame; a new run of keys now and then.
+    int Next() {
+        if (runLeft_-- <= 0) {
+            static constexpr int DIRECTIONS[] = {0,
+                                                 RAW_INPUT_UP,
+                                                 RAW_INPUT_DOWN,
+                                                 RAW_INPUT_LEFT,
+                                                 RAW_INPUT_RIGHT,
+                                                 RAW_INPUT_UP | RAW_INPUT_LEFT,
+                                                 RAW_INPUT_UP | RAW_INPUT_RIGHT,
+                                                 RAW_INPUT_DOWN | RAW_INPUT_LEFT,
+                                                 RAW_INPUT_DOWN | RAW_INPUT_RIGHT};
+            held_ = DIRECTIONS[Pick(9)];
+            if (Pick(8) != 0) held_ |= GetSetting(SETTING_KEY_SHOT);
+            runLeft_ = 5 + Pick(60);
+        }
+        int word = held_;
+        if (Pick(200) == 0) word |= GetSetting(SETTING_KEY_BREAK);
+        return word;
+    }
+    // What is held as the pause key comes down: never the shot with the break, which quits.
+    int Held() const { return held_; }
+
+    // The menu's words after its first frame: the keys held into it for a while, then let go (a
+    // held shot's release continues the game at once); otherwise moves up and down, back to
+    // CONTINUE GAME and a shot.
+    std::vector<int> PauseMenuWords() {
+        std::vector<int> words(1 + Pick(20), held_);
+        words.insert(words.end(), {0, 0});
+        int cursor = PAUSE_CONTINUE_GAME;
+        for (int moves = Pick(6); moves > 0; moves--) {
+            const bool up = Pick(2) == 0;
+            words.insert(words.end(), {up ? RAW_INPUT_UP : RAW_INPUT_DOWN, 0});
+            cursor = (cursor + (up ? 3 : 1)) % 4;
+        }
+        for (; cursor != PAUSE_CONTINUE_GAME; cursor = (cursor + 3) % 4)
+            words.insert(words.end(), {RAW_INPUT_UP, 0});
+        words.insert(words.end(), {RAW_INPUT_BUTTON1, 0, 0});
+        return words;
+    }
+    int Pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+
+private:
+    std::mt19937 random_;
+    int held_ = 0;
+    int runLeft_ = 0;
+};
+
+TEST_F(DeterminismTest, RandomHandsWithPausesPlayBackFrameByFrame) {
+    constexpr int LAST_FRAME = 4000;  // the ship is lost here and the game ends, in both runs
+    auto LoseTheGame = [](Session& s) {
+        s.keepAlive = false;
+        ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+        GameStateAttr(GS_STOCKS) = 0;
+    };
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RandomHands hands(seed);
+        std::vector<int> pauseMenu;
+        int nextPause = 200 + hands.Pick(400);
+        int pauses = 0;
+        Session recording;
+        recording.onFrame = [&](Session& s, int) {
+            if (s.stretch != 0) return;        // a pause that did not continue: it shows below
+            if (s.menu != &SAVE_THE_REPLAY) {  // the menu's first frame: the keys stay held
+                KitTestSetInput(hands.Held());
+                s.menu = &SAVE_THE_REPLAY;
+                s.menuPumps = 0;
+                return;
+            }
+            if (s.totalFrames == LAST_FRAME) return LoseTheGame(s);
+            const int word = hands.Next();
+            if (s.totalFrames < nextPause || (word & GetSetting(SETTING_KEY_BREAK))) {
+                KitTestSetInput(word);
+                return;
+            }
+            KitTestSetInput(hands.Held() | RAW_PAUSE_KEY);
+            pauseMenu = hands.PauseMenuWords();
+            s.menu = &pauseMenu;
+            s.menuPumps = 0;
+            nextPause = s.totalFrames + 200 + hands.Pick(600);
+            pauses++;
+        };
+        int slot = RecordAndSave(recording, 0);
+        ASSERT_GE(slot, 0);
+        ASSERT_EQ(recording.frames.back().stretch, 0) << "a pause started the game over";
+        ASSERT_GE(pauses, 4) << "a pause left the game";
+        ASSERT_GE(recording.frames.size(), static_cast<size_t>(LAST_FRAME))
+            << "the game ended early";
+        Load(slot);
+
+        Session playback;
+        playback.onFrame = [&](Session& s, int) {
+            if (s.totalFrames == LAST_FRAME) LoseTheGame(s);
+        };
+        ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
+        EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
+        EXPECT_EQ(DeleteReplay(slot), true);
+    }
 }
 
 }  // namespace
