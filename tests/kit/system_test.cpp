@@ -271,6 +271,10 @@ TEST(Display, ANamedDriverIsCheckedUnlessItShowsNothingOnPurpose) {
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "a check inside a started kit proves nothing";
     ScopedEnv noX("DISPLAY", nullptr);
     ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    // Without a runtime folder the display library adds a line of its own, which is not the game's.
+    char runtimeFolder[] = "/tmp/quendra_runtime_XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeFolder), nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder);
     struct Case {
         const char* driver;
         bool shows;
@@ -291,6 +295,7 @@ TEST(Display, ANamedDriverIsCheckedUnlessItShowsNothingOnPurpose) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.shows ? 0 : 1) << said;
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL is left as it was found";
     }
+    rmdir(runtimeFolder);
 }
 
 // Started again by a restart, this program only says how it came: its process and the name the
