@@ -20,6 +20,7 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "e2e/game_program_support.h"
 #include "enemies/enemy_kinds.h"
 #include "kit/kit_testing.h"
 #include "tools/record_demos/word_hasher.h"
@@ -253,9 +254,7 @@ protected:
 
         KitTestResetSystem();
         KitTestUseVirtualClock(500000);
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+        game_program::WindowedTimerSettings();
         ASSERT_EQ(InitScreen(), 0);
         // The sheets are left unloaded: every drawing call of the game is still made, in its
         // place in the frame (the display's tally adds its bonuses only on drawn frames), but
@@ -267,19 +266,9 @@ protected:
     static void TearDownTestSuite() {
         KitTestLogCalls(false);
         KitTestTakeCalls();
-        KitTestClearInput();
-        KitTestResetSystem();
-        EndKit();           // lets go of the music streams
-        ClearAllObjects();  // later suites find the table as a fresh program has it
-        KitTestUseRealClock();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        game_program::EndKitAndLeaveGameFolder(dir_, old_);
     }
-    void SetUp() override {
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
-    }
+    void SetUp() override { game_program::WindowedTimerSettings(); }
 
     // Plays a game while recording; its results screen saves the replay in the first free slot,
     // which is returned (-1 when nothing was saved).
