@@ -21,9 +21,11 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "e2e/game_program_support.h"
 #include "enemies/enemy_kinds.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
+#include "tools/record_demos/word_hasher.h"
 #include "world/effects.h"
 #include "world/enemy_bullets.h"
 #include "world/game_state.h"
@@ -53,32 +55,6 @@ struct FrameRecord {
     std::array<int32_t, OBJECT_ATTRS> state;
     int64_t draws;  // random draws since the generator was last seeded
     int stretch;    // not compared: where the frame lies in its game
-};
-
-// Four independent lanes over pairs of words, so that hashing both tables stays cheap enough
-// to do every frame.
-struct Hasher {
-    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                         0x27D4EB2F165667C5ull};
-    static uint64_t Mix(uint64_t lane, uint64_t v) {
-        return (lane ^ v) * 0x100000001B3ull + (lane >> 31);
-    }
-    // Scalar 64-bit multiplies are fast; SSE2 has none, so vectorising would only slow it down.
-    __attribute__((optimize("no-tree-vectorize"))) void Add(const int32_t* words, int count) {
-        int i = 0;
-        for (; i + 8 <= count; i += 8) {
-            uint64_t v[4];
-            std::memcpy(v, words + i, sizeof v);
-            for (int k = 0; k < 4; k++) lanes[k] = Mix(lanes[k], v[k]);
-        }
-        for (; i < count; i++)
-            lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
-    }
-    uint64_t Result() const {
-        uint64_t h = 0;
-        for (uint64_t lane : lanes) h = (h ^ lane) * 0x9E3779B97F4A7C15ull;
-        return h;
-    }
 };
 
 uint64_t HashObjectsButGameState() {
@@ -280,9 +256,7 @@ protected:
 
         KitTestResetSystem();
         KitTestUseVirtualClock(500000);
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+        game_program::WindowedTimerSettings();
         ASSERT_EQ(InitScreen(), 0);
         // The sheets are left unloaded: every drawing call of the game is still made, in its
         // place in the frame (the display's tally adds its bonuses only on drawn frames), but
@@ -294,19 +268,9 @@ protected:
     static void TearDownTestSuite() {
         KitTestLogCalls(false);
         KitTestTakeCalls();
-        KitTestClearInput();
-        KitTestResetSystem();
-        EndKit();           // lets go of the music streams
-        ClearAllObjects();  // later suites find the table as a fresh program has it
-        KitTestUseRealClock();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
+        game_program::EndKitAndLeaveGameFolder(dir_, old_);
     }
-    void SetUp() override {
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
-    }
+    void SetUp() override { game_program::WindowedTimerSettings(); }
 
     // Plays a game while recording; its results screen saves the replay in the first free slot,
     // which is returned (-1 when nothing was saved).

@@ -4,20 +4,25 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/kit.h"
 #include "base/settings.h"
 #include "kit/kit_testing.h"
+#include "world/objects.h"
 
 namespace game_program {
 
@@ -176,6 +181,26 @@ inline void LeaveGameFolder(const fs::path& dir, const fs::path& old) {
     fs::remove_all(dir);
 }
 
+// The end of a suite whose games shared one kit in the test's own process: the kit ended (which
+// lets go of the music streams), the object table as a fresh program has it for the suites that
+// follow, and the folder copy left and removed.
+inline void EndKitAndLeaveGameFolder(const fs::path& dir, const fs::path& old) {
+    KitTestClearInput();
+    KitTestResetSystem();
+    EndKit();
+    ClearAllObjects();
+    KitTestUseRealClock();
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+
+// The settings each game of such a suite starts from: windowed, its frames paced by the timer.
+inline void WindowedTimerSettings() {
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
+}
+
 }  // namespace game_program
 
 namespace game_program {
@@ -214,6 +239,71 @@ inline pid_t StartTestSession(const fs::path& dir, const std::string& filter,
     session.arguments = {"--gtest_filter=" + filter};
     session.outputToo = true;
     return StartProgram(dir, std::move(env), session);
+}
+
+}  // namespace game_program
+
+namespace game_program {
+
+// The ordinary user a player's case runs as: root, which the tests run as, ignores file
+// permissions.
+inline const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody",
+                                                   "--regid=nogroup", "--clear-groups"};
+constexpr uid_t NOBODY = 65534;
+
+inline bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
+
+// The folder and everything in it given to nobody, the folder open to all for reading.
+inline void GiveToNobody(const fs::path& dir) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        lchown(entry.path().c_str(), NOBODY, NOBODY);
+    chown(dir.c_str(), NOBODY, NOBODY);
+    chmod(dir.c_str(), 0755);
+}
+
+inline std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    return names;
+}
+
+// How often part stands in text.
+inline int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+inline std::vector<std::string> ReadLines(const fs::path& name) {
+    std::vector<std::string> lines;
+    std::istringstream text(ReadText(name));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+// The settings file the game would save from gSettings now, scrambled by the game's own code.
+inline std::vector<uint8_t> SettingsFileBytes() {
+    ScrambleSettingsForSave();
+    std::vector<uint8_t> bytes;
+    for (int32_t word : gSettingsFileImage)
+        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
+    return bytes;
+}
+
+// WaitForProgram for one of the games a test keeps in running, which it then leaves.
+inline RunResult WaitForProgramIn(std::vector<pid_t>& running, pid_t pid, int seconds,
+                                  int closeAfter, int closeSignal = SIGTERM) {
+    RunResult result = WaitForProgram(pid, seconds, closeAfter, closeSignal);
+    running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+    return result;
+}
+
+// Ends for good every game a test left running.
+inline void KillAll(const std::vector<pid_t>& running) {
+    for (pid_t pid : running) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 }  // namespace game_program

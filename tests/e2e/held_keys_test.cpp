@@ -12,6 +12,7 @@
 #include "base/screen.h"
 #include "base/settings.h"
 #include "base/sound.h"
+#include "e2e/game_program_support.h"
 #include "frontend/menu_test_support.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
@@ -101,20 +102,8 @@ protected:
         LoadSoundEffects();
         LoadMusic();
     }
-    static void TearDownTestSuite() {
-        KitTestClearInput();
-        KitTestResetSystem();
-        EndKit();
-        ClearAllObjects();  // later suites find the table as a fresh program has it
-        KitTestUseRealClock();
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    void SetUp() override {
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_FRAME_CONTROL] = FRAME_CONTROL_TIMER;
-    }
+    static void TearDownTestSuite() { game_program::EndKitAndLeaveGameFolder(dir_, old_); }
+    void SetUp() override { game_program::WindowedTimerSettings(); }
 
     // A new game from the first area; -1 once the test closed the window on it.
     static int Play(Game& r) {

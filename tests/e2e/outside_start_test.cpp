@@ -19,36 +19,13 @@ namespace {
 
 using namespace game_program;
 
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                            "--clear-groups"};
-
-bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
-
-void GiveToNobody(const fs::path& dir) {
-    if (!CanRunAsNobody()) return;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        lchown(entry.path().c_str(), 65534, 65534);
-    chown(dir.c_str(), 65534, 65534);
-    chmod(dir.c_str(), 0755);
-}
-
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
-
 // Settings of a player who has played before: a window, a record, and no time counted yet.
 std::vector<uint8_t> PlayersSettings() {
     std::fill(std::begin(gSettings), std::end(gSettings), 0);
     ResetSettingsToDefaults();
     gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
     gSettings[SETTING_RECORDS] = 123450;
-    ScrambleSettingsForSave();
-    std::vector<uint8_t> bytes;
-    for (int32_t word : gSettingsFileImage)
-        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    return bytes;
+    return SettingsFileBytes();
 }
 
 // A sound driver that does not exist, so that the game says a line on standard error ("no sound
@@ -85,10 +62,7 @@ protected:
         chmod(said_.c_str(), 0777);
     }
     void TearDown() override {
-        for (pid_t pid : running_) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        KillAll(running_);
         x_server::Stop(server_);
         for (const fs::path& dir : dirs_) fs::remove_all(dir);
         fs::remove_all(said_);
@@ -123,9 +97,7 @@ protected:
     }
 
     RunResult Wait(pid_t pid, int seconds, int closeAfter) {
-        RunResult result = WaitForProgram(pid, seconds, closeAfter);
-        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
-        return result;
+        return WaitForProgramIn(running_, pid, seconds, closeAfter);
     }
 
     // The display ends at the time given, as a log-out or a crash ends it; then the game's own end
@@ -145,70 +117,48 @@ protected:
 TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     const std::vector<std::string> headless = {"SDL_VIDEODRIVER=dummy", kNoSound};
-    const std::string noDisplay = "QUENDRA: no display: ";
+    // Standard descriptors closed by a shell's redirections, on a display of the test's own.
+    auto closedAtStart = [](const char* what, const char* redirections) {
+        return Case{what,
+                    Display::OWN_SERVER,
+                    {kNoSound},
+                    redirections,  // on the game's own start
+                    false,
+                    true,
+                    8,
+                    false,
+                    0,
+                    Leaves::SESSION_KEPT,
+                    "",
+                    true};
+    };
+    // A video driver named with no display to match: refused at once, saying why.
+    auto namedWithoutADisplay = [](const char* what, const std::string& driver, bool settingsBefore,
+                                   const std::string& why) {
+        const std::string named = "SDL_VIDEODRIVER=" + driver;
+        return Case{what,
+                    Display::NONE,
+                    {named, kNoSound},
+                    nullptr,
+                    false,
+                    settingsBefore,
+                    -1,
+                    false,
+                    -2,
+                    Leaves::NOTHING_CHANGED,
+                    "QUENDRA: no display: " + named + ": " + why,
+                    false};
+    };
     const std::vector<Case> cases = {
-        {"standard output and error closed",
-         Display::OWN_SERVER,
-         {kNoSound},
-         ">&- 2>&-",
-         false,
-         true,
-         8,
-         false,
-         0,
-         Leaves::SESSION_KEPT,
-         "",
-         true},
-        {"standard input and error closed",
-         Display::OWN_SERVER,
-         {kNoSound},
-         "<&- 2>&-",
-         false,
-         true,
-         8,
-         false,
-         0,
-         Leaves::SESSION_KEPT,
-         "",
-         true},
+        closedAtStart("standard output and error closed", ">&- 2>&-"),
+        closedAtStart("standard input and error closed", "<&- 2>&-"),
         {"standard error a pipe nobody reads", Display::NONE, headless, nullptr, true, true, 6,
          false, 0, Leaves::SESSION_KEPT, "", false},
-        {"x11 named without a display, first run",
-         Display::NONE,
-         {"SDL_VIDEODRIVER=x11", kNoSound},
-         nullptr,
-         false,
-         false,
-         -1,
-         false,
-         -2,
-         Leaves::NOTHING_CHANGED,
-         noDisplay + "SDL_VIDEODRIVER=x11: DISPLAY is not set",
-         false},
-        {"x11 named without a display, the player's settings",
-         Display::NONE,
-         {"SDL_VIDEODRIVER=x11", kNoSound},
-         nullptr,
-         false,
-         true,
-         -1,
-         false,
-         -2,
-         Leaves::NOTHING_CHANGED,
-         noDisplay + "SDL_VIDEODRIVER=x11: DISPLAY is not set",
-         false},
-        {"wayland named without a display, first run",
-         Display::NONE,
-         {"SDL_VIDEODRIVER=wayland", kNoSound},
-         nullptr,
-         false,
-         false,
-         -1,
-         false,
-         -2,
-         Leaves::NOTHING_CHANGED,
-         noDisplay + "SDL_VIDEODRIVER=wayland: ",
-         false},
+        namedWithoutADisplay("x11 named without a display, first run", "x11", false,
+                             "DISPLAY is not set"),
+        namedWithoutADisplay("x11 named without a display, the player's settings", "x11", true,
+                             "DISPLAY is not set"),
+        namedWithoutADisplay("wayland named without a display, first run", "wayland", false, ""),
         {"a first-run question nobody can see", Display::NONE, headless, nullptr, false, false, -1,
          false, 255, Leaves::NOTHING_CHANGED, "QUENDRA: the first-run question could not be shown",
          false},
@@ -233,7 +183,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
         const std::vector<uint8_t> settings = PlayersSettings();
         const std::vector<int32_t> before(gSettings, gSettings + SETTINGS_WORDS);
         if (c.settingsBefore) WriteBytes(dir / "reconfig.cfg", settings);
-        GiveToNobody(dir);
+        if (CanRunAsNobody()) GiveToNobody(dir);
         const std::set<std::string> names = Names(dir);
         fs::remove(said_ / "said");
         if (c.display == Display::OWN_SERVER) {

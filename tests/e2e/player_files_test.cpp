@@ -28,8 +28,6 @@ namespace {
 
 using namespace game_program;
 
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                            "--clear-groups"};
 constexpr int BEST_SCORE = 10;
 constexpr int PLAY_TIME = 3600000;
 
@@ -40,28 +38,14 @@ std::vector<uint8_t> SettingsWithARecord() {
     gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
     gSettings[SETTING_RECORDS + 32] = BEST_SCORE;
     gSettings[SETTING_PLAYTIME] = PLAY_TIME;
-    ScrambleSettingsForSave();
-    std::vector<uint8_t> bytes;
-    for (int32_t word : gSettingsFileImage)
-        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-    return bytes;
+    return SettingsFileBytes();
 }
-
-// Whether the tests can act as an ordinary user: only root can switch, and setpriv must be there.
-bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
 
 // A case that needs an ordinary user is passed over, and says so, where none can be run.
 bool SkippedWithoutNobody(bool asNobody, const char* what) {
     if (!asNobody || CanRunAsNobody()) return false;
     std::cout << "skipped as no ordinary user can be run: " << what << "\n";
     return true;
-}
-
-void GiveToNobody(const fs::path& dir) {
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        lchown(entry.path().c_str(), 65534, 65534);
-    chown(dir.c_str(), 65534, 65534);
-    chmod(dir.c_str(), 0755);
 }
 
 class PlayerFilesTest : public ::testing::Test {
@@ -75,10 +59,7 @@ protected:
         chmod(elsewhere_.c_str(), 0755);
     }
     void TearDown() override {
-        for (pid_t pid : running_) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        KillAll(running_);
         fs::remove_all(dir_);
         fs::remove_all(elsewhere_);
     }
@@ -95,9 +76,7 @@ protected:
         return pid;
     }
     RunResult Wait(pid_t pid, int closeAfter, int signal = SIGTERM) {
-        RunResult result = WaitForProgram(pid, 90, closeAfter, signal);
-        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
-        return result;
+        return WaitForProgramIn(running_, pid, 90, closeAfter, signal);
     }
     // A run that reaches the title and is closed after closeAfter seconds.
     RunResult Run(const std::string& run, Start how = {}, int closeAfter = 5) {

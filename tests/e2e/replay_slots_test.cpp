@@ -20,6 +20,7 @@
 #include "base/replay_stream.h"
 #include "base/settings.h"
 #include "e2e/game_program_support.h"
+#include "e2e/session_support.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
@@ -28,38 +29,12 @@ namespace {
 
 using namespace game_program;
 
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                            "--clear-groups"};
-constexpr uid_t NOBODY = 65534;
 constexpr const char* SESSION_TEST = "ReplaySlotsSession.PlaysTheCaseItWasStartedFor";
 constexpr const char* CASE_VARIABLE = "QUENDRA_REPLAY_SLOTS_CASE";
 constexpr const char* ELSEWHERE_VARIABLE = "QUENDRA_REPLAY_SLOTS_ELSEWHERE";
 constexpr const char* BOXES_VARIABLE = "QUENDRA_REPLAY_SLOTS_BOXES";
 
-int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-    return n;
-}
-
 // --- What the player does --------------------------------------------------------------------
-
-// Menu words, one per frame; play frames hold the shot instead and take none.
-struct Words {
-    std::vector<int> words;
-    Words& Idle(int n) {
-        words.insert(words.end(), n, 0);
-        return *this;
-    }
-    Words& Press(int raw, int times = 1) {
-        for (int i = 0; i < times; i++) words.insert(words.end(), {raw, 0});
-        return *this;
-    }
-};
-
-constexpr int LOGO_AND_FADE = 64 + 32;
-constexpr int FADE = 32;
-constexpr int SHOT = RAW_INPUT_BUTTON1;
 
 // From the title, practice of the first area at the difficulty as it was (the hardest, one life),
 // played with the shot held until the ship is lost; at the results screen YES, then confirm. The
@@ -87,11 +62,6 @@ Words DeleteTheFirstReplay(size_t& mark) {
 }
 
 // --- The cases -------------------------------------------------------------------------------
-
-struct Folders {
-    fs::path game;       // the folder copy, the session's working folder
-    fs::path elsewhere;  // outside the game's folders
-};
 
 struct SlotCase {
     const char* what;
@@ -213,10 +183,7 @@ const std::vector<SlotCase>& Cases() {
 struct Session {
     const SlotCase* c;
     Folders folders;
-    std::vector<int> words;
-    size_t mark = 0;
-    size_t next = 0;
-    int lastStageFrame = -1;
+    SessionPlayer player;
     bool acted = false;
     std::vector<std::string> boxes;
 };
@@ -226,24 +193,15 @@ void TakeBoxes(Session& s) {
         if (call.name == "MessageBoxA") s.boxes.push_back(call.text);
 }
 
-// Play frames (the stage's frame counter moved) hold the shot; every other frame takes the next
-// menu word. The window is closed once the words have run out.
 void OnPump(int, void* user) {
     Session& s = *static_cast<Session*>(user);
     TakeBoxes(s);
-    const int stageFrame = GameStateAttr(GS_FRAME);
-    const bool playFrame = stageFrame != s.lastStageFrame && stageFrame > 0;
-    s.lastStageFrame = stageFrame;
-    if (playFrame) {
-        KitTestSetInput(SHOT);
-        return;
-    }
-    if (s.next == s.mark && !s.acted) {
+    if (s.player.HoldsTheShot()) return;
+    if (s.player.AtMark() && !s.acted) {
         s.acted = true;
         if (s.c->whileAsked) s.c->whileAsked(s.folders);
     }
-    KitTestSetInput(s.next < s.words.size() ? s.words[s.next++] : 0);
-    if (s.next >= s.words.size()) KitTestRequestClose();
+    s.player.GiveNextWord();
 }
 
 // Runs only inside a session that a case of ReplaySlotsTest starts; on its own it has nothing to
@@ -254,13 +212,8 @@ TEST(ReplaySlotsSession, PlaysTheCaseItWasStartedFor) {
     Session s;
     s.c = &Cases().at(static_cast<size_t>(std::atoi(index)));
     s.folders = {fs::current_path(), getenv(ELSEWHERE_VARIABLE)};
-    s.words = s.c->play(s.mark).words;
-    KitTestResetSystem();
-    KitTestUseVirtualClock(300000);
-    KitTestLogCalls(true);
-    KitTestSetPumpHook(OnPump, &s);
-    EXPECT_EQ(WinMain(nullptr, nullptr, const_cast<char*>(""), 0), 0);
-    KitTestSetPumpHook(nullptr, nullptr);
+    s.player.words = s.c->play(s.player.mark).words;
+    PlayWinMain(OnPump, &s);
     TakeBoxes(s);
     EXPECT_TRUE(s.acted) << "the session never reached its mark";
     std::ofstream boxes(getenv(BOXES_VARIABLE));
@@ -269,47 +222,15 @@ TEST(ReplaySlotsSession, PlaysTheCaseItWasStartedFor) {
 
 // --- The cases, run from outside -------------------------------------------------------------
 
-class ReplaySlotsTest : public ::testing::Test {
+class ReplaySlotsTest : public NobodySessionTest {
 protected:
-    void SetUp() override {
-        if (geteuid() != 0 || access(kAsNobody[0].c_str(), X_OK) != 0)
-            GTEST_SKIP() << "no ordinary user can be run";
-    }
-    void TearDown() override {
-        if (!folders_.game.empty()) fs::remove_all(folders_.game);
-        if (!folders_.elsewhere.empty()) fs::remove_all(folders_.elsewhere);
-    }
-
-    // A fresh copy of the game given to nobody, windowed, at the hardest difficulty with one life.
     void PrepareFolders() {
-        TearDown();
-        folders_.game = CopyGameFolder();
-        ASSERT_FALSE(folders_.game.empty()) << "the game and its data have not been built";
-        char tmpl[] = "/tmp/quendra_elsewhere_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folders_.elsewhere = tmpl;
-        for (int32_t& slot : gSettings) slot = 0;
-        ResetSettingsToDefaults();
-        gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-        gSettings[SETTING_DIFFICULTY] = 2;
-        gSettings[SETTING_PLAYER_STOCKS] = 0;
-        ScrambleSettingsForSave();
-        std::vector<uint8_t> bytes;
-        for (int32_t word : gSettingsFileImage)
-            for (int b = 0; b < 4; b++) bytes.push_back(static_cast<uint8_t>(word >> (8 * b)));
-        WriteBytes(folders_.game / "reconfig.cfg", bytes);
-        for (const auto& e : fs::recursive_directory_iterator(folders_.game))
-            lchown(e.path().c_str(), NOBODY, NOBODY);
-        Own(folders_.game, NOBODY, 0755);
-        Own(folders_.elsewhere, NOBODY, 0755);
+        ASSERT_NO_FATAL_FAILURE(NobodySessionTest::PrepareFolders());
         WriteBytes(Boxes(), {});
         Own(Boxes(), NOBODY, 0644);
     }
 
     fs::path Boxes() const { return folders_.elsewhere / "boxes.txt"; }
-    fs::path Errors() const { return folders_.elsewhere / "errors.txt"; }
-
-    Folders folders_;
 };
 
 TEST_F(ReplaySlotsTest, AReplayGoesOnlyWhereNothingStandsAndWhatFailsIsTold) {
@@ -318,25 +239,17 @@ TEST_F(ReplaySlotsTest, AReplayGoesOnlyWhereNothingStandsAndWhatFailsIsTold) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(PrepareFolders());
         if (c.before) c.before(folders_);
-        const pid_t pid =
-            StartTestSession(folders_.game, SESSION_TEST,
-                             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                              std::string(CASE_VARIABLE) + "=" + std::to_string(i),
-                              std::string(ELSEWHERE_VARIABLE) + "=" + folders_.elsewhere.string(),
-                              std::string(BOXES_VARIABLE) + "=" + Boxes().string()},
-                             {.asUser = kAsNobody, .stderrFile = Errors()});
-        ASSERT_GT(pid, 0);
-        RunResult run = WaitForProgram(pid, 240, -1);
-        ASSERT_TRUE(run.finished) << "the session did not end";
-        const std::string said = ReadText(Errors());
-        EXPECT_EQ(run.status, 0) << "the session failed, or the game did not end well:\n" << said;
+        std::string said;
+        ASSERT_NO_FATAL_FAILURE(
+            RunSession(SESSION_TEST,
+                       {std::string(CASE_VARIABLE) + "=" + std::to_string(i),
+                        std::string(ELSEWHERE_VARIABLE) + "=" + folders_.elsewhere.string(),
+                        std::string(BOXES_VARIABLE) + "=" + Boxes().string()},
+                       said));
 
         for (const std::string& line : c.said) EXPECT_EQ(Count(said, line), 1) << line << said;
         EXPECT_EQ(Count(said, "QUENDRA: "), static_cast<int>(c.said.size())) << said;
-        std::vector<std::string> told;
-        std::istringstream boxes(ReadText(Boxes()));
-        for (std::string line; std::getline(boxes, line);) told.push_back(line);
-        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(ReadLines(Boxes()), c.told);
 
         if (c.play == KeepTheReplay) {
             // The game went on to the title and kept the practice's best score at the end; the

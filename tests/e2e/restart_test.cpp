@@ -197,39 +197,15 @@ TEST_F(RestartTest, ARenamedCopyRestartsItselfWithItsArguments) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     fs::rename(dir_ / "talsor61", dir_ / "quendra");
     WriteWindowedSettings();  // to be the player's
-    std::vector<std::string> asPlayer;
-    if (geteuid() == 0 && Installed("setpriv")) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            if (entry.path().filename() != "quendra") lchown(entry.path().c_str(), 65534, 65534);
-        chown(dir_.c_str(), 65534, 65534);
-        chmod(dir_.c_str(), 0755);
-        asPlayer = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    }
-    const std::string window = StartAtTheTitle(
-        {.asUser = asPlayer, .program = "quendra", .arguments = {"--an-argument", "two words"}},
-        "quendra");
+    const std::string window = StartAtTheTitle({.asUser = AsThePlayer("quendra"),
+                                                .program = "quendra",
+                                                .arguments = {"--an-argument", "two words"}},
+                                               "quendra");
     ASSERT_FALSE(window.empty()) << "the title did not show";
     const std::string started = CommandLine(game_);
     EXPECT_EQ(started, (dir_ / "quendra").string() + "|--an-argument|two words|");
-    const std::set<std::string> before = Sockets(game_);
-    ASSERT_FALSE(before.empty()) << "the game holds no connection to the X server";
 
-    ChangeFrameControl(window);
-    LeaveTheConfiguration();
-    // The kit ended and started again in the same process: its connection to the X server is a
-    // new one, and the window shown is that process's.
-    std::string restarted;
-    const bool reconnected = WaitFor(
-        [&] {
-            std::set<std::string> now = Sockets(game_);
-            for (const std::string& socket : before)
-                if (now.count(socket)) return false;
-            restarted = WindowNamed("QUENDRA", 1, "quendra");
-            return !now.empty() && !restarted.empty();
-        },
-        60);
-    ASSERT_TRUE(reconnected) << "the game did not restart";
-    EXPECT_EQ(WindowPid(restarted), game_) << "the restarted game runs in another process";
+    ASSERT_FALSE(RestartFromTheTitle(window, "Right", "quendra").empty());
     EXPECT_EQ(CommandLine(game_), started);
     EXPECT_EQ(ReadText("/proc/" + std::to_string(game_) + "/comm"), "quendra\n")
         << "the process goes by another name";

@@ -27,27 +27,8 @@ namespace {
 
 using namespace game_program;
 
-const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                            "--clear-groups"};
-
-bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
-
 std::vector<std::string> AsNobodyWhenPossible() {
     return CanRunAsNobody() ? kAsNobody : std::vector<std::string>{};
-}
-
-void GiveToNobody(const fs::path& dir) {
-    if (!CanRunAsNobody()) return;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-        lchown(entry.path().c_str(), 65534, 65534);
-    chown(dir.c_str(), 65534, 65534);
-    chmod(dir.c_str(), 0755);
-}
-
-std::set<std::string> Names(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
 }
 
 // Whether a process of the test's own could take the folder's lock now.
@@ -70,10 +51,7 @@ protected:
         chmod(elsewhere_.c_str(), 0777);  // nobody could make a file here
     }
     void TearDown() override {
-        for (pid_t pid : running_) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        KillAll(running_);
         for (const fs::path& dir : dirs_) fs::remove_all(dir);
         fs::remove_all(elsewhere_);
     }
@@ -93,9 +71,7 @@ protected:
         return pid;
     }
     RunResult Wait(pid_t pid, int seconds, int closeAfter) {
-        RunResult result = WaitForProgram(pid, seconds, closeAfter);
-        running_.erase(std::remove(running_.begin(), running_.end(), pid), running_.end());
-        return result;
+        return WaitForProgramIn(running_, pid, seconds, closeAfter);
     }
 
     fs::path elsewhere_;
@@ -142,7 +118,7 @@ TEST_F(SingleCopyTest, WhateverStandsAtTheOldLockNameASecondCopyIsRefusedAndNoth
         }
         Running r{&c, NewGameFolder(), 0, {}, {}};
         ASSERT_FALSE(r.dir.empty()) << "the game and its data have not been built";
-        GiveToNobody(r.dir);
+        if (CanRunAsNobody()) GiveToNobody(r.dir);
         c.make(r.dir / "talsor61.lock");
         ASSERT_EQ(lstat((r.dir / "talsor61.lock").c_str(), &r.before), 0);
         r.names = Names(r.dir);
@@ -188,7 +164,7 @@ TEST_F(SingleCopyTest, AFolderThatCannotBeReadIsPlayedUnlockedAndSaid) {
     if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
     const fs::path dir = NewGameFolder();
     ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
-    GiveToNobody(dir);
+    if (CanRunAsNobody()) GiveToNobody(dir);
     chmod(dir.c_str(), 0300);
     RunResult run = Wait(Launch(dir, "unreadable", kHeadless), 60, 5);
     chmod(dir.c_str(), 0755);
@@ -214,7 +190,7 @@ bool ProcCanBeHidden() {
 TEST_F(SingleCopyTest, ALockHandedDownByAParentIsAnotherCopys) {
     const fs::path dir = NewGameFolder();
     ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
-    GiveToNobody(dir);
+    if (CanRunAsNobody()) GiveToNobody(dir);
     const int lock = open(dir.c_str(), O_RDONLY | O_DIRECTORY);  // inherited by what starts
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     const std::string handed = " " + std::to_string(lock) + " " + (dir / "talsor61").string();
@@ -288,7 +264,7 @@ TEST_F(SingleCopyTest, WithNoDisplayTheGameSaysSoAndWritesNothing) {
         SCOPED_TRACE(c.what);
         const fs::path dir = NewGameFolder();
         ASSERT_FALSE(dir.empty()) << "the game and its data have not been built";
-        GiveToNobody(dir);
+        if (CanRunAsNobody()) GiveToNobody(dir);
         const std::set<std::string> names = Names(dir);
         const bool runs = c.said.empty();
         RunResult run = Wait(Launch(dir, c.what, c.env), 60, runs ? 5 : -1);
@@ -335,7 +311,7 @@ Descriptors DescriptorsOf(pid_t pid, const fs::path& folder) {
 TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     WriteWindowedSettings();
-    GiveToNobody(dir_);
+    if (CanRunAsNobody()) GiveToNobody(dir_);
     const fs::path said = dir_.string() + ".err";
     StartGame({.asUser = AsNobodyWhenPossible(), .stderrFile = said});
     std::string window = WindowNamed("QUENDRA", 60);

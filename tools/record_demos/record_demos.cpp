@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -30,6 +31,7 @@
 #include "base/settings.h"
 #include "kit/kit_testing.h"
 #include "tools/record_demos/demo_bot.h"
+#include "tools/record_demos/word_hasher.h"
 #include "world/effects.h"
 #include "world/game_state.h"
 #include "world/objects.h"
@@ -67,36 +69,6 @@ constexpr int GIVE_UP_WHOLE_GAME_FRAMES = REPLAY_WORDS;
 // and their bosses, some forty thousand frames through the stage scripts' trigonometry.
 constexpr DemoPlan LONG_GAME = {3, 0, 4, REPLAY_WORDS};
 constexpr uint32_t LONG_GAME_CLOCK = 2000003;
-
-// Four independent lanes over pairs of words, so that hashing both tables every frame stays cheap.
-struct Hasher {
-    uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                         0x27D4EB2F165667C5ull};
-    static uint64_t Mix(uint64_t lane, uint64_t v) {
-        return (lane ^ v) * 0x100000001B3ull + (lane >> 31);
-    }
-    // Scalar 64-bit multiplies are fast; SSE2 has none, so vectorising would only slow it down.
-    __attribute__((optimize("no-tree-vectorize"))) void Add(const int32_t* words, int count) {
-        int i = 0;
-        for (; i + 8 <= count; i += 8) {
-            uint64_t v[4];
-            std::memcpy(v, words + i, sizeof v);
-            for (int k = 0; k < 4; k++) lanes[k] = Mix(lanes[k], v[k]);
-        }
-        for (; i < count; i++)
-            lanes[0] = Mix(lanes[0], static_cast<uint32_t>(words[i]) | (uint64_t{1} << 32));
-    }
-    void AddDouble(double value) {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        lanes[0] = Mix(lanes[0], bits);
-    }
-    uint64_t Result() const {
-        uint64_t h = 0;
-        for (uint64_t lane : lanes) h = (h ^ lane) * 0x9E3779B97F4A7C15ull;
-        return h;
-    }
-};
 
 // The object table (the game state among it) and the effect pool, all but the mode flags, which
 // tell a playback from its recording.
@@ -290,13 +262,25 @@ int PlayDemos(const fs::path& gameDir, bool hashes) {
     return 0;
 }
 
-// A folder of the run's own, whose replay/ holds the game's slots; removed by the caller.
-fs::path MakeScratchFolder() {
+// Runs play with a folder of the run's own as the working folder: whatever the game writes lands
+// there, and its replay/ holds the game's slots. The folder is removed afterwards; 1 when there
+// is none.
+int InScratchFolder(const std::function<int()>& play) {
     std::string pattern = (fs::temp_directory_path() / "record_demos-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
     std::error_code error;
-    fs::create_directory(fs::path(pattern) / REPLAY_FOLDER, error);
-    return error ? fs::path() : fs::path(pattern);
+    if (!mkdtemp(pattern.data()) ||
+        !fs::create_directory(fs::path(pattern) / REPLAY_FOLDER, error)) {
+        std::fprintf(stderr, "record_demos: no scratch folder in %s\n",
+                     fs::temp_directory_path().c_str());
+        return 1;
+    }
+    const fs::path scratch = pattern;
+    const fs::path old = fs::current_path();
+    fs::current_path(scratch);
+    const int result = play();
+    fs::current_path(old);
+    fs::remove_all(scratch, error);
+    return result;
 }
 
 // The first area whose block the loaded replay holds: where the browser plays it from whole.
@@ -312,70 +296,52 @@ int FirstRecordedArea() {
 // prints where it ended. The game reads replays only from its slots, so the file is given one in
 // a scratch folder.
 int PlayReplayFile(const fs::path& file, bool hashes) {
-    const fs::path scratch = MakeScratchFolder();
-    if (scratch.empty()) {
-        std::fprintf(stderr, "record_demos: no scratch folder in %s\n",
-                     fs::temp_directory_path().c_str());
-        return 1;
-    }
-    const fs::path old = fs::current_path();
-    fs::current_path(scratch);  // whatever the game writes lands here
-    char slot[FILE_NAME_CHARS];
-    NameReplayFile(slot, 0);
-    std::error_code error;
-    fs::copy_file(file, slot, error);
-    const bool loaded = !error && LoadReplay(0) == 1;
-    if (loaded) {
+    return InScratchFolder([&] {
+        char slot[FILE_NAME_CHARS];
+        NameReplayFile(slot, 0);
+        std::error_code error;
+        fs::copy_file(file, slot, error);
+        if (error || LoadReplay(0) != 1) {
+            std::fprintf(stderr, "record_demos: the replay %s does not load\n", file.c_str());
+            return 1;
+        }
         if (hashes) PrintMathsVariants();
         ResetSettingsToDefaults();
         StartRun(false, CLOCK_START, true, hashes);
         RunGame(FirstRecordedArea(), MODE_PLAY | MODE_PLAYBACK);
         EndRun();
         PrintEnd(file.filename().c_str());
-    } else {
-        std::fprintf(stderr, "record_demos: the replay %s does not load\n", file.c_str());
-    }
-    fs::current_path(old);
-    fs::remove_all(scratch, error);
-    return loaded ? 0 : 1;
+        return 0;
+    });
 }
 
 // Records a whole game by the demo bot into FILE and prints its end as --play-file FILE --hashes
 // prints it, every frame's hash among it: a playback of the file must print the same line.
 int RecordLongGame(const fs::path& file) {
-    const fs::path scratch = MakeScratchFolder();
-    if (scratch.empty()) {
-        std::fprintf(stderr, "record_demos: no scratch folder in %s\n",
-                     fs::temp_directory_path().c_str());
-        return 1;
-    }
-    const fs::path old = fs::current_path();
-    fs::current_path(scratch);  // whatever the game writes while recording lands here
-    ResetSettingsToDefaults();
-    SetSetting(SETTING_DIFFICULTY, LONG_GAME.difficulty);
-    SetSetting(SETTING_PLAYER_STOCKS, LONG_GAME.stocks);
-    ResetDemoBot({LONG_GAME.carefulFrames});
-    StartRun(true, LONG_GAME_CLOCK, true, true);
-    RunGame(LONG_GAME.area, MODE_PLAY);
-    EndRun();
-    const Watch recorded = gWatch;
-    FillHeader(LONG_GAME);
-    std::error_code error;
-    char slot[FILE_NAME_CHARS];
-    NameReplayFile(slot, 0);
-    const bool saved = !recorded.timedOut && SaveReplay(0);
-    if (saved) fs::copy_file(slot, file, fs::copy_options::overwrite_existing, error);
-    fs::current_path(old);
-    std::error_code ignored;
-    fs::remove_all(scratch, ignored);
-    if (!saved || error) {
-        std::fprintf(stderr, "record_demos: the long game was not %s\n",
-                     recorded.timedOut ? "ended" : ("written to " + file.string()).c_str());
-        return 1;
-    }
-    gWatch = recorded;
-    PrintEnd(file.filename().c_str());
-    return 0;
+    return InScratchFolder([&] {
+        ResetSettingsToDefaults();
+        SetSetting(SETTING_DIFFICULTY, LONG_GAME.difficulty);
+        SetSetting(SETTING_PLAYER_STOCKS, LONG_GAME.stocks);
+        ResetDemoBot({LONG_GAME.carefulFrames});
+        StartRun(true, LONG_GAME_CLOCK, true, true);
+        RunGame(LONG_GAME.area, MODE_PLAY);
+        EndRun();
+        const Watch recorded = gWatch;
+        FillHeader(LONG_GAME);
+        std::error_code error;
+        char slot[FILE_NAME_CHARS];
+        NameReplayFile(slot, 0);
+        const bool saved = !recorded.timedOut && SaveReplay(0);
+        if (saved) fs::copy_file(slot, file, fs::copy_options::overwrite_existing, error);
+        if (!saved || error) {
+            std::fprintf(stderr, "record_demos: the long game was not %s\n",
+                         recorded.timedOut ? "ended" : ("written to " + file.string()).c_str());
+            return 1;
+        }
+        gWatch = recorded;
+        PrintEnd(file.filename().c_str());
+        return 0;
+    });
 }
 
 bool MakeDemo(int n, const fs::path& gameDir, const fs::path& scratch) {
