@@ -156,10 +156,11 @@ TEST_F(HeldKeysTest, KeysHeldFromPlayIntoThePauseMoveNothingAndTheGameGoesOn) {
         if (!(c.held & RAW_SHOT)) r.menu.insert(r.menu.end(), {RAW_SHOT, 0});
         const int result = Play(r);
         ExpectTheGameWentOn(r, result);
-        if (c.held & RAW_SHOT)
+        if (c.held & RAW_SHOT) {
             EXPECT_EQ(r.menuPumps, 7)
                 << "the held shot's release, in the menu's sixth frame, continues the game (the "
                    "seventh pump is the paused play frame's own)";
+        }
     }
 }
 
