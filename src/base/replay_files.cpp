@@ -55,6 +55,13 @@ bool HeaderAcceptable(const uint8_t* image) {
            InfoArea(info) <= AREA_ALL_CLEARED;
 }
 
+// The last area a replay holds a block for: the one its game ended in, or the last area for a
+// game that cleared them all.
+int LastPlayedArea(int32_t info) {
+    const int endedIn = InfoArea(info);
+    return endedIn < AREAS ? endedIn : AREAS - 1;
+}
+
 // A replay is only played when it is whole: cut short, it would go on after its last recorded
 // word with the ship standing idle; with a block lost, playback would end at that area as if the
 // game had. So the body must be laid out as a recording of this game lays it out: its size as the
@@ -87,8 +94,7 @@ const char* BodyProblem(const uint8_t* image, int size) {
         lastArea = area;
         w += REPLAY_AREA_BLOCK_WORDS - 1;
     }
-    const int endedIn = InfoArea(ReadWord(image + WORD_BYTES * REPLAY_HDR_INFO));
-    const int lastPlayed = endedIn < AREAS ? endedIn : AREAS - 1;
+    const int lastPlayed = LastPlayedArea(ReadWord(image + WORD_BYTES * REPLAY_HDR_INFO));
     if (lastArea > lastPlayed) return "it holds areas after the one its game ended in";
     if (lastArea < lastPlayed) {
         std::snprintf(reason, sizeof reason, "the block of area %d is missing or damaged",
@@ -248,8 +254,7 @@ int LoadReplay(int slot) {
 
 void GetLoadedReplayAreas(int* first, int* last) {
     *first = gReplayBuffer[REPLAY_HEADER_WORDS + 1] - 1;
-    const int endedIn = InfoArea(gReplayBuffer[REPLAY_HDR_INFO]);
-    *last = endedIn < AREAS ? endedIn : AREAS - 1;
+    *last = LastPlayedArea(gReplayBuffer[REPLAY_HDR_INFO]);
 }
 
 int LoadDemo(int n) {

@@ -55,15 +55,21 @@ static void RunTitleLoop() {
 
 static bool sSessionOpen;  // from the screen's start until the session is kept, once
 
+// Records, progress and the clocks brought up to this moment, into the settings file; -1 when
+// it could not be saved (gSettingsSaveError says why). After it, the exit hook has nothing to
+// keep.
+static int SaveTheSession() {
+    sSessionOpen = false;
+    UpdatePlayClocks();
+    return SaveSettings();
+}
+
 // Every end, the exit, a closed window, a signal or a restart alike, keeps what this session
 // changed in memory: records, progress and the clocks brought up to this moment (the title's and
 // the configuration's own saves hold them only as far as their last update). When the settings
 // could not be kept, the player is told why, once.
 static void KeepTheSession() {
-    sSessionOpen = false;
-    UpdatePlayClocks();
-    SaveSettings();
-    if (gSettingsSaveError == 0) return;
+    if (SaveTheSession() != -1) return;
     char text[512];
     snprintf(text, sizeof text,
              "The records and settings of this session were not kept: reconfig.cfg could not "
@@ -77,10 +83,7 @@ static void KeepTheSession() {
 // is kept as on a close, once; a failed save is said by the save itself, and only on standard
 // error, since no box can show without the display.
 static void KeepTheSessionAtAnEndFromOutside() {
-    if (!sSessionOpen) return;
-    sSessionOpen = false;
-    UpdatePlayClocks();
-    if (SaveSettings() == -1) return;
+    if (!sSessionOpen || SaveTheSession() == -1) return;
     fprintf(stderr,
             "QUENDRA: the game was ended from outside (its display is gone?); this session's "
             "records and clocks are kept\n");

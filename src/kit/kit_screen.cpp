@@ -359,6 +359,17 @@ constexpr Uint32 MANAGER_WAIT_MS = 250;
 // How long the window's real size has to reach SDL once the kit has placed it.
 constexpr Uint32 CONFIGURE_WAIT_MS = 500;
 
+// Asks done every 10 ms until it answers true or ms have passed; its last answer.
+template <typename Done>
+bool WaitUpTo(Uint32 ms, Done done) {
+    const Uint32 start = SDL_GetTicks();
+    while (!done()) {
+        if (SDL_GetTicks() - start >= ms) return false;
+        SDL_Delay(10);
+    }
+    return true;
+}
+
 // The window's size and place on the X server, as the server has them now.
 bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
     XWindowAttributes attributes;
@@ -384,27 +395,19 @@ void CoverDisplayWithoutManager() {
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &bounds) != 0) return;
     Display* display = info.info.x11.display;
     const Window window = info.info.x11.window;
-    auto covers = [&](SDL_Rect& real) {
-        return RealGeometry(display, window, real) && SDL_RectEquals(&real, &bounds);
-    };
     SDL_Rect real;
-    const Uint32 start = SDL_GetTicks();
-    while (!covers(real)) {
-        if (SDL_GetTicks() - start >= MANAGER_WAIT_MS) break;
-        SDL_Delay(10);
-    }
-    if (covers(real)) return;
+    if (WaitUpTo(MANAGER_WAIT_MS, [&] {
+            return RealGeometry(display, window, real) && SDL_RectEquals(&real, &bounds);
+        }))
+        return;
     XMoveResizeWindow(display, window, bounds.x, bounds.y, bounds.w, bounds.h);
     XSync(display, False);
-    const Uint32 placed = SDL_GetTicks();
-    for (;;) {
+    WaitUpTo(CONFIGURE_WAIT_MS, [&] {
         SDL_PumpEvents();
         int w = 0, h = 0;
         SDL_GetWindowSize(gWindow, &w, &h);
-        if (RealGeometry(display, window, real) && w == real.w && h == real.h) return;
-        if (SDL_GetTicks() - placed >= CONFIGURE_WAIT_MS) return;
-        SDL_Delay(10);
-    }
+        return RealGeometry(display, window, real) && w == real.w && h == real.h;
+    });
 }
 
 }  // namespace

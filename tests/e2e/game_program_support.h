@@ -205,6 +205,22 @@ inline void WindowedTimerSettings() {
 
 namespace game_program {
 
+// Whether this system lets a test give a program a mount namespace of its own in which /proc is
+// an empty folder, as a sandbox without /proc is.
+inline bool ProcCanBeHidden() {
+    return std::system("unshare -m sh -c 'mount -t tmpfs quendra-no-proc /proc' 2>/dev/null") == 0;
+}
+
+// The words put before a program to start it in such a namespace.
+inline std::vector<std::string> WithoutProc() {
+    return {"/usr/bin/unshare",
+            "-m",
+            "/bin/sh",
+            "-c",
+            "mount -t tmpfs quendra-no-proc /proc && exec \"$@\"",
+            "sh"};
+}
+
 // The temporary files a save of name left beside it: whatever starts with its name and ".tmp".
 inline int TemporaryFilesBeside(const fs::path& name) {
     const std::string prefix = name.filename().string() + ".tmp";

@@ -183,12 +183,6 @@ constexpr bool kSanitized = __has_feature(address_sanitizer);
 constexpr bool kSanitized = false;
 #endif
 
-// Whether this system lets a test give a program a mount namespace of its own in which /proc is
-// an empty folder, as a sandbox without /proc is.
-bool ProcCanBeHidden() {
-    return std::system("unshare -m sh -c 'mount -t tmpfs quendra-no-proc /proc' 2>/dev/null") == 0;
-}
-
 // A copy of the game under another name (a packaged name) restarts itself after a change that
 // needs it, with the arguments it was started with, in the process that was started and under its
 // name. The player is an ordinary user, where one can be run, and the program root's, as
@@ -262,12 +256,7 @@ TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     WriteWindowedSettings();
     const std::vector<std::string> asPlayer = AsThePlayer();
-    std::vector<std::string> command = {"/usr/bin/unshare",
-                                        "-m",
-                                        "/bin/sh",
-                                        "-c",
-                                        "mount -t tmpfs quendra-no-proc /proc && exec \"$@\"",
-                                        "sh"};
+    std::vector<std::string> command = WithoutProc();
     command.insert(command.end(), asPlayer.begin(), asPlayer.end());
     const fs::path said = dir_.string() + ".err";
     // Started from another folder, it finds its own without /proc too. SDL names the window's

@@ -176,12 +176,6 @@ TEST_F(SingleCopyTest, AFolderThatCannotBeReadIsPlayedUnlockedAndSaid) {
     EXPECT_TRUE(fs::exists(dir / "reconfig.cfg")) << "the game was not played";
 }
 
-// Whether this system lets a test give a program a mount namespace of its own in which /proc is
-// an empty folder, as a sandbox without /proc is.
-bool ProcCanBeHidden() {
-    return std::system("unshare -m sh -c 'mount -t tmpfs quendra-no-proc /proc' 2>/dev/null") == 0;
-}
-
 // A launcher, or a copy of the game, that holds the folder's lock and starts the game with its
 // descriptor inherited and the restart's hand-down in the environment, under its own process's
 // number (with /proc and in a sandbox without) or, where /proc shows whose a lock is, under the
@@ -211,12 +205,7 @@ TEST_F(SingleCopyTest, ALockHandedDownByAParentIsAnotherCopys) {
                 std::cout << "skipped as this system lets no test hide /proc: " << c.what << "\n";
                 continue;
             }
-            command = {"/usr/bin/unshare",
-                       "-m",
-                       "/bin/sh",
-                       "-c",
-                       "mount -t tmpfs quendra-no-proc /proc && exec \"$@\"",
-                       "sh"};
+            command = WithoutProc();
         }
         for (const std::string& word : AsNobodyWhenPossible()) command.push_back(word);
         command.insert(command.end(), {"/bin/sh", "-c",

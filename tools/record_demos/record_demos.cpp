@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -198,20 +197,6 @@ bool PlaysBackAsRecorded(int n, const DemoPlan& plan, const Recording& r) {
     return true;
 }
 
-// FNV-1a over the object table and the effect pool as they stand.
-uint64_t HashWorld() {
-    uint64_t h = 0xCBF29CE484222325ull;
-    auto add = [&h](const int32_t* words, size_t n) {
-        for (size_t i = 0; i < n; i++) {
-            uint32_t w = static_cast<uint32_t>(words[i]);
-            for (int b = 0; b < 4; b++) h = (h ^ ((w >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
-        }
-    };
-    add(gObjects, std::size(gObjects));
-    add(gEffects, std::size(gEffects));
-    return h;
-}
-
 // A fingerprint of the last bits the maths library gives over a sweep of arguments, so that a run
 // shows which variants of sin, cos and atan2 the processor and GLIBC_TUNABLES put in play.
 void PrintMathsVariants() {
@@ -251,13 +236,7 @@ int PlayDemos(const fs::path& gameDir, bool hashes) {
     if (hashes) PrintMathsVariants();
     for (int n = 0; n < DEMO_REPLAYS; n++) {
         if (!PlayDemoBack(n, PLANS[n], hashes)) return 1;
-        if (hashes) {
-            PrintEnd(("demo " + std::to_string(n)).c_str());
-        } else {
-            std::printf("demo %d: %d frames, score %d, state %d, world %016llx\n", n, gWatch.frames,
-                        GameStateAttr(GS_SCORE), GameStateAttr(GS_PLAY_STATE),
-                        static_cast<unsigned long long>(HashWorld()));
-        }
+        PrintEnd(("demo " + std::to_string(n)).c_str());
     }
     return 0;
 }
@@ -283,15 +262,6 @@ int InScratchFolder(const std::function<int()>& play) {
     return result;
 }
 
-// The first area whose block the loaded replay holds: where the browser plays it from whole.
-int FirstRecordedArea() {
-    for (int i = REPLAY_HEADER_WORDS - 1; i + 1 < REPLAY_WORDS; i++)
-        if (gReplayBuffer[i] == REPLAY_AREA_MARKER && gReplayBuffer[i + 1] >= 1 &&
-            gReplayBuffer[i + 1] <= AREAS)
-            return gReplayBuffer[i + 1] - 1;
-    return 0;
-}
-
 // Plays the replay FILE back whole, as the browser plays a saved game from its first area, and
 // prints where it ended. The game reads replays only from its slots, so the file is given one in
 // a scratch folder.
@@ -308,7 +278,9 @@ int PlayReplayFile(const fs::path& file, bool hashes) {
         if (hashes) PrintMathsVariants();
         ResetSettingsToDefaults();
         StartRun(false, CLOCK_START, true, hashes);
-        RunGame(FirstRecordedArea(), MODE_PLAY | MODE_PLAYBACK);
+        int first = 0, last = 0;
+        GetLoadedReplayAreas(&first, &last);
+        RunGame(first, MODE_PLAY | MODE_PLAYBACK);
         EndRun();
         PrintEnd(file.filename().c_str());
         return 0;
