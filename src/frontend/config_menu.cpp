@@ -62,10 +62,20 @@ struct ConfigMenu {
     int fade;
     int frame;  // counts from the menu's start; times the volume sample
     unsigned white;
+    // Keys down since the menu or its panel opened, pressed for the screen before; each leaves
+    // once let go. Their release confirms nothing.
+    int heldFromBefore;
 };
 
-static bool Released(int previous, int current, int bit) {
-    return (previous & bit) && !(current & bit);
+// What was let go this frame, of the keys pressed while the menu or its panel was open.
+static int FreshReleases(const ConfigMenu& m, int previous, int current) {
+    return previous & ~current & ~m.heldFromBefore;
+}
+
+// The panel opens and closes on a release: what is still down then was pressed for the other.
+static void SwitchPanel(ConfigMenu& m, bool open, int current) {
+    m.panelOpen = open;
+    m.heldFromBefore = current;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,15 +117,15 @@ static void ActOnList(ConfigMenu& m, int previous, int current) {
         if (m.cursor < VALUE_ITEMS) StepValue(m.cursor, current);
         return;
     }
-    if ((m.cursor == ITEM_KEY_ASSIGN || m.cursor == ITEM_EXIT) &&
-        Released(previous, current, INPUT_SHOT)) {
+    const int released = FreshReleases(m, previous, current);
+    if ((m.cursor == ITEM_KEY_ASSIGN || m.cursor == ITEM_EXIT) && (released & INPUT_SHOT)) {
         PlaySoundEffect(SE_MENU_DECIDE);
         if (m.cursor == ITEM_EXIT)
             m.fade = m.inGame ? FADE_END : 1;
         else
-            m.panelOpen = true;
+            SwitchPanel(m, true, current);
     }
-    if (Released(previous, current, INPUT_BREAK)) {
+    if (released & INPUT_BREAK) {
         m.cursor = ITEM_EXIT;
         PlaySoundEffect(SE_MENU_MOVE);
     }
@@ -148,8 +158,10 @@ static void ActOnPanel(ConfigMenu& m, int previous, int current) {
         }
         return;
     }
-    // Any button confirms here, so the panel can be left whatever the keys were set to.
-    bool buttonReleased = previous > DIRECTION_WORD_MAX && current <= DIRECTION_WORD_MAX;
+    // Any button confirms here, so the panel can be left whatever the keys were set to; one still
+    // down from before the panel opened is passed over, held or let go.
+    bool buttonReleased = (previous & ~m.heldFromBefore) > DIRECTION_WORD_MAX &&
+                          (current & ~m.heldFromBefore) <= DIRECTION_WORD_MAX;
     if (!buttonReleased) return;
     if (m.panelCursor == PANEL_DEFAULT) {
         SetSetting(SETTING_KEY_SHOT, DEFAULT_KEY_SHOT);
@@ -157,7 +169,7 @@ static void ActOnPanel(ConfigMenu& m, int previous, int current) {
         SetSetting(SETTING_KEY_PAUSE, DEFAULT_KEY_PAUSE);
         PlaySoundEffect(SE_MENU_DECIDE);
     } else if (m.panelCursor == PANEL_EXIT) {
-        m.panelOpen = false;  // the panel cursor stays for the next opening
+        SwitchPanel(m, false, current);  // the panel cursor stays for the next opening
         PlaySoundEffect(SE_MENU_DECIDE);
     }
 }
@@ -273,9 +285,11 @@ int RunConfigMenu(bool inGame) {
     m.white = GetColorCode(255, 255, 255);
 
     // In game the menu takes input from its first frame, and opens under keys still down from the
-    // pause menu or from play: they count as held, so none of them moves the cursor or steps a
-    // value before it was let go. From the title the fade-in reads them first anyway.
+    // pause menu or from play; from the title, under the shot that chose it if that is still down
+    // after both fades. They count as held, so none of them moves the cursor or steps a value
+    // before it was let go, and their release confirms nothing.
     int current = ReadMappedInput();
+    m.heldFromBefore = current;
     while (m.fade < FADE_END) {
         int previous = current;
         current = ReadMappedInput();
@@ -285,6 +299,7 @@ int RunConfigMenu(bool inGame) {
             ActOnList(m, previous, current);
         else
             ActOnPanel(m, previous, current);
+        m.heldFromBefore &= current;
 
         DrawConfigMenu(m);
         if (ProcessWindowMessages() == -1) return -1;  // nothing saved

@@ -33,17 +33,22 @@ static void DrawPauseMenu(int cursor) {
     }
 }
 
-// Movement waits for a frame with no key, but the confirm is the shot release whatever else was
-// held: a shot button still held when the pause began continues the game when it is let go. The
-// keys down as the menu opens count as held from the frame before, so that the shot and the
-// direction a player was holding in play can neither move the cursor nor confirm a move.
+// Movement waits for a frame with no key, and the confirm is the release of a shot pressed in the
+// menu, whatever else is held. The keys down as the menu opens, or as the configuration menu
+// hands back to it, were pressed for the screen before: they count as held from the frame before,
+// so they move nothing, and the shot among them is let go without acting. In play the shot is held
+// nearly all the time, and a player who pauses while firing and lets go of the keys to step away
+// must find the game still paused.
 int RunPauseMenu() {
     int cursor = PAUSE_CONTINUE_GAME;
     int current = ReadMappedInput();
+    int heldFromBefore = current;  // each key leaves it once let go
     bool chosen = false;
     while (!chosen) {
         int previous = current;
         current = ReadMappedInput();
+        const int released = previous & ~current & ~heldFromBefore;
+        heldFromBefore &= current;
         if (previous == 0) {
             if (current & INPUT_UP) {
                 cursor = (cursor - 1 + PAUSE_ITEMS) % PAUSE_ITEMS;
@@ -54,10 +59,11 @@ int RunPauseMenu() {
                 PlaySoundEffect(SE_MENU_MOVE);
             }
         }
-        if ((previous & INPUT_SHOT) && !(current & INPUT_SHOT)) {
+        if (released & INPUT_SHOT) {
             if (cursor == PAUSE_CONFIG_MENU) {
-                RunConfigMenu(true);          // a closed window shows at this menu's own pump below
-                current = ReadMappedInput();  // keys still down as it closes count as held
+                RunConfigMenu(true);  // a closed window shows at this menu's own pump below
+                current = ReadMappedInput();
+                heldFromBefore = current;
             } else {
                 chosen = true;
             }

@@ -1,7 +1,8 @@
 // Keys held from play into the pause, through the real game driver and play loop run headless: each
 // combination a player holds while playing (the shot nearly always, a direction often) is held as
 // the pause key comes down and then let go, and the in-game configuration is opened with keys held.
-// Whatever was held, the game goes on in the same stretch.
+// Whatever was held, the pause holds until the shot is pressed in it, and the game then goes on in
+// the same stretch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,9 +133,8 @@ protected:
 
 }  // namespace
 
-// Esc comes down on top of the held keys and is let go first, then every other key at once; a
-// shot held into the pause continues the game on its release, and without one the player presses
-// the shot once the keys are up.
+// Esc comes down on top of the held keys and is let go first, then every other key at once; the
+// pause then holds, whatever was let go, until the player presses the shot in it.
 TEST_F(HeldKeysTest, KeysHeldFromPlayIntoThePauseMoveNothingAndTheGameGoesOn) {
     struct Case {
         const char* what;
@@ -152,29 +152,47 @@ TEST_F(HeldKeysTest, KeysHeldFromPlayIntoThePauseMoveNothingAndTheGameGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Game r{c.held, {c.held | RAW_PAUSE, c.held, c.held, c.held, 0, 0}};
-        if (!(c.held & RAW_SHOT)) r.menu.insert(r.menu.end(), {RAW_SHOT, 0});
+        Game r{c.held, {c.held | RAW_PAUSE, c.held, c.held, c.held}};
+        r.menu.insert(r.menu.end(), 30, 0);  // the player steps away
+        r.menu.insert(r.menu.end(), {RAW_SHOT, 0});
         const int result = Play(r);
         ExpectTheGameWentOn(r, result);
-        if (c.held & RAW_SHOT) {
-            EXPECT_EQ(r.menuPumps, 7)
-                << "the held shot's release, in the menu's sixth frame, continues the game (the "
-                   "seventh pump is the paused play frame's own)";
-        }
+        EXPECT_EQ(r.menuPumps, static_cast<int>(r.menu.size()) + 2)
+            << "the game went on before the fresh shot's release, read in the menu's last frame "
+               "(the pump after it is the paused play frame's own)";
     }
 }
 
-// From the pause, up twice to CONFIG MENU; down and left are held as the shot that opens the
-// configuration is let go, then let go themselves; shot on its starting EXIT comes back, up twice
-// is CONTINUE GAME again.
+// Keys held from play into the pause are let go; then the configuration is opened with down and
+// left held, left and the game continued.
 TEST_F(HeldKeysTest, TheInGameConfigurationOpenedWithKeysHeldChangesNothingAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        int held;
+    };
+    const Case cases[] = {
+        {"nothing held from play", 0},
+        {"shot held from play", RAW_SHOT},
+        {"shot and down held from play", RAW_SHOT | RAW_DOWN},
+    };
     const int dl = RAW_DOWN | RAW_LEFT;
-    Game r{0, {RAW_PAUSE, 0, RAW_UP, 0,      RAW_UP, 0,      RAW_SHOT, RAW_SHOT | dl, dl, dl, 0, 0,
-               RAW_SHOT,  0, 0,      RAW_UP, 0,      RAW_UP, 0,        RAW_SHOT,      0}};
-    const int result = Play(r);
-    ExpectTheGameWentOn(r, result);
-    EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_TIMER);
-    EXPECT_EQ(menu_test::DecodeSettingsFile("reconfig.cfg").at(SETTING_FRAME_CONTROL),
-              FRAME_CONTROL_TIMER)
-        << "as saved on the configuration's exit";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("reconfig.cfg");  // saved only by a configuration left normally
+        game_program::WindowedTimerSettings();
+        Game r{c.held, {c.held | RAW_PAUSE, c.held, 0}};
+        // Up twice to CONFIG MENU, opened by the shot let go under down and left.
+        r.menu.insert(r.menu.end(), {RAW_UP, 0, RAW_UP, 0, RAW_SHOT, RAW_SHOT | dl, dl, dl, 0, 0});
+        // Shot on its starting EXIT comes back; up twice to CONTINUE GAME.
+        r.menu.insert(r.menu.end(), {RAW_SHOT, 0, 0, RAW_UP, 0, RAW_UP, 0, RAW_SHOT, 0});
+        const int result = Play(r);
+        ExpectTheGameWentOn(r, result);
+        EXPECT_EQ(r.menuPumps, static_cast<int>(r.menu.size()) + 2)
+            << "the game went on before CONTINUE GAME was chosen";
+        EXPECT_EQ(GetSetting(SETTING_FRAME_CONTROL), FRAME_CONTROL_TIMER);
+        const std::vector<int32_t> saved = menu_test::DecodeSettingsFile("reconfig.cfg");
+        ASSERT_EQ(saved.size(), static_cast<size_t>(SETTINGS_WORDS))
+            << "the configuration was not left normally";
+        EXPECT_EQ(saved[SETTING_FRAME_CONTROL], FRAME_CONTROL_TIMER);
+    }
 }

@@ -66,8 +66,10 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Pause menu
 
+// A shot down as the pause opens was pressed in play: its release confirms nothing, and only a
+// shot pressed in the menu does, whatever else is held.
 TEST_F(PauseConfigTest,
-       PauseConfirmsOnTheShotReleaseWhateverWasHeldAndMovesOnlyAfterAFrameWithoutKeys) {
+       PauseConfirmsOnTheReleaseOfAShotPressedInItAndMovesOnlyAfterAFrameWithoutKeys) {
     struct Case {
         const char* what;
         Script script;
@@ -75,26 +77,36 @@ TEST_F(PauseConfigTest,
         int frames;
     };
     const std::vector<Case> cases = {
-        {"shot held into the pause, released on the third frame", Script().Hold(RAW_SHOT, 2),
-         PAUSE_CONTINUE_GAME, 3},
+        {"shot held into the pause and let go, then a fresh press",
+         Script().Hold(RAW_SHOT, 2).Idle(2).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 6},
+        {"shot held into the pause and let go, then down and a shot press",
+         Script().Hold(RAW_SHOT, 2).Idle(1).Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETRY_GAME, 7},
         {"up to return to the title", Opened().Press(RAW_UP).Press(RAW_SHOT), PAUSE_RETURN_TITLE,
          5},
         {"down to retry", Opened().Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETRY_GAME, 5},
         {"down held: one step, and shot let go under it still confirms",
          Opened().Hold(RAW_DOWN, 6).Hold(RAW_DOWN | RAW_SHOT, 2).Hold(RAW_DOWN, 1),
          PAUSE_RETRY_GAME, 10},
-        {"a press of shot acts only on its release", Script().Hold(RAW_SHOT, 5).Idle(3),
-         PAUSE_CONTINUE_GAME, 6},
+        {"a press of shot acts only on its release", Opened().Hold(RAW_SHOT, 5).Idle(3),
+         PAUSE_CONTINUE_GAME, 7},
         {"break does nothing", Script().Press(RAW_BREAK).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 4},
         {"up from the first item wraps to the last, down wraps back",
          Opened().Presses(RAW_UP, 2).Press(RAW_DOWN).Press(RAW_SHOT), PAUSE_RETURN_TITLE, 9},
         // Keys held from play as the pause key comes down move nothing.
-        {"shot and up held into the pause, let go together",
-         Script().Hold(RAW_SHOT | RAW_UP | RAW_PAUSE, 2).Hold(RAW_SHOT | RAW_UP, 2).Idle(1),
-         PAUSE_CONTINUE_GAME, 5},
-        {"shot and down held into the pause, shot let go first",
-         Script().Hold(RAW_SHOT | RAW_DOWN | RAW_PAUSE, 2).Hold(RAW_DOWN, 3).Idle(1),
-         PAUSE_CONTINUE_GAME, 3},
+        {"shot and up held into the pause, let go together, then a shot press",
+         Script()
+             .Hold(RAW_SHOT | RAW_UP | RAW_PAUSE, 2)
+             .Hold(RAW_SHOT | RAW_UP, 2)
+             .Idle(1)
+             .Press(RAW_SHOT),
+         PAUSE_CONTINUE_GAME, 7},
+        {"shot and down held into the pause, shot let go first, then a shot press",
+         Script()
+             .Hold(RAW_SHOT | RAW_DOWN | RAW_PAUSE, 2)
+             .Hold(RAW_DOWN, 3)
+             .Idle(1)
+             .Press(RAW_SHOT),
+         PAUSE_CONTINUE_GAME, 8},
         {"up held into the pause, let go, then a shot press",
          Script().Hold(RAW_UP | RAW_PAUSE, 3).Idle(1).Press(RAW_SHOT), PAUSE_CONTINUE_GAME, 6},
     };
@@ -169,7 +181,7 @@ TEST_F(PauseConfigTest, ConfigMenuItemRunsTheInGameConfigurationAndComesBackToIt
 
 // The in-game configuration opens on the shot's release and closes on the next, with whatever
 // else the player still holds; back on the pause's CONFIG MENU, up twice is CONTINUE GAME.
-TEST_F(PauseConfigTest, KeysDownAsTheInGameConfigurationOpensOrClosesMoveNothing) {
+TEST_F(PauseConfigTest, KeysDownAsTheInGameConfigurationOpensOrClosesActOnNothing) {
     struct Case {
         const char* what;
         int heldAtOpening, heldAtClose;
@@ -177,6 +189,7 @@ TEST_F(PauseConfigTest, KeysDownAsTheInGameConfigurationOpensOrClosesMoveNothing
     const Case cases[] = {
         {"opened with down and right held", RAW_DOWN | RAW_RIGHT, 0},
         {"opened with up and left held", RAW_UP | RAW_LEFT, 0},
+        {"opened with break held", RAW_BREAK, 0},
         {"left with down held", 0, RAW_DOWN},
         {"left with up held", 0, RAW_UP},
     };
@@ -342,6 +355,48 @@ TEST_F(PauseConfigTest, InGameTheCursorKeepsToItemsFiveToNineAndTheMenuNeitherFa
             FindBitmapText(f, 48, 128 + 24 * k, LabelTable[LABEL_CONFIG_ITEM + k]);
         ASSERT_NE(label, nullptr) << "item " << k;
         EXPECT_EQ(label->alpha, k == 5 ? 255 : (k < 5 ? 47 : 95)) << "item " << k;
+    }
+}
+
+// A button already down as the menu or its key panel opens was pressed for the screen before: its
+// release confirms nothing, and once it is up a fresh press does. Each script ends on the fresh
+// release of a shot on the list's EXIT.
+TEST_F(PauseConfigTest, ConfigTakesNoConfirmFromAButtonDownAsItOrItsKeyPanelOpened) {
+    struct Case {
+        const char* what;
+        bool inGame;
+        Script script;
+        int frames, panelFrames;
+    };
+    const std::vector<Case> cases = {
+        {"in game, opened with the shot down", true,
+         Script().Hold(RAW_SHOT, 3).Idle(2).Press(RAW_SHOT), 7, 0},
+        // The title confirms on the press; a shot still down through its fade-out and this
+        // menu's fade-in is let go on EXIT, then the 32-frame fade-out follows the fresh release.
+        {"from the title, opened with the title's shot down through the fade-in", false,
+         Script().Hold(RAW_SHOT, MENU_FADE_FRAMES + 8).Idle(2).Press(RAW_SHOT),
+         MENU_FADE_FRAMES + 12 + 31, 0},
+        // Up to KEY ASSIGN; its shot let go under a held break opens the panel on EXIT. The
+        // break's own release leaves it open, a fresh break press and release closes it, and
+        // another moves the list's cursor to EXIT.
+        {"in game, the key panel opened with break down", true,
+         Opened()
+             .Press(RAW_UP)
+             .Hold(RAW_SHOT | RAW_BREAK, 1)
+             .Hold(RAW_BREAK, 2)
+             .Idle(2)
+             .Presses(RAW_BREAK, 2)
+             .Press(RAW_SHOT),
+         14, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NextCase();
+        EXPECT_EQ(RunConfig(c.inGame, c.script), 0);
+        EXPECT_EQ(static_cast<int>(frames_.size()), c.frames) << "left on the fresh release";
+        EXPECT_EQ(CountBitmapText(frames_, 368, 328, "BUTTON"), c.panelFrames)
+            << "frames with the key panel open";
+        EXPECT_TRUE(HasFullOverlay(frames_.back(), 255));
     }
 }
 
