@@ -1,6 +1,7 @@
 // The pause of the real game on a desktop (an X server of its own with a window manager, keys
 // typed through the X server): the shot and a direction held from play into the pause and let go
-// after the pause key leave the game going on, where they used to throw it away for the title.
+// after the pause key leave the game paused, neither thrown away for the title nor running on
+// unattended, until the shot is pressed again.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -43,13 +44,19 @@ protected:
 };
 
 // Hold Z and Up in play, press Esc on top of them and let it go, then let go of Z and Up: the
-// shot's release is taken as CONTINUE GAME and play goes on. The title's own picture, taken
-// before the game, is what the window shows if the game was thrown away; the same pause then
-// left by RETURN TITLE shows that it is recognised.
-TEST_F(DesktopPauseTest, ShotAndUpHeldIntoThePauseAndLetGoContinueTheGame) {
+// game stays paused (the picture stands still, and is not the title's, taken before the game)
+// until a fresh Z press and release continues it. The same pause then left by RETURN TITLE shows
+// that the title's picture is recognised. The game is a player's: nobody's, where that user can
+// be run.
+TEST_F(DesktopPauseTest, ShotAndUpHeldIntoThePauseAndLetGoLeaveItPausedUntilAFreshShot) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop("1024x768"));  // a window of 640 x 480
     WriteWindowedSettings();
-    StartGame();
+    Start how;
+    if (CanRunAsNobody()) {
+        GiveToNobody(dir_);
+        how.asUser = kAsNobody;
+    }
+    StartGame(how);
     std::string window = WindowNamed("QUENDRA", 60);
     ASSERT_FALSE(window.empty()) << "the game's window did not open";
     ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
@@ -86,11 +93,19 @@ TEST_F(DesktopPauseTest, ShotAndUpHeldIntoThePauseAndLetGoContinueTheGame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Keys("keyup z Up");
 
+    // Long enough for a slow game to read every key let go, and for play, had it gone on, to
+    // move the picture.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::vector<uint32_t> letGo = Picture(window);
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_GT(Differing(title, Picture(window)), 500)
+    const std::vector<uint32_t> later = Picture(window);
+    EXPECT_GT(Differing(title, later), 500)
         << "the window shows the title: the game was thrown away";
-    EXPECT_TRUE(playing()) << "the picture stands still: nothing is played";
+    EXPECT_LT(Differing(letGo, later), 5) << "the picture moves: the game runs unattended";
     ASSERT_TRUE(GameRuns());
+
+    Type(window, "z");  // CONTINUE GAME
+    EXPECT_TRUE(WaitFor(playing, 30)) << "the fresh shot did not continue the game";
 
     // The same pause, left by RETURN TITLE on purpose: the title's picture comes back.
     for (const char* key : {"Escape", "Up", "z"}) Type(window, key);
