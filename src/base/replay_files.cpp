@@ -73,10 +73,16 @@ int LastPlayedArea(int32_t info) {
 const char* BodyProblem(const uint8_t* image, int size) {
     static char reason[96];
     const int32_t sizeWord = ReadWord(image + WORD_BYTES * REPLAY_HDR_BYTE_SIZE);
-    if (size % WORD_BYTES != 0 || sizeWord != size) {
+    if (sizeWord != size) {
         std::snprintf(reason, sizeof reason,
                       "its size (%d bytes) is not what its header says (%d bytes)", size,
                       static_cast<int>(sizeWord));
+        return reason;
+    }
+    if (size % WORD_BYTES != 0) {
+        std::snprintf(reason, sizeof reason,
+                      "its size (%d bytes) is not a whole number of %d-byte words", size,
+                      WORD_BYTES);
         return reason;
     }
     const int last = size / WORD_BYTES - 1;
@@ -88,7 +94,9 @@ const char* BodyProblem(const uint8_t* image, int size) {
     for (int w = REPLAY_HEADER_WORDS; w < last; w++) {
         if (word(w) == REPLAY_END_MARKER) return "it has an end marker before its end";
         if (word(w) != REPLAY_AREA_MARKER) continue;
-        const int area = w + 1 < last ? word(w + 1) - 1 : -1;
+        // Any word can stand as the area number: the lowest one has no index below it.
+        const int32_t number = w + 1 < last ? word(w + 1) : 0;
+        const int area = number > 0 ? number - 1 : -1;
         const bool next = lastArea < 0 ? area >= 0 && area < AREAS : area == lastArea + 1;
         if (!next || w + REPLAY_AREA_BLOCK_WORDS > last) return "an area block is damaged";
         lastArea = area;
