@@ -3,6 +3,7 @@
 #include "base/replay_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -71,12 +72,18 @@ int LastPlayedArea(int32_t info) {
 // either marker's value, so a marker where none belongs is damage. nullptr when the body is whole,
 // else the reason.
 const char* BodyProblem(const uint8_t* image, int size) {
-    static char reason[96];
+    static char reason[REPLAY_REASON_CHARS];
     const int32_t sizeWord = ReadWord(image + WORD_BYTES * REPLAY_HDR_BYTE_SIZE);
-    if (size % WORD_BYTES != 0 || sizeWord != size) {
+    if (sizeWord != size) {
         std::snprintf(reason, sizeof reason,
                       "its size (%d bytes) is not what its header says (%d bytes)", size,
                       static_cast<int>(sizeWord));
+        return reason;
+    }
+    if (size % WORD_BYTES != 0) {
+        std::snprintf(reason, sizeof reason,
+                      "its size (%d bytes) is not a whole number of %d-byte words", size,
+                      WORD_BYTES);
         return reason;
     }
     const int last = size / WORD_BYTES - 1;
@@ -88,7 +95,9 @@ const char* BodyProblem(const uint8_t* image, int size) {
     for (int w = REPLAY_HEADER_WORDS; w < last; w++) {
         if (word(w) == REPLAY_END_MARKER) return "it has an end marker before its end";
         if (word(w) != REPLAY_AREA_MARKER) continue;
-        const int area = w + 1 < last ? word(w + 1) - 1 : -1;
+        // Any word can stand as the area number: the lowest one has no index below it.
+        const int32_t number = w + 1 < last ? word(w + 1) : 0;
+        const int area = number > 0 ? number - 1 : -1;
         const bool next = lastArea < 0 ? area >= 0 && area < AREAS : area == lastArea + 1;
         if (!next || w + REPLAY_AREA_BLOCK_WORDS > last) return "an area block is damaged";
         lastArea = area;
@@ -145,7 +154,7 @@ int LoadReplayFile(const char* name, const char** why) {
 bool SlotInRange(int slot) { return slot >= 0 && slot < REPLAY_FILE_SLOTS; }
 
 // A reason kept past the next strerror, for the caller to show.
-char gReason[128];
+char gReason[REPLAY_REASON_CHARS];
 
 const char* KeepReason(const char* why) {
     std::snprintf(gReason, sizeof gReason, "%s", why);
@@ -201,9 +210,9 @@ bool DeleteReplay(int slot, const char** why) {
     if (!SlotInRange(slot)) return false;
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    if (std::remove(name) == 0) return true;
+    if (unlink(name) == 0) return true;
     if (errno == ENOENT) return false;  // nothing there to keep
-    const char* problem = KeepReason(std::strerror(errno));
+    const char* problem = KeepReason(errno == EISDIR ? "it is a folder" : std::strerror(errno));
     SayFileProblem(name, "could not be deleted", problem);
     if (why) *why = problem;
     return false;
@@ -233,23 +242,33 @@ int GetReplayFileSize(int slot) {
     return size < 0 ? 0 : size;
 }
 
-int LoadReplay(int slot) {
+int LoadReplay(int slot, const char** why) {
     if (!SlotInRange(slot)) {
         ResetReplayBuffer();
         return -1;
     }
     char name[FILE_NAME_CHARS];
     NameReplayFile(name, slot);
-    const char* why = nullptr;
-    const int loaded = LoadReplayFile(name, &why);
+    const char* problem = nullptr;
+    const int loaded = LoadReplayFile(name, &problem);
     // A free slot is no problem. Anything else under a slot's name is the player's, and the list
-    // that leaves it out is built again after each deletion: its fault is said once a run.
+    // that shows it is built again after each deletion: its fault is said once a run.
+    if (loaded > 0 || NothingStandsAt(name)) return loaded;
     static bool said[REPLAY_FILE_SLOTS];
-    if (loaded < 0 && !said[slot] && !NothingStandsAt(name)) {
+    if (!said[slot]) {
         said[slot] = true;
-        SayFileProblem(name, "cannot be played", why);
+        SayFileProblem(name, "cannot be played", problem);
     }
+    if (why) *why = KeepReason(problem);
     return loaded;
+}
+
+bool ReplaySlotHoldsFileOrLink(int slot) {
+    if (!SlotInRange(slot)) return false;
+    char name[FILE_NAME_CHARS];
+    NameReplayFile(name, slot);
+    struct stat st;
+    return lstat(name, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 void GetLoadedReplayAreas(int* first, int* last) {

@@ -7,7 +7,8 @@ constexpr int DEMO_REPLAYS = 2;
 constexpr const char* REPLAY_FOLDER = "replay";  // made by the first save that finds it missing
 constexpr const char* REPLAY_FILE_FORMAT = "replay/qndrpy%02d.rpy";
 constexpr const char* DEMO_FILE_FORMAT = "dat/qnddemo%01d.rpy";
-constexpr int FILE_NAME_CHARS = 32;  // room for either name
+constexpr int FILE_NAME_CHARS = 32;       // room for either name
+constexpr int REPLAY_REASON_CHARS = 128;  // room for any reason given below, with its end
 
 // The slot's file name, as the player finds it in the game's folder.
 void NameReplayFile(char* name, int slot);
@@ -18,8 +19,9 @@ void NameReplayFile(char* name, int slot);
 // the slot it took in savedSlot; false when it overflowed or was not written, said on standard
 // error and the reason in why.
 bool SaveReplay(int slot, int* savedSlot = nullptr, const char** why = nullptr);
-// False when nothing was removed: a free slot (why untouched), or a file that could not be
-// removed, said on standard error and the reason in why.
+// Removes the slot's name itself: a link goes, never what it leads to, and a folder is never
+// removed. False when nothing was removed: a free slot (why untouched), or a name that could not
+// be removed, said on standard error and the reason in why.
 bool DeleteReplay(int slot, const char** why = nullptr);
 int GetFileLength(const char* name);  // bytes (low 32 bits), or -1 when it cannot be opened
 // The slot's file size, or -1 when the file does not open: -1 marks a free slot.
@@ -28,8 +30,13 @@ int GetReplayFileSize(int slot);
 // ResetReplayBuffer made it. Whatever stands in a slot and is refused is said on standard error
 // with the reason, once a run for each slot. A replay is refused unless it is
 // whole, the reason said names what is wrong: a size other than its header's, a missing end
-// marker or a missing or damaged area block.
-int LoadReplay(int slot);
+// marker or a missing or damaged area block. why, when given, gets the reason of whatever stood in
+// the slot and was refused (kept until the next reason given here); a free slot leaves it
+// untouched.
+int LoadReplay(int slot, const char** why = nullptr);
+// Whether a file or a link stands under the slot's name: what DeleteReplay can take away without
+// touching anything else. A folder, pipe or device there is something else's.
+bool ReplaySlotHoldsFileOrLink(int slot);
 int LoadDemo(int n);
 // The areas a loaded replay holds blocks for, as indices: from the area its recording started in
 // to the one its game ended in. Every replay that loads holds at least one.

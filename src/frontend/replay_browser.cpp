@@ -46,15 +46,24 @@ static constexpr int DETAILS_HEIGHT = 75;
 static constexpr int DETAILS_LINE_PITCH = 15;
 static constexpr int LIST_DELAY_X = 569;
 static constexpr int LOADING_Y = LIST_FIRST_ROW_Y + DETAILS_HEIGHT;
+// A slot that cannot be played is marked so in its row, under the first column's head, in the
+// words the game says on standard error ("cannot be played") cut to fit the bitmap font; why stands
+// below the list, where other screens have their help line, in the help lines' font.
+static constexpr const char* REFUSED_MARK = "CANNOT PLAY";
+static constexpr int REFUSED_MARK_X = 47;
+static constexpr int REFUSAL_X = 40;
+static constexpr int REFUSAL_Y = 456;
 
 // One row of the list: the replay's header words 0..14, the slot it came from, and the areas it
-// holds blocks for (indices), which are the areas it can be played from.
+// holds blocks for (indices), which are the areas it can be played from. A slot whose file cannot
+// be played has a row too, holding only why.
 constexpr int REPLAY_LIST_HEADER_WORDS = 15;
 struct ReplayListEntry {
     int32_t header[REPLAY_LIST_HEADER_WORDS];
     int32_t slot;
     int32_t firstArea;
     int32_t lastArea;
+    char refusal[REPLAY_REASON_CHARS];  // empty for a replay that plays
 };
 
 // Rows in slot order; lives for one visit of the browser.
@@ -76,6 +85,8 @@ struct Browser {
     int previous;
     int current;
 };
+
+static bool Refused(const ReplayListEntry& e) { return e.refusal[0] != '\0'; }
 
 static int AreaScore(const ReplayListEntry& e, int area) {
     return e.header[REPLAY_HDR_AREA_SCORE + area];
@@ -108,18 +119,34 @@ static void ShowProgress(int slot) {
     }
 }
 
-// A slot whose file is not a whole replay this game can play (missing, cut short, foreign, with a
-// damaged area block or a header out of range) is left out: LoadReplay refuses it and says why.
+// A file that is not a whole replay this game can play (cut short, foreign, unreadable, with a
+// damaged area block or a header out of range) is listed as such, with LoadReplay's reason, so
+// that the player sees it and can delete it; so is a link, whose deletion takes only the link. A
+// folder, pipe or device under a slot's name is left out: no deletion of a replay may take it, and
+// LoadReplay has said it on standard error.
+static void AddRow(Browser& b, int slot, const char* refusal) {
+    ReplayListEntry& e = sReplayList[b.rowCount++];
+    e.slot = slot;
+    if (refusal) {
+        for (int32_t& word : e.header) word = 0;
+        e.firstArea = e.lastArea = -1;
+        snprintf(e.refusal, sizeof e.refusal, "%s", refusal);
+        return;
+    }
+    for (int w = 0; w < REPLAY_LIST_HEADER_WORDS; w++) e.header[w] = GetReplayWord(w);
+    GetLoadedReplayAreas(&e.firstArea, &e.lastArea);
+    e.refusal[0] = '\0';
+}
+
 static int BuildReplayList(Browser& b) {
     ShowFileChecking();
     b.rowCount = 0;
     for (int k = 0; k < REPLAY_FILE_SLOTS; k++) {
-        if (LoadReplay(k) > 0) {
-            ReplayListEntry& e = sReplayList[b.rowCount++];
-            for (int w = 0; w < REPLAY_LIST_HEADER_WORDS; w++) e.header[w] = GetReplayWord(w);
-            e.slot = k;
-            GetLoadedReplayAreas(&e.firstArea, &e.lastArea);
-        }
+        const char* refusal = nullptr;
+        if (LoadReplay(k, &refusal) > 0)
+            AddRow(b, k, nullptr);
+        else if (refusal && ReplaySlotHoldsFileOrLink(k))
+            AddRow(b, k, refusal);
         if (k % SLOTS_PER_PROGRESS_STEP == SLOTS_PER_PROGRESS_STEP - 1) {
             if (ProcessWindowMessages() == -1) return -1;
             ShowProgress(k);
@@ -158,9 +185,12 @@ static void CloseDetails(Browser& b) {
     b.answer = CHOICE_NONE;
 }
 
-// The area cursor opens on the first area the replay played: from there it plays whole.
+// The area cursor opens on the first area the replay played: from there it plays whole. A slot
+// that cannot be played offers nothing but its deletion.
 static void OpenDetails(Browser& b) {
-    b.areaCursor = sReplayList[b.cursor].firstArea;
+    const ReplayListEntry& e = sReplayList[b.cursor];
+    b.areaCursor = e.firstArea;
+    b.deleteSelected = Refused(e);
     b.detailsOpen = true;
 }
 
@@ -253,7 +283,7 @@ static void HandleDetails(Browser& b, int word) {
             b.answer = CHOICE_YES;
             PlaySoundEffect(SE_MENU_MOVE);
         }
-    } else {
+    } else if (!Refused(e)) {
         // Only areas the replay played can be played from.
         if ((word & INPUT_UP) && AreaPlayed(e, b.areaCursor - 1)) {
             b.areaCursor -= 1;
@@ -359,7 +389,19 @@ static void DrawListRow(const ReplayListEntry& e, int y, bool atCursor) {
     DrawDelayRate(LIST_DELAY_X, y, delay);
 }
 
-static void DrawDeleteQuestion(const Browser& b, int y) {
+// The slot number stays white, as in every row.
+static void DrawRefusedRow(const ReplayListEntry& e, int y, bool atCursor) {
+    SetBlend(BLEND_ALPHA, atCursor ? 255 : DIMMED_ALPHA);
+    DrawNumber(12, y, e.slot, 2, true);
+    SetDrawBrightness(255, 127, 127);
+    DrawText(REFUSED_MARK_X, y, REFUSED_MARK);
+}
+
+static void DrawDeleteEntry(const Browser& b, int y) {
+    SetDrawBrightness(255, 127, 127);
+    SetBlend(BLEND_ALPHA, b.deleteSelected ? 255 : DIMMED_ALPHA);
+    DrawText(368, y + DETAILS_LINE_PITCH, "DELETE");
+    if (!b.confirming) return;
     SetDrawBrightness(255, 255, 127);
     SetBlend(BLEND_ALPHA, 255);
     DrawText(368, y + 30, "ARE YOU SURE?");
@@ -375,10 +417,7 @@ static void DrawDetails(const Browser& b, const ReplayListEntry& e, int y) {
     SetBlend(BLEND_ALPHA, version == REPLAY_VERSION ? 255 : DIMMED_ALPHA);
     DrawText(47, y + DETAILS_LINE_PITCH, "VER");
     DrawNumber(73, y + DETAILS_LINE_PITCH, version, 3, true);
-    SetDrawBrightness(255, 127, 127);
-    SetBlend(BLEND_ALPHA, b.deleteSelected ? 255 : DIMMED_ALPHA);
-    DrawText(368, y + DETAILS_LINE_PITCH, "DELETE");
-    if (b.confirming) DrawDeleteQuestion(b, y);
+    DrawDeleteEntry(b, y);
     for (int a = 0; a < AREAS; a++) {
         y += DETAILS_LINE_PITCH;
         SetBlend(BLEND_ALPHA, a == b.areaCursor && !b.deleteSelected ? 255 : DIMMED_ALPHA);
@@ -404,9 +443,21 @@ static void DrawReplayList(const Browser& b) {
             SetBlend(BLEND_ALPHA, DETAILS_FRAME_ALPHA);
             DrawRect(16, y, 624, y + LIST_ROW_HEIGHT + DETAILS_HEIGHT, gColorWhite, 0);
         }
-        DrawListRow(sReplayList[r], y, r == b.cursor);
-        if (open) DrawDetails(b, sReplayList[r], y);
+        const ReplayListEntry& e = sReplayList[r];
+        if (Refused(e)) {
+            DrawRefusedRow(e, y, r == b.cursor);
+            if (open) DrawDeleteEntry(b, y);
+        } else {
+            DrawListRow(e, y, r == b.cursor);
+            if (open) DrawDetails(b, e, y);
+        }
         y += LIST_ROW_HEIGHT + (open ? DETAILS_HEIGHT : 0);
+    }
+    if (b.cursor >= 0 && Refused(sReplayList[b.cursor])) {
+        SetBlend(BLEND_NONE, 255);
+        ResetBrightness();
+        DrawStringDefaultFont(REFUSAL_X, REFUSAL_Y, sReplayList[b.cursor].refusal, gColorWhite,
+                              gColorBlack);
     }
 }
 

@@ -308,6 +308,8 @@ TEST_F(ReplayFiles, AReplayThatIsNotWholeIsRefusedWithWhatIsWrong) {
          "its size (165 bytes) is not what its header says (160 bytes)"},
         {"a partial last word", partial,
          "its size (81 bytes) is not what its header says (80 bytes)"},
+        {"a partial last word, its size word agreeing", with(partial, REPLAY_HDR_BYTE_SIZE, 81),
+         "its size (81 bytes) is not a whole number of 4-byte words"},
         {"no end marker", with(TwoAreaReplay(), 39, 0), "its end marker is missing"},
         {"an end marker before the end", with(TwoAreaReplay(), 25, REPLAY_END_MARKER),
          "it has an end marker before its end"},
@@ -318,6 +320,10 @@ TEST_F(ReplayFiles, AReplayThatIsNotWholeIsRefusedWithWhatIsWrong) {
         {"the second block's area number damaged", with(TwoAreaReplay(), 31, 4),
          "an area block is damaged"},
         {"a first block of no area", with(GoodReplay(40), 17, 0), "an area block is damaged"},
+        {"a first block of the lowest word", with(GoodReplay(40), 17, INT32_MIN),
+         "an area block is damaged"},
+        {"a later block of the lowest word", with(TwoAreaReplay(), 31, INT32_MIN),
+         "an area block is damaged"},
         {"a block cut off by the end marker", with(GoodReplay(40), 36, REPLAY_AREA_MARKER),
          "an area block is damaged"},
         {"a game said to end in an area before its last block",
@@ -478,32 +484,64 @@ TEST_F(ReplayFiles, ADeleteThatFailsSaysWhy) {
     EXPECT_EQ(ReadFile(SlotName(4)), GoodReplay(30));
 }
 
-// What stands in a slot and does not load is the player's: named once a run with the reason; a
-// free slot is said nothing of.
+// What stands in a slot and does not load is the player's: named once a run with the reason, which
+// the caller is given each time; a free slot is said nothing of. Only a file or a link is what a
+// deletion of the slot could take away.
 TEST_F(ReplayFiles, AReplayThatDoesNotLoadIsNamedOnceWithTheReason) {
     struct Case {
         int slot;  // each its own: what was said stays said for the run
         std::function<void(const std::string&)> make;
         const char* reason;  // nullptr: nothing is said
+        bool fileOrLink;
     } cases[] = {
         {30, [](const std::string& n) { WriteFile(n, Prefix(GoodReplay(16), 40)); },
-         "it is not a replay of this game, or it is damaged"},
-        {31, [](const std::string& n) { fs::create_directory(n); }, "it is a folder"},
+         "it is not a replay of this game, or it is damaged", true},
+        {31, [](const std::string& n) { fs::create_directory(n); }, "it is a folder", false},
         {32, [](const std::string& n) { fs::create_symlink("../gone.rpy", n); },
-         "No such file or directory"},
-        {33, [](const std::string&) {}, nullptr},
+         "No such file or directory", true},
+        {33, [](const std::string&) {}, nullptr, false},
+        {34, [](const std::string& n) { ASSERT_EQ(mkfifo(n.c_str(), 0644), 0); },
+         "it is not a regular file", false},
+        {35,
+         [](const std::string& n) {
+             WriteFile("outside.rpy", GoodReplay(20));
+             fs::create_symlink("../outside.rpy", n);
+         },
+         "its end marker is missing", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         c.make(SlotName(c.slot));
         testing::internal::CaptureStderr();
-        EXPECT_EQ(LoadReplay(c.slot), -1);
-        EXPECT_EQ(LoadReplay(c.slot), -1);
+        for (int load = 0; load < 2; load++) {
+            const char* why = nullptr;
+            EXPECT_EQ(LoadReplay(c.slot, &why), -1);
+            EXPECT_STREQ(why, c.reason);
+        }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, c.reason ? "QUENDRA: " + SlotName(c.slot) +
                                        " cannot be played: " + c.reason + "\n"
                                  : "");
+        EXPECT_EQ(ReplaySlotHoldsFileOrLink(c.slot), c.fileOrLink);
     }
+}
+
+// A deletion takes away the slot's name and nothing else: a link goes and what it leads to stays;
+// a folder is never removed, and says why.
+TEST_F(ReplayFiles, DeleteRemovesTheNameItselfNeverAFolderNorWhatALinkLeadsTo) {
+    WriteFile("outside.rpy", GoodReplay(30));
+    fs::create_symlink("../outside.rpy", SlotName(6));
+    fs::create_directory(SlotName(7));
+    const char* why = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(DeleteReplay(6, &why));
+    EXPECT_FALSE(DeleteReplay(7, &why));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(SlotName(6))));
+    EXPECT_EQ(ReadFile("outside.rpy"), GoodReplay(30));
+    EXPECT_TRUE(fs::is_directory(SlotName(7))) << "an empty folder is still not a replay";
+    EXPECT_STREQ(why, "it is a folder");
+    EXPECT_EQ(said, "QUENDRA: replay/qndrpy07.rpy could not be deleted: it is a folder\n");
 }
 
 }  // namespace

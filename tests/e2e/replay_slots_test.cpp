@@ -1,7 +1,8 @@
 // Replay slots as a player meets them, through the whole game run as an ordinary user in a copy of
 // its folder: a practice game played to its end, its replay kept while files come and go in the
 // replay folder (a copy, a link, every slot filled while the question waits; no folder; a folder
-// of root's), and the records screen's list and delete on replays the player may not touch. Each
+// of root's), and the records screen's list and delete on a damaged replay, which it shows as one
+// that cannot be played, and on replays the player may not touch. Each
 // session is this test program started under setpriv as nobody, running WinMain on the kit's
 // scripted input and virtual clock.
 #include <gtest/gtest.h>
@@ -48,8 +49,9 @@ Words KeepTheReplay(size_t& mark) {
     return w;
 }
 
-// From the title, the records screen's replay tab; the first replay listed deleted (its details,
-// DELETE, the question, YES, confirm), the list built again, and out.
+// From the title, the records screen's replay tab; the first row deleted (its details, DELETE,
+// the question, YES, confirm; a row that cannot be played offers DELETE at once, and the right
+// does nothing there), the list built again, and out.
 Words DeleteTheFirstReplay(size_t& mark) {
     constexpr int LIST_BUILD = 45;
     Words w;
@@ -169,10 +171,33 @@ const std::vector<SlotCase>& Cases() {
          nullptr,
          -1,
          {"QUENDRA: replay/qndrpy03.rpy cannot be played: Permission denied\n",
-          "QUENDRA: replay/qndrpy05.rpy could not be deleted: Permission denied\n"},
-         {"The replay replay/qndrpy05.rpy could not be deleted (Permission denied)."},
+          "QUENDRA: replay/qndrpy03.rpy could not be deleted: Permission denied\n"},
+         {"The replay replay/qndrpy03.rpy could not be deleted (Permission denied)."},
          [](const Folders& f) {
+             EXPECT_EQ(ReadBytes(Slot(f.game, 3)), ReadBytes(f.game / "dat/qnddemo0.rpy"));
              EXPECT_EQ(ReadBytes(Slot(f.game, 5)), ReadBytes(f.game / "dat/qnddemo1.rpy"));
+         }},
+        {"the records screen on the player's damaged replay and a folder under a slot's name",
+         DeleteTheFirstReplay,
+         [](const Folders& f) {
+             std::vector<uint8_t> damaged = ReadBytes(f.game / "dat/qnddemo0.rpy");
+             damaged.back() = 0;  // its end marker spoilt
+             WriteBytes(Slot(f.game, 2), damaged);
+             Own(Slot(f.game, 2), NOBODY, 0644);
+             fs::create_directory(Slot(f.game, 1));
+             Own(Slot(f.game, 1), NOBODY, 0755);
+             fs::copy_file(f.game / "dat/qnddemo1.rpy", Slot(f.game, 4));
+             Own(Slot(f.game, 4), NOBODY, 0644);
+         },
+         nullptr,
+         -1,
+         {"QUENDRA: replay/qndrpy01.rpy cannot be played: it is a folder\n",
+          "QUENDRA: replay/qndrpy02.rpy cannot be played: its end marker is missing\n"},
+         {},
+         [](const Folders& f) {
+             EXPECT_FALSE(fs::exists(fs::symlink_status(Slot(f.game, 2)))) << "not deleted";
+             EXPECT_TRUE(fs::is_directory(Slot(f.game, 1)));
+             EXPECT_EQ(ReadBytes(Slot(f.game, 4)), ReadBytes(f.game / "dat/qnddemo1.rpy"));
          }},
     };
     return cases;

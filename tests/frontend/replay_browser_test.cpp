@@ -1,8 +1,10 @@
 // The records screen driven headless by input words: the record tabs, the replay list's build,
 // paging and details, deletion after the question, playback from a chosen area, bad replay files
-// and replays that are not whole, a missing replay folder, and end to end games saved at the
-// results screen (a practice game, a continued game, one that never scored), found and played back.
+// and replays that are not whole (listed as such, and deleted), a missing replay folder, and end to
+// end games saved at the results screen (a practice game, a continued game, one that never scored),
+// found and played back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -254,7 +258,7 @@ TEST_F(ReplayBrowserTest, TheRecordTabsShowEachDifficultysTableAndCancelLeaves) 
     }
 }
 
-TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesThatAreNoReplays) {
+TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndMarksFilesThatAreNoReplays) {
     const std::vector<int32_t> good = MakeReplay({});
     WriteReplay(0);
     WriteWords(SlotFile(1), std::vector<int32_t>(good.begin(), good.begin() + 3));  // truncated
@@ -283,12 +287,17 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
 
     // Into the list, down to the odd replay and into its details, back to tab 2 and to the list
     // again: no second build.
-    Script s = OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
+    Script s = OpenList().Presses(RAW_INPUT_DOWN, 7).Press(RAW_SHOT).Idle(2).Press(RAW_INPUT_DOWN);
     s.Idle(2).Press(RAW_BREAK).Press(RAW_INPUT_LEFT).Press(RAW_INPUT_RIGHT).Idle(2);
 
     EXPECT_EQ(Run(s), -1);
 
-    EXPECT_EQ(ShownSlots(LastListFrame()), (std::vector<int>{0, 98, 99}));
+    // Every file is listed, those that cannot be played marked so; the folder is not a file.
+    EXPECT_EQ(ShownSlots(LastListFrame()), (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 98, 99}));
+    for (int row = 1; row <= 6; row++)
+        EXPECT_NE(FindBitmapText(LastListFrame(), 47, FIRST_ROW_Y + 16 * row, "CANNOT PLAY"),
+                  nullptr)
+            << "row " << row;
     EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), 2) << "shown twice, once";
     std::vector<int> steps;
     for (const Frame& f : frames_)
@@ -297,15 +306,15 @@ TEST_F(ReplayBrowserTest, TheListIsBuiltOnceBehindAProgressBarAndLeavesOutFilesT
     ASSERT_EQ(steps.size(), 50u) << "25 steps, each shown twice";
     for (int i = 0; i < 25; i++) EXPECT_EQ(steps[2 * i], 40 + 4 * i);
     // The odd replay's details: only the first area was played, so down stays on it.
+    const int oddRow = FIRST_ROW_Y + 16 * 7;
     const Frame* details = nullptr;
     for (const Frame& f : frames_)
-        if (FindBitmapText(f, 368, FIRST_ROW_Y + 16 + 15, "DELETE")) details = &f;
+        if (FindBitmapText(f, 368, oddRow + 15, "DELETE")) details = &f;
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, FIRST_ROW_Y + 16 + 15, "AREA1")), 255);
-    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, FIRST_ROW_Y + 16 + 30, "AREA2")), 95);
-    EXPECT_EQ(ReadNumber(*details, 224, FIRST_ROW_Y + 16 + 30, 8), -1)
-        << "no score for an area not played";
-    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 47, FIRST_ROW_Y + 16 + 15, "VER")), 95)
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, oddRow + 15, "AREA1")), 255);
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 160, oddRow + 30, "AREA2")), 95);
+    EXPECT_EQ(ReadNumber(*details, 224, oddRow + 30, 8), -1) << "no score for an area not played";
+    EXPECT_EQ(AlphaOf(FindBitmapText(*details, 47, oddRow + 15, "VER")), 95)
         << "not this game's version";
 }
 
@@ -545,7 +554,8 @@ TEST_F(ReplayBrowserTest, AnAcceptedReplayWithAHostileBodyPlaysWithoutHarm) {
 }
 
 // A replay that is not whole is never played as if it were: it is named on standard error with
-// what is wrong, once however often the list is built, and left out of the list.
+// what is wrong, once however often the list is built, and listed as one that cannot be played,
+// the same reason standing on the help line while the cursor is on it.
 TEST_F(ReplayBrowserTest, AReplayThatIsNotWholeIsNamedOnceAndNeverPlayed) {
     const ReplaySpec twoAreas = {.score = 9000, .areaScores = {4000, 9000, 0, 0, 0}};
     const std::vector<int32_t> whole = MakeReplay(twoAreas);
@@ -577,28 +587,132 @@ TEST_F(ReplayBrowserTest, AReplayThatIsNotWholeIsNamedOnceAndNeverPlayed) {
     };
     int slot = 10;
     for (const Case& c : cases) WriteWords(SlotFile(slot++), c.words);
-    WriteReplay(20, twoAreas);
+    WriteReplay(5, twoAreas);
 
     testing::internal::CaptureStderr();
+    std::map<int, std::set<std::string>> helpLines;  // what stood there, by the cursor's slot
     for (int run = 0; run < 2; run++) {
-        // Into the list and the only row's details, its first area played, and out.
-        Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Presses(RAW_BREAK, 2);
-        EXPECT_EQ(Run(s.Idle(40)), 0);
+        // Into the list and the first row's details, its first area played, the details closed,
+        // down over every other row (their details tried: nothing plays), and out.
+        Script s = OpenList().Press(RAW_SHOT).Press(RAW_SHOT).Idle(10).Press(RAW_BREAK);
+        for (size_t i = 0; i < std::size(cases); i++)
+            s.Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Press(RAW_SHOT).Press(RAW_BREAK);
+        EXPECT_EQ(Run(s.Press(RAW_BREAK).Idle(40)), 0);
         EXPECT_EQ(CountBitmapText(frames_, 32, 187, "NOW LOADING"), 1);
-        for (const Frame& f : frames_)
-            if (ReadNumber(f, 12, FIRST_ROW_Y, 2) >= 0)
-                EXPECT_EQ(ShownSlots(f), std::vector<int>{20}) << "run " << run;
+        EXPECT_EQ(ShownSlots(LastListFrame()), (std::vector<int>{5, 10, 11, 12, 13, 14, 15}))
+            << "run " << run;
+        for (const Frame& f : frames_) {
+            if (ReadNumber(f, 12, FIRST_ROW_Y, 2) < 0) continue;
+            auto& lines = helpLines[CursorSlot(f)];
+            for (const Text& t : f.texts)
+                lines.insert(std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text);
+        }
         driver_ = Driver{};
         GameStateAttr(GS_FRAME) = NO_STAGE_FRAME;
     }
     const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(helpLines[5], std::set<std::string>{}) << "no help line under a replay that plays";
     slot = 10;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(helpLines[slot], std::set<std::string>{std::string("40,456 ") + c.reason});
         const std::string line =
             "QUENDRA: " + SlotFile(slot++) + " cannot be played: " + c.reason + "\n";
-        EXPECT_NE(said.find(line), std::string::npos) << c.what << "\n" << said;
-        EXPECT_EQ(said.find(line), said.rfind(line)) << c.what << ": said more than once";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once";
     }
+}
+
+// A damaged file is the player's to see and to remove: its row shows the slot and that it cannot be
+// played, nothing else, and the reason stands on the help line; confirming it offers only DELETE,
+// whose question is the same as for any replay; YES removes the file, NO and cancel keep it.
+// Folders and pipes are no files to delete and are not listed.
+TEST_F(ReplayBrowserTest, ADamagedSlotIsListedAsOneThatCannotBePlayedAndCanBeDeleted) {
+    // Its reason the longest a load can give, which must still be read whole.
+    std::vector<int32_t> damaged = MakeReplay({});
+    damaged.resize(REPLAY_WORDS, 0);
+    damaged[REPLAY_HDR_BYTE_SIZE] = INT32_MIN;
+    const std::string reason =
+        "its size (720000 bytes) is not what its header says (-2147483648 bytes)";
+    struct Case {
+        const char* what;
+        Script answer;  // after the question was asked
+        bool removed;
+    } cases[] = {
+        {"YES", Script().Press(RAW_INPUT_LEFT).Press(RAW_SHOT), true},
+        {"NO", Script().Press(RAW_INPUT_RIGHT).Press(RAW_SHOT), false},
+        {"cancel", Script().Press(RAW_BREAK), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteReplay(2);
+        WriteWords(SlotFile(5), damaged);
+        fs::create_directory(SlotFile(8));
+        ASSERT_EQ(mkfifo(SlotFile(9).c_str(), 0644), 0);
+        // Down to the damaged row and confirm; every other way tried, confirm: the question.
+        Script s = OpenList().Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2);
+        s.Press(RAW_INPUT_LEFT).Press(RAW_INPUT_UP).Press(RAW_INPUT_DOWN).Press(RAW_SHOT).Idle(2);
+        s.words.insert(s.words.end(), c.answer.words.begin(), c.answer.words.end());
+        EXPECT_EQ(Run(s.Idle(LIST_BUILD_FRAMES)), -1);
+
+        const int y = FIRST_ROW_Y + 16;
+        const Frame* closed = nullptr;    // the damaged row at the cursor
+        const Frame* open = nullptr;      // confirmed, DELETE offered
+        const Frame* question = nullptr;  // DELETE confirmed
+        for (const Frame& f : frames_) {
+            if (CursorSlot(f) != 5) continue;
+            const bool offered = FindBitmapText(f, 368, y + 15, "DELETE") != nullptr;
+            const bool asked = FindBitmapText(f, 368, y + 30, "ARE YOU SURE?") != nullptr;
+            if (!closed && !offered) closed = &f;
+            if (!open && offered && !asked) open = &f;
+            if (!question && asked) question = &f;
+        }
+        ASSERT_NE(closed, nullptr);
+        ASSERT_NE(open, nullptr);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(ShownSlots(*closed), (std::vector<int>{2, 5}));
+        EXPECT_EQ(AlphaOf(FindBitmapText(*closed, 47, y, "CANNOT PLAY")), 255);
+        EXPECT_EQ(FindBitmapText(*closed, 47, FIRST_ROW_Y, "CANNOT PLAY"), nullptr);
+        EXPECT_EQ(ReadNumber(*closed, 36, y, 8), -1) << "no date";
+        EXPECT_EQ(ReadNumber(*closed, 224, y, 8), -1) << "no score";
+        for (const Frame* f : {closed, open, question}) {
+            ASSERT_EQ(f->texts.size(), 1u) << "the help line alone";
+            EXPECT_EQ(f->texts[0].text, reason);
+            EXPECT_EQ(f->texts[0].x, 40);
+            EXPECT_EQ(f->texts[0].y, 456);
+            EXPECT_EQ(FindBitmapText(*f, 47, y + 15, "VER"), nullptr) << "no details";
+            EXPECT_EQ(FindBitmapText(*f, 160, y + 15, "AREA1"), nullptr) << "no details";
+            EXPECT_EQ(FindBitmapText(*f, 528, y + 15 + 75, "BYTE"), nullptr) << "no details";
+        }
+        EXPECT_EQ(AlphaOf(FindBitmapText(*open, 368, y + 15, "DELETE")), 255);
+        EXPECT_EQ(AlphaOf(FindBitmapText(*question, 384, y + 45, "YES")), 95);
+        EXPECT_EQ(driver_.playFrames, 0);
+        EXPECT_EQ(driver_.seekPumps, 0);
+        EXPECT_EQ(CountBitmapText(frames_, 32, 187 + 16, "NOW LOADING"), 0);
+        EXPECT_EQ(fs::exists(SlotFile(5)), !c.removed);
+        EXPECT_TRUE(fs::is_directory(SlotFile(8)));
+        EXPECT_TRUE(fs::is_fifo(SlotFile(9)));
+        EXPECT_EQ(ShownSlots(frames_.back()),
+                  (c.removed ? std::vector<int>{2} : std::vector<int>{2, 5}));
+        EXPECT_EQ(CountBitmapText(frames_, 40, 96, "FILE CHECKING"), c.removed ? 4 : 2);
+        EXPECT_EQ(frames_.back().texts.empty(), c.removed) << "the help line goes with the row";
+
+        NextCase();
+    }
+    // Drawn in the help lines' font from where it stands, the reason ends inside the screen.
+    SetBlendMode(BLEND_NONE, 255);
+    SetDrawBrightness(255, 255, 255);
+    SetDrawClipArea(0, 0, 640, 480);
+    DrawRect(0, 0, 640, 480, 0x808080u, 1);
+    SetDefaultFontSize(12);
+    SetDefaultFontType(FONT_TYPE_EDGED);
+    DrawStringDefaultFont(40, 456, reason.c_str(), gColorWhite, gColorBlack);
+    int right = -1;
+    for (int py = 440; py < 480; py++)
+        for (int px = 0; px < 640; px++)
+            if (KitTestGetPixel(px, py) != 0x808080u) right = std::max(right, px);
+    EXPECT_GT(right, 40 + 6 * 40) << "the text was drawn";
+    EXPECT_LT(right, 639) << "the text runs off the screen";
 }
 
 TEST_F(ReplayBrowserTest, WithoutAReplayFolderTheListIsEmpty) {
@@ -629,16 +743,16 @@ TEST_F(ReplayBrowserTest, AFailedDeleteIsToldAndAnUnreadableReplayIsNamedOnce) {
         const char* reason;  // said of the unreadable slot
         const char* told;    // the box of the delete, nullptr when it worked
     } cases[] = {
-        {"as root: a damaged replay, and a replay deleted", 61, 64, false,
+        {"as root: a damaged replay, and a replay deleted", 64, 61, false,
          [](const std::string& name) { std::ofstream(name) << "garbage"; },
          "it is not a replay of this game, or it is damaged", nullptr},
-        {"as the player: root's private replay, in root's folder", 71, 74, true,
+        {"as the player: root's private replay, in root's folder", 74, 71, true,
          [](const std::string& name) {
-             WriteReplay(71);
+             WriteReplay(74);
              chmod(name.c_str(), 0600);
          },
          "Permission denied",
-         "The replay replay/qndrpy74.rpy could not be deleted (Permission denied)."},
+         "The replay replay/qndrpy71.rpy could not be deleted (Permission denied)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -649,7 +763,7 @@ TEST_F(ReplayBrowserTest, AFailedDeleteIsToldAndAnUnreadableReplayIsNamedOnce) {
         c.spoil(SlotFile(c.unreadable));
         WriteReplay(c.deleted);
         chmod(".", 0755);
-        // The only row's details, DELETE, the question, YES, confirm; the list is built again.
+        // The first row's details, DELETE, the question, YES, confirm; the list is built again.
         Script s = OpenList().Press(RAW_SHOT).Press(RAW_INPUT_RIGHT).Press(RAW_SHOT).Idle(2);
         s.Press(RAW_INPUT_LEFT).Press(RAW_SHOT).Idle(LIST_BUILD_FRAMES).Presses(RAW_BREAK, 2);
         s.Idle(40);
