@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "../base/kit.h"
@@ -60,21 +61,43 @@ void EnterTheGameFolder() {
                 strerror(errno));
 }
 
-// The first ending signal asks the program to end, as a closed window does; the second ends it at
-// once, for a game that no longer gets to its next frame. The kit's threads (SDL's, the graphics
-// driver's) keep these signals blocked, so they come to the main thread, which holds them back
-// across the restart.
+// The first ending signal asks the program to end, as a closed window does. A second request ends
+// it at once, for a game that no longer gets to its next frame: the same signal again at a
+// person's pace (a second Ctrl+C), or any of them a clear moment after the first. What comes with
+// the first is that same request: a session's or the machine's stop sends SIGTERM and at once
+// SIGHUP, and a sender that signals the program and then its group (GNU timeout) delivers the
+// same signal twice, quicker than anyone presses a key twice. The kit's threads (SDL's, the
+// graphics driver's) keep these signals blocked, so they come to the main thread, which holds
+// them back across the restart.
+constexpr long long ONE_REQUEST_NS = 100'000'000;  // the same signal, from one sender
+constexpr long long CLEAR_MOMENT_NS = 1'000'000'000;
+
+// The first signal and when it came. Only the handler touches them, one signal at a time.
+int gFirstEndingSignal = 0;
+timespec gFirstEndingAt = {};
+
+// By the monotonic clock, which a signal handler may read and which no clock change moves.
+bool ASecondRequest(int signal) {
+    timespec now = {};
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return true;  // unknown: as before, at once
+    const long long since = (now.tv_sec - gFirstEndingAt.tv_sec) * 1'000'000'000LL +
+                            (now.tv_nsec - gFirstEndingAt.tv_nsec);
+    return since >= CLEAR_MOMENT_NS || (signal == gFirstEndingSignal && since >= ONE_REQUEST_NS);
+}
+
 extern "C" void OnEndingSignal(int signal) {
     const int savedErrno = errno;  // the code interrupted may be about to read it
-    if (gKitCloseSignalled) {
+    if (!gKitCloseSignalled) {
+        gFirstEndingSignal = signal;
+        clock_gettime(CLOCK_MONOTONIC, &gFirstEndingAt);
+        gKitCloseSignalled = 1;
+    } else if (ASecondRequest(signal)) {
         struct sigaction byDefault;
         std::memset(&byDefault, 0, sizeof byDefault);
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);
         sigaction(signal, &byDefault, nullptr);
         raise(signal);  // delivered, by default, as the handler returns
-    } else {
-        gKitCloseSignalled = 1;
     }
     errno = savedErrno;
 }
@@ -84,6 +107,11 @@ extern "C" void OnEndingSignal(int signal) {
 // handlers out and a signal during start-up is not lost either. A restart comes here with the
 // ending signals blocked; one that came in between is taken as they are let in, and that image
 // ends before it starts anything.
+//
+// SIGHUP and SIGINT that whoever started the game set to be ignored stay ignored, as any program
+// leaves them: nohup's SIGHUP, a background job's SIGINT in a shell without job control. The
+// restart's exec keeps an ignored disposition (a handler it resets), so the new image finds them
+// ignored as the first did. SIGTERM is the request to end, and is always taken.
 void CloseOnEndingSignals() {
     const sigset_t ending = KitEndingSignals();
     struct sigaction action;
@@ -91,7 +119,13 @@ void CloseOnEndingSignals() {
     action.sa_handler = OnEndingSignal;
     action.sa_mask = ending;  // one at a time, so that the second is counted as such
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction inherited;
+        if (signal != SIGTERM && sigaction(signal, nullptr, &inherited) == 0 &&
+            inherited.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
     pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 }
 

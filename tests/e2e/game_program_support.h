@@ -1,10 +1,14 @@
 // Runs the real talsor61 as a player would, in a fresh copy of the game's folder: the copy, the
-// start with a chosen environment, the wait for its end, and the settings file it leaves.
+// start with a chosen environment, the wait for its end, and the settings file it leaves; and
+// the game held at a system call of the test's choosing while signals are sent to it.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -269,6 +274,15 @@ constexpr uid_t NOBODY = 65534;
 
 inline bool CanRunAsNobody() { return geteuid() == 0 && access(kAsNobody[0].c_str(), X_OK) == 0; }
 
+// A new temporary folder that every user may write in, for what a game run as nobody says;
+// empty when none could be made.
+inline fs::path FolderForAllToWrite() {
+    char tmpl[] = "/tmp/quendra_said_XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    chmod(tmpl, 0777);
+    return tmpl;
+}
+
 // The folder and everything in it given to nobody, the folder open to all for reading.
 inline void GiveToNobody(const fs::path& dir) {
     for (const auto& entry : fs::recursive_directory_iterator(dir))
@@ -306,6 +320,26 @@ inline std::vector<uint8_t> SettingsFileBytes() {
     return bytes;
 }
 
+// Settings of a player who has played before: a window, a record, and no time counted yet.
+inline std::vector<uint8_t> PlayersSettings() {
+    std::fill(std::begin(gSettings), std::end(gSettings), 0);
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_RECORDS] = 123450;
+    return SettingsFileBytes();
+}
+
+// The session kept by the save at its end: the settings as they were before, but for the total
+// clock, which holds at least so many milliseconds.
+inline void ExpectTheSessionKept(const fs::path& settingsFile, const std::vector<int32_t>& before,
+                                 int32_t atLeastMs) {
+    const std::vector<int32_t> saved = DecodeSettingsFile(settingsFile);
+    EXPECT_GE(saved[SETTING_TOTALTIME], atLeastMs) << "the session's time was lost";
+    std::vector<int32_t> expected = before;
+    expected[SETTING_TOTALTIME] = saved[SETTING_TOTALTIME];
+    EXPECT_EQ(saved, expected);
+}
+
 // WaitForProgram for one of the games a test keeps in running, which it then leaves.
 inline RunResult WaitForProgramIn(std::vector<pid_t>& running, pid_t pid, int seconds,
                                   int closeAfter, int closeSignal = SIGTERM) {
@@ -319,6 +353,70 @@ inline void KillAll(const std::vector<pid_t>& running) {
     for (pid_t pid : running) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+    }
+}
+
+}  // namespace game_program
+
+namespace game_program {
+
+// A string in another process's memory, read through the tracer's right to it.
+inline std::string StringIn(pid_t pid, uint64_t address) {
+    char buffer[4096] = {};
+    iovec local = {buffer, sizeof buffer - 1};
+    iovec remote = {reinterpret_cast<void*>(address), sizeof buffer - 1};
+    return process_vm_readv(pid, &local, 1, &remote, 1, 0) > 0 ? buffer : "";
+}
+
+// A system call of the traced process's main thread, as it enters it.
+using CallMatch = std::function<bool(pid_t pid, const __ptrace_syscall_info& call)>;
+
+// The save writes the settings into a temporary file beside them, under a name made up for it
+// ("reconfig.cfg.tmp-" and six letters), and then renames it.
+inline bool OpensTheSettingsSave(pid_t pid, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_openat &&
+           StringIn(pid, call.entry.args[1]).rfind("reconfig.cfg.tmp", 0) == 0;
+}
+
+inline bool StartsAProgram(pid_t, const __ptrace_syscall_info& call) {
+    return call.entry.nr == SYS_execve || call.entry.nr == SYS_execveat;
+}
+
+enum class Held { AT_THE_CALL, NOT_TRACEABLE, NEVER_CAME };
+
+// Holds the main thread of the game (or of what started it) at the entry of the first system call
+// that matches, as a slow disk or a busy machine might hold it there, sends it the signals in
+// turn after holding it for holdFor and lets it go on. Nothing in the game or its build knows: the
+// test traces the program as a debugger would. The caller acts (typing the last key, sending a
+// first signal) once the trace is in place, before the hold.
+inline Held SignalAtCall(pid_t pid, const CallMatch& match, const std::vector<int>& signals,
+                         const std::function<void()>& act, int seconds,
+                         std::chrono::milliseconds holdFor = {}) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return Held::NOT_TRACEABLE;
+    act();
+    ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return Held::NEVER_CAME;
+        int passOn = 0;
+        if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info call = {};
+            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
+                call.op == PTRACE_SYSCALL_INFO_ENTRY && match(pid, call)) {
+                std::this_thread::sleep_for(holdFor);
+                for (int signal : signals) kill(pid, signal);
+                ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+                return Held::AT_THE_CALL;
+            }
+        } else if (status >> 16 == 0) {
+            passOn = WSTOPSIG(status);  // a signal of the process's own
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ptrace(PTRACE_DETACH, pid, nullptr, passOn);
+            return Held::NEVER_CAME;
+        }
+        ptrace(PTRACE_SYSCALL, pid, nullptr, passOn);
     }
 }
 

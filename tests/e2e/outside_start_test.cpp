@@ -19,15 +19,6 @@ namespace {
 
 using namespace game_program;
 
-// Settings of a player who has played before: a window, a record, and no time counted yet.
-std::vector<uint8_t> PlayersSettings() {
-    std::fill(std::begin(gSettings), std::end(gSettings), 0);
-    ResetSettingsToDefaults();
-    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
-    gSettings[SETTING_RECORDS] = 123450;
-    return SettingsFileBytes();
-}
-
 // A sound driver that does not exist, so that the game says a line on standard error ("no sound
 // device") early in every run, as it does on a machine without sound.
 const char* const kNoSound = "SDL_AUDIODRIVER=none-such";
@@ -56,10 +47,8 @@ struct Case {
 class OutsideStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quendra_said_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        said_ = tmpl;
-        chmod(said_.c_str(), 0777);
+        said_ = FolderForAllToWrite();
+        ASSERT_FALSE(said_.empty());
     }
     void TearDown() override {
         KillAll(running_);
@@ -216,11 +205,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
                 EXPECT_EQ(ReadBytes(dir / "reconfig.cfg"), settings);
             }
         } else {
-            const std::vector<int32_t> saved = DecodeSettingsFile(dir / "reconfig.cfg");
-            EXPECT_GE(saved[SETTING_TOTALTIME], 3000) << "the session's time was lost";
-            std::vector<int32_t> expected = before;
-            expected[SETTING_TOTALTIME] = saved[SETTING_TOTALTIME];
-            EXPECT_EQ(saved, expected);
+            ExpectTheSessionKept(dir / "reconfig.cfg", before, 3000);
         }
         if (c.secondStart) {
             Case again = c;  // a plain headless start

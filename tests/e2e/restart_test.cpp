@@ -1,12 +1,9 @@
 // The restart and the ending signals through the real game on a desktop: a renamed copy restarts
 // itself with its arguments, a copy started through a link keeps its name over restarts, the
 // restart works where /proc is missing, an ending signal on the way to the restart ends the game
-// instead, a restart that cannot happen is said and ends with a failure, and a second Ctrl+C
-// ends a game that hangs.
-#include <sys/ptrace.h>
+// instead, signals ignored by the game's starter stay ignored in the restarted image, a restart
+// that cannot happen is said and ends with a failure, and a second Ctrl+C ends a game that hangs.
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/uio.h>
 
 #include <cerrno>
 #include <fstream>
@@ -28,63 +25,6 @@ std::string CommandLine(pid_t pid) {
     std::string line = ReadText("/proc/" + std::to_string(pid) + "/cmdline");
     std::replace(line.begin(), line.end(), '\0', '|');
     return line;
-}
-
-// A string in another process's memory, read through the tracer's right to it.
-std::string StringIn(pid_t pid, uint64_t address) {
-    char buffer[4096] = {};
-    iovec local = {buffer, sizeof buffer - 1};
-    iovec remote = {reinterpret_cast<void*>(address), sizeof buffer - 1};
-    return process_vm_readv(pid, &local, 1, &remote, 1, 0) > 0 ? buffer : "";
-}
-
-// A system call of the game's main thread, as it enters it.
-using CallMatch = std::function<bool(pid_t pid, const __ptrace_syscall_info& call)>;
-
-// The save writes the settings into a temporary file beside them, under a name made up for it
-// ("reconfig.cfg.tmp-" and six letters), and then renames it.
-bool OpensTheSettingsSave(pid_t pid, const __ptrace_syscall_info& call) {
-    return call.entry.nr == SYS_openat &&
-           StringIn(pid, call.entry.args[1]).rfind("reconfig.cfg.tmp", 0) == 0;
-}
-
-bool StartsAProgram(pid_t, const __ptrace_syscall_info& call) {
-    return call.entry.nr == SYS_execve || call.entry.nr == SYS_execveat;
-}
-
-enum class Held { AT_THE_CALL, NOT_TRACEABLE, NEVER_CAME };
-
-// Holds the game's main thread at the entry of the first system call that matches, as a slow
-// disk or a busy machine might hold it there, sends the signal while it is held and lets it go
-// on. Nothing in the game or its build knows: the test traces the program as a debugger would.
-// The caller acts (typing the last key) once the trace is in place, before the hold.
-Held SignalAtCall(pid_t pid, const CallMatch& match, int signal, const std::function<void()>& act,
-                  int seconds) {
-    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0) return Held::NOT_TRACEABLE;
-    act();
-    ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return Held::NEVER_CAME;
-        int passOn = 0;
-        if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
-            __ptrace_syscall_info call = {};
-            if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
-                call.op == PTRACE_SYSCALL_INFO_ENTRY && match(pid, call)) {
-                kill(pid, signal);
-                ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-                return Held::AT_THE_CALL;
-            }
-        } else if (status >> 16 == 0) {
-            passOn = WSTOPSIG(status);  // a signal of the game's own
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ptrace(PTRACE_DETACH, pid, nullptr, passOn);
-            return Held::NEVER_CAME;
-        }
-        ptrace(PTRACE_SYSCALL, pid, nullptr, passOn);
-    }
 }
 
 class RestartTest : public DesktopTest {
@@ -295,14 +235,19 @@ TEST_F(RestartTest, WithoutProcTheGameRestartsAndKeepsItsLock) {
 // An ending signal that comes after the configuration's last frame, while the change is being
 // saved or as the program is about to start again, ends the game instead: at once, with the
 // settings saved that one time, and the new image, if it began, ends before it starts anything.
+// A session's stop (SIGTERM and at once SIGHUP) there is one request, which ends the game as
+// well as one signal does.
 TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
     ASSERT_NO_FATAL_FAILURE(StartDesktop());
     struct Case {
         const char* what;
         CallMatch at;
+        std::vector<int> signals;
     } cases[] = {
-        {"during the save", OpensTheSettingsSave},
-        {"as the program starts again", StartsAProgram},
+        {"during the save", OpensTheSettingsSave, {SIGTERM}},
+        {"as the program starts again", StartsAProgram, {SIGTERM}},
+        {"a session's stop during the save", OpensTheSettingsSave, {SIGTERM, SIGHUP}},
+        {"a session's stop as the program starts again", StartsAProgram, {SIGTERM, SIGHUP}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,7 +256,7 @@ TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
         ChangeFrameControl(window);
         FileEvents saves(dir_, IN_MOVED_TO, "reconfig.cfg");  // the file replaced
         const Held held = SignalAtCall(
-            game_, c.at, SIGTERM, [&] { LeaveTheConfiguration(); }, 60);
+            game_, c.at, c.signals, [&] { LeaveTheConfiguration(); }, 60);
         if (held == Held::NOT_TRACEABLE) GTEST_SKIP() << "this system lets no test trace a game";
         ASSERT_EQ(held, Held::AT_THE_CALL) << "the game never came there";
 
@@ -319,9 +264,52 @@ TEST_F(RestartTest, AnEndingSignalOnTheWayToTheRestartEndsTheGame) {
         ASSERT_TRUE(run.finished) << "the game restarted and ran on";
         EXPECT_EQ(run.status, 0) << "not ended by the game (-1: by the signal)";
         EXPECT_EQ(saves.Count(), 1);
+        EXPECT_EQ(TemporaryFilesBeside(dir_ / "reconfig.cfg"), 0);
         EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
                   FRAME_CONTROL_TIMER);
     }
+}
+
+// A signal's disposition in a process, as /proc shows it.
+std::string Disposition(pid_t pid, int signal) {
+    std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+    unsigned long long ignored = 0, caught = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigIgn:", 0) == 0) ignored = std::stoull(line.substr(7), nullptr, 16);
+        if (line.rfind("SigCgt:", 0) == 0) caught = std::stoull(line.substr(7), nullptr, 16);
+    }
+    const unsigned long long bit = 1ULL << (signal - 1);
+    return (ignored & bit) ? "ignored" : (caught & bit) ? "caught" : "default";
+}
+
+// Started with SIGHUP and SIGINT ignored (under nohup, as a script's background job), the game
+// leaves them so, and so does every image the restart brings: a closed terminal or a Ctrl+C meant
+// for the script does not end it after the restart either, and SIGTERM still ends it well.
+TEST_F(RestartTest, SignalsItsStarterIgnoredStayIgnoredOverTheRestart) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    std::vector<std::string> command = AsThePlayer();
+    command.insert(command.end(), {"/bin/sh", "-c", "trap '' HUP INT; exec \"$0\""});
+    std::string window = StartAtTheTitle({.asUser = command});
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+    const auto dispositions = [&] {
+        return Disposition(game_, SIGHUP) + " " + Disposition(game_, SIGINT) + " " +
+               Disposition(game_, SIGTERM);
+    };
+    EXPECT_EQ(dispositions(), "ignored ignored caught") << "SIGHUP, SIGINT, SIGTERM";
+
+    window = RestartFromTheTitle(window, "Right");
+    ASSERT_FALSE(window.empty()) << "the title did not show after the restart";
+    EXPECT_EQ(dispositions(), "ignored ignored caught") << "SIGHUP, SIGINT, SIGTERM";
+    kill(game_, SIGHUP);
+    kill(game_, SIGINT);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(GameRuns()) << "an ignored signal ended the restarted game";
+
+    RunResult run = WaitForGame(30, 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(DecodeSettingsFile(dir_ / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_TIMER);
 }
 
 // The game's file may no longer be run (here it lost its permission to run while the game was
