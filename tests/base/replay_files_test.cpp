@@ -154,8 +154,11 @@ TEST_F(ReplayFiles, SaveWritesWordsUpToTheEndMarkerAndLoadReadsThemBack) {
 
     for (int32_t& w : gReplayBuffer) w = 0x55;
     ASSERT_EQ(LoadReplay(7), 1);
-    for (int w = 0; w < 27; w++)
-        if (w != REPLAY_HDR_BYTE_SIZE) EXPECT_EQ(gReplayBuffer[w], recorded[w]) << "word " << w;
+    for (int w = 0; w < 27; w++) {
+        if (w != REPLAY_HDR_BYTE_SIZE) {
+            EXPECT_EQ(gReplayBuffer[w], recorded[w]) << "word " << w;
+        }
+    }
     EXPECT_EQ(gReplayBuffer[REPLAY_HDR_BYTE_SIZE], 112);
     EXPECT_EQ(gReplayBuffer[27], REPLAY_END_MARKER);
     EXPECT_EQ(gReplayBuffer[28], 0) << "after the file the buffer holds zeros";

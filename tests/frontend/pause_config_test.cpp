@@ -456,7 +456,9 @@ TEST_F(PauseConfigTest, KeyPanelRestoresTheDefaultsAndClosesOnTheReleaseOfAnyBut
         ASSERT_NE(ones, nullptr);
         EXPECT_EQ(ones->g, 255);
         EXPECT_EQ(ones->r, 127) << "in green";
-        if (numbers[k][1] >= 0) EXPECT_NE(FindSpriteAt(panel, 433, y, numbers[k][1]), nullptr);
+        if (numbers[k][1] >= 0) {
+            EXPECT_NE(FindSpriteAt(panel, 433, y, numbers[k][1]), nullptr);
+        }
     }
     const Text* help = FindText(panel, LabelTable[LABEL_KEY_ASSIGN_HELP + 4]);
     ASSERT_NE(help, nullptr);
