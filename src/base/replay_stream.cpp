@@ -2,8 +2,11 @@
 // replay buffer, so that a game and its replay run the same code path.
 #include "base/replay_stream.h"
 
+#include <cstdio>
+
 #include "base/game_state_object.h"
 #include "base/kit.h"
+#include "base/regular_file.h"
 #include "base/settings.h"
 
 int32_t gReplayBuffer[REPLAY_WORDS];
@@ -13,6 +16,8 @@ uint8_t gReplayOverflow;
 namespace {
 
 constexpr int JOYPADS = 4;
+
+char gLoadedReplayName[64];  // empty for a recording
 
 // Each settings slot holds a raw mask; every game bit whose mask meets the raw set is raised.
 struct KeyMapping {
@@ -133,6 +138,7 @@ void SetReplayWord(int n, int word) {
 }
 
 void ResetReplayBuffer() {
+    gLoadedReplayName[0] = '\0';
     gReplayOverflow = 0;
     for (int32_t& w : gReplayBuffer) w = 0;
     gReplayCursor = 0;
@@ -194,3 +200,16 @@ void StepReplayInput() {
 }
 
 int GetFrameInput() { return gReplayBuffer[gReplayCursor]; }
+
+void NameLoadedReplay(const char* name) {
+    std::snprintf(gLoadedReplayName, sizeof gLoadedReplayName, "%s", name);
+}
+
+bool ReplayEndReached() {
+    return InPlayback() && gReplayBuffer[gReplayCursor] == REPLAY_END_MARKER;
+}
+
+void SayReplayEndsBeforeItsGame() {
+    SayFileProblem(gLoadedReplayName[0] ? gLoadedReplayName : "the replay",
+                   "ends before its game did", "the playback stops at its end marker");
+}

@@ -88,3 +88,10 @@ bool BeginReplayArea(int area);
 void StoreAreaScore(int area);
 void StepReplayInput();  // once per play frame, before GetFrameInput
 int GetFrameInput();
+
+// The file the buffer was loaded from, for what is said of it; a new recording has none.
+void NameLoadedReplay(const char* name);
+// In playback, true when this frame's word is the replay's end marker: no word of it follows.
+bool ReplayEndReached();
+// Said when a playback stops at an end marker its game would have gone on past.
+void SayReplayEndsBeforeItsGame();

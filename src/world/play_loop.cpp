@@ -113,6 +113,7 @@ int PlayFromCheckpoint() {
         int live = ReadMappedInput();
         StepReplayInput();
         word = GetFrameInput();
+        const bool replayEnds = ReplayEndReached();
         if (!PlayEnded()) UpdatePlayer(word);
         if (!IsSkippedFrame())
             DrawPlayLayers();
@@ -128,6 +129,10 @@ int PlayFromCheckpoint() {
 
         if (ProcessWindowMessages() == -1) return -1;
 
+        // A replay's end marker stands in place of the word of its game's last frame, on which
+        // the fade-out ends. A replay cut short ends its stretch on the marker's frame all the
+        // same, faded out: what lies past the marker was never recorded.
+        if (replayEnds && fade < FADE_END - 1) fade = FADE_END;
         if (fade != 0) {
             fade += 1;
             if (!IsSkippedFrame()) DrawBlackOverlay(std::abs(fade) * FADE_ALPHA_STEP);
@@ -248,6 +253,12 @@ int RunGame(int area, int modeFlags) {
         if (!ActOnPlayState(g, state)) return -1;
         // A playback seek that met the replay's end marker ends the game here.
         if (GameStateAttr(GS_PLAY_STATE) == PLAY_STATE_QUIT) g.goOn = false;
+        // The stretch ended on the replay's end marker and yet its game would go on: the replay
+        // was cut short, and nothing of it is left to play.
+        if (g.goOn && ReplayEndReached()) {
+            g.goOn = false;
+            SayReplayEndsBeforeItsGame();
+        }
         if (ProcessWindowMessages() == -1) return -1;
         UpdatePlayClocks();
     }

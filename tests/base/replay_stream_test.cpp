@@ -213,6 +213,35 @@ TEST_F(ReplayStream, SeekForAnAreaNeverReachedStopsAtTheEndMarker) {
     EXPECT_EQ(gReplayCursor, 25);
 }
 
+// The frame that reads the end marker is the playback's last; a replay that ends before its game
+// did is said with the name of the file it was loaded from, and a new recording has none.
+TEST_F(ReplayStream, APlaybackReachesItsEndOnTheMarkersFrameAndSaysItsFilesName) {
+    ResetReplayBuffer();
+    ASSERT_TRUE(BeginReplayArea(0));
+    RecordFrames({0, 0, 0});
+    EXPECT_FALSE(ReplayEndReached()) << "recording";
+    AppendReplayWord(REPLAY_END_MARKER);
+    StartPlayback(MODE_PLAY | MODE_PLAYBACK);
+    ASSERT_TRUE(BeginReplayArea(0));
+    std::vector<bool> ends;
+    for (int frame = 0; frame < 3; frame++) {
+        StepReplayInput();
+        ends.push_back(ReplayEndReached());
+    }
+    EXPECT_EQ(ends, (std::vector<bool>{false, false, true}));
+
+    NameLoadedReplay("replay/qndrpy07.rpy");
+    testing::internal::CaptureStderr();
+    SayReplayEndsBeforeItsGame();
+    ResetReplayBuffer();
+    SayReplayEndsBeforeItsGame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "QUENDRA: replay/qndrpy07.rpy ends before its game did: the playback stops at its "
+              "end marker\n"
+              "QUENDRA: the replay ends before its game did: the playback stops at its end "
+              "marker\n");
+}
+
 TEST_F(ReplayStream, SeekFailsAtTheBufferEndWithoutWrapping) {
     struct Case {
         const char* what;

@@ -334,6 +334,67 @@ TEST_F(PlayLoopTest, AreasFollowOnAndTheFifthEndsTheGameOutsidePlayback) {
     EXPECT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_QUIT);
 }
 
+// Wherever the end marker falls, the playback goes no further than its frame, which ends its
+// stretch faded out; where the game would have gone on past it, that is said once.
+TEST_F(PlayLoopTest, APlaybackEndsOnTheFrameOfItsEndMarker) {
+    // The game: one stock to spare, the ship shot down at frame 40 of each stretch. The word each
+    // play frame read is kept.
+    gSettings[SETTING_PLAYER_STOCKS] = 1;
+    std::vector<int> wordOfFrame;
+    int firstStretch = 0;  // frames
+    driver_.onFrame = [&](int stretch, int frame) {
+        wordOfFrame.push_back(gReplayCursor);
+        firstStretch += stretch == 0;
+        if (frame == 40) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+    };
+    ASSERT_EQ(Run(0, MODE_PLAY), 0);
+    ASSERT_EQ(driver_.stretch, 1);
+    const int game = static_cast<int>(wordOfFrame.size());
+    ASSERT_EQ(GameStateAttr(GS_PLAY_STATE), PLAY_STATE_LIFE_LOST);
+    ASSERT_EQ(GameStateAttr(GS_STOCKS), 0);
+    const std::vector<int32_t> recording(gReplayBuffer, gReplayBuffer + REPLAY_WORDS);
+
+    struct Case {
+        const char* what;
+        int markerFrame;  // the frame whose word the end marker takes, from 1
+        int pauseFrame;   // the viewer presses pause in this frame; 0: never
+        bool said;
+    } cases[] = {
+        {"in the fade-in", 20, 0, true},
+        {"while playing", 50, 0, true},
+        {"in a fade-out with a stock left", firstStretch - 5, 0, true},
+        {"on the last frame of a stretch with a stock left", firstStretch, 0, true},
+        {"in the last fade-out of the game", game - 5, 0, false},
+        {"on the last frame of the game, where a saved game has it", game, 0, false},
+        {"in the fade-out after the viewer's pause", 40, 30, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::copy(recording.begin(), recording.end(), gReplayBuffer);
+        const int marker = wordOfFrame[c.markerFrame - 1];
+        gReplayBuffer[marker] = REPLAY_END_MARKER;
+        std::fill(gReplayBuffer + marker + 1, gReplayBuffer + REPLAY_WORDS, 0);
+        int frames = 0;
+        driver_.onFrame = [&](int, int frame) {
+            frames++;
+            driver_.input = frames == c.pauseFrame ? RAW_PAUSE : 0;
+            if (frame == 40) ObjectAttr(PLAYER_SLOT, PLAYER_ATTR_LIFE) = 0;
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(0, MODE_PLAY | MODE_PLAYBACK), 0) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(frames, c.markerFrame) << c.what;
+        const std::vector<FrameLog> drawn = TakeFrames(driver_);
+        ASSERT_FALSE(drawn.empty()) << c.what;
+        EXPECT_EQ(drawn.back().overlay, 255) << c.what << ": the last frame is faded out";
+        const std::string line = "ends before its game did";
+        const size_t at = said.find(line);
+        EXPECT_EQ(at != std::string::npos, c.said) << c.what << ": " << said;
+        EXPECT_EQ(at, said.rfind(line)) << c.what << ": said more than once";
+    }
+}
+
 TEST_F(PlayLoopTest, PracticeEndsAfterItsAreaAndRetriesStartOverWithANewRecording) {
     struct Case {
         const char* what;
