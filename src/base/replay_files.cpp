@@ -148,6 +148,7 @@ int LoadReplayFile(const char* name, const char** why) {
         return -1;
     }
     DecodeIntoBuffer(size);
+    NameLoadedReplay(name);  // for a playback that has to say it ends early
     return 1;
 }
 

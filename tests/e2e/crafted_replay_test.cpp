@@ -126,14 +126,8 @@ constexpr int NO_STAGE_FRAME = -12345;
 constexpr int MAX_PLAY_FRAMES = 20000;  // far beyond any game here: one that runs on has hung
 // YES to the results screen's replay offer and a confirm, round and round.
 const std::vector<int> SAVE_THE_REPLAY = {0, RAW_INPUT_LEFT, 0, menu_test::RAW_SHOT, 0, 0};
-const std::string ENDS_EARLY = " ends before its game did: the playback stops at its end marker\n";
-
-// Exactly one line, in the form the game says a file's problems in, ending in `ending`.
-bool SaidOnceAlone(const std::string& said, const std::string& ending) {
-    return said.rfind("QUENDRA: ", 0) == 0 && said.find('\n') == said.size() - 1 &&
-           said.size() > ending.size() &&
-           said.compare(said.size() - ending.size(), ending.size(), ending) == 0;
-}
+const std::string ENDS_EARLY =
+    "QUENDRA: replay/qndrpy00.rpy ends before its game did: the playback stops at its end marker\n";
 
 // A game, recorded or played back, and the screens around it, through the pump hook. A play frame
 // (the stage's frame count moved) is traced, the game's events act on it, and the next frame gets
@@ -345,7 +339,7 @@ TEST_F(CutReplayTest, APlaybackStopsAtTheEndMarkerOfAReplayCutShort) {
         const size_t same = std::min(frames, cut.trace.size());
         EXPECT_TRUE(std::equal(cut.trace.begin(), cut.trace.begin() + same, whole.trace.begin()))
             << "played otherwise than the whole replay";
-        EXPECT_TRUE(SaidOnceAlone(cut.said, ENDS_EARLY)) << cut.said;
+        EXPECT_EQ(cut.said, ENDS_EARLY) << "said once, naming the file";
         // Back as from the whole replay: its last frame faded out, and the screen as it was.
         EXPECT_EQ(cut.lastOverlay, whole.lastOverlay);
         EXPECT_FALSE(whole.before.empty());
