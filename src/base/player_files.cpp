@@ -38,7 +38,14 @@ constexpr int ENDING_ALPHABET_CHARS = sizeof ENDING_ALPHABET - 1;
 // A file system's refusals, put in place by a test (0: the call does what the system does).
 int gRefusedRename;
 int gRefusedLink;
-int gFailedSlotWrite;
+int (*gWatcher)(SaveMoment);
+
+// A test's word at a moment of a save: 0, or the error the next step fails with (set in errno).
+bool FailsAt(SaveMoment moment) {
+    const int error = gWatcher ? gWatcher(moment) : 0;
+    if (error != 0) errno = error;
+    return error != 0;
+}
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -57,9 +64,8 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 // The file open in fd (named name) gets the block, is synced and closed; when any of it fails
 // the file is removed again, and errno tells why.
-bool FillNewFile(int fd, const char* name, const void* data, int size, int failedWrite = 0) {
-    bool whole = failedWrite == 0 && WriteAll(fd, data, static_cast<size_t>(size));
-    if (failedWrite != 0) errno = failedWrite;
+bool FillNewFile(int fd, const char* name, const void* data, int size, SaveMoment moment) {
+    bool whole = !FailsAt(moment) && WriteAll(fd, data, static_cast<size_t>(size));
     whole = whole && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && whole) {
@@ -121,7 +127,12 @@ bool WriteTemporaryFile(const char* path, const void* data, int size, const mode
     const int fd = MakeTemporaryFile(path, keptMode ? 0600 : 0666, temporary);
     if (fd < 0) return false;
     if (keptMode) fchmod(fd, *keptMode);  // a file system without permissions keeps its own
-    return FillNewFile(fd, temporary, data, size);
+    if (!FillNewFile(fd, temporary, data, size, SaveMoment::TEMPORARY_MADE)) return false;
+    if (!FailsAt(SaveMoment::TEMPORARY_WRITTEN)) return true;
+    const int error = errno;
+    unlink(temporary);
+    errno = error;
+    return false;
 }
 
 // Follows a chain of links from name to the file they lead to, so that a settings file kept
@@ -198,14 +209,14 @@ Published PublishWithoutReplacing(const char* temporary, const char* name, const
     if (errno == EEXIST) return Published::NAME_TAKEN;
     if (!CannotRenameWithoutReplacing(errno)) return Published::NO;
     if (LinkWithoutReplacing(temporary, name) == 0) {
-        unlink(temporary);
+        if (!FailsAt(SaveMoment::PUBLISHED)) unlink(temporary);
         return Published::YES;
     }
     if (errno == EEXIST) return Published::NAME_TAKEN;
     if (!CannotLink(errno)) return Published::NO;
     const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno == EEXIST ? Published::NAME_TAKEN : Published::NO;
-    if (!FillNewFile(fd, name, data, size, gFailedSlotWrite)) return Published::NO;
+    if (!FillNewFile(fd, name, data, size, SaveMoment::NAME_CLAIMED)) return Published::NO;
     unlink(temporary);
     return Published::YES;
 }
@@ -314,8 +325,9 @@ void RemoveLeftoverTemporaryFiles() {
     for (const SavedFiles& saved : SAVED_FILES) RemoveLeftoversOf(saved);
 }
 
-void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError) {
+void RefusePublishingForTesting(int renameError, int linkError) {
     gRefusedRename = renameError;
     gRefusedLink = linkError;
-    gFailedSlotWrite = slotWriteError;
 }
+
+void WatchSavesForTesting(int (*watcher)(SaveMoment moment)) { gWatcher = watcher; }

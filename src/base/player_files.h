@@ -22,7 +22,17 @@ int PublishNewFile(const char* const* names, int count, const void* data, int si
 void RemoveLeftoverTemporaryFiles();
 
 // For tests, a file system that refuses: renameat2's no-replace rename fails with renameError,
-// link with linkError, whatever stands at the name (so that a name taken between the calls is
-// met by the last way), and the write into a replay's own name with slotWriteError (each 0: the
-// call does what the system does).
-void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError);
+// and link with linkError, whatever stands at the name (so that a name taken between the calls is
+// met by the last way); 0: the call does what the system does.
+void RefusePublishingForTesting(int renameError, int linkError);
+
+// For tests, the moments of a save. A watcher is called at each, where a test may hold the save
+// or end the process as a kill would; what it returns, unless 0, is the error with which the
+// step that follows fails.
+enum class SaveMoment {
+    TEMPORARY_MADE,     // the temporary file made, empty; next it is written
+    TEMPORARY_WRITTEN,  // written whole, synced and closed; next it is given its name
+    NAME_CLAIMED,       // a replay's name made exclusively, empty; next it gets the block
+    PUBLISHED,          // linked under the replay's name; next its temporary name is removed
+};
+void WatchSavesForTesting(int (*watcher)(SaveMoment moment));

@@ -200,11 +200,17 @@ TEST_F(PlayerFilesTest, AReplayIsPublishedOnlyWhereNothingStandsWhateverTheFileS
             const bool firstTaken = std::string(o.what) != "nothing";
             const int expected = r.taken < 0 ? -1 : r.taken + firstTaken;
 
-            RefusePublishingForTesting(r.rename, r.link, r.write);
+            RefusePublishingForTesting(r.rename, r.link);
+            static int claimedError;
+            claimedError = r.write;
+            WatchSavesForTesting([](SaveMoment moment) {
+                return moment == SaveMoment::NAME_CLAIMED ? claimedError : 0;
+            });
             errno = 0;
             const int taken = PublishNewFile(names, 3, data.data(), 720000);
             const int error = errno;
-            RefusePublishingForTesting(0, 0, 0);
+            WatchSavesForTesting(nullptr);
+            RefusePublishingForTesting(0, 0);
 
             EXPECT_EQ(taken, expected);
             auto after = FolderTree(".");
@@ -236,10 +242,10 @@ TEST_F(PlayerFilesTest, AReplayWithEveryNameTakenLeavesNothingBehind) {
         WriteFile("slot00.rpy", {1});
         fs::create_symlink("nowhere", "slot01.rpy");
         const auto before = FolderTree(".");
-        RefusePublishingForTesting(renameError, linkError, 0);
+        RefusePublishingForTesting(renameError, linkError);
         EXPECT_EQ(PublishNewFile(names, 2, data.data(), 64), -1);
         EXPECT_EQ(errno, EEXIST);
-        RefusePublishingForTesting(0, 0, 0);
+        RefusePublishingForTesting(0, 0);
         EXPECT_EQ(FolderTree("."), before);
     }
 }
