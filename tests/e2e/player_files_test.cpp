@@ -424,7 +424,7 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
         const char* what;
         std::function<void()> make;
         std::vector<fs::path> gone, kept;
-        const char* said;
+        std::vector<std::string> said;  // in the order of their names: the folder's is its own
     } cases[] = {
         {"the game's own replay folder",
          [&] {
@@ -439,8 +439,12 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              chown((dir_ / "replay").c_str(), 0, 0);
              chmod((dir_ / "replay").c_str(), 01777);
              WriteBytes(dir_ / "replay/qndrpy09.rpy.tmp-R00t00", {5});
-             for (const char* name : {"reconfig.cfg.tmp-Ab3dE9", "replay/qndrpy07.rpy.tmp-xY7z0Q",
-                                      "replay/qndrpy09.rpy.tmp-R00t00"})
+             // A replay of root's, killed with its name claimed: the claim cannot be given it.
+             WriteBytes(dir_ / "replay/qndrpy04.rpy", {});
+             WriteBytes(dir_ / "replay/qndrpy04.rpy.whole-R00t00", std::vector<uint8_t>(64, 9));
+             for (const char* name :
+                  {"reconfig.cfg.tmp-Ab3dE9", "replay/qndrpy07.rpy.tmp-xY7z0Q",
+                   "replay/qndrpy09.rpy.tmp-R00t00", "replay/qndrpy04.rpy.whole-R00t00"})
                  fs::last_write_time(dir_ / name, anHourAgo);
              WriteBytes(dir_ / "replay/qndrpy05.rpy.tmp-N0w000", {6});
              rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tPv", anHourAgo);
@@ -451,8 +455,10 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
          {dir_ / "notes.txt.tmp-Ab3dE9", dir_ / "replay/qndrpy08.rpy.tmp-D1r123/inside",
           dir_ / "reconfig.cfg.tmp-L1nk23", elsewhere_ / "kept.cfg",
           dir_ / "replay/qndrpy09.rpy.tmp-R00t00", dir_ / "replay/qndrpy05.rpy.tmp-N0w000",
+          dir_ / "replay/qndrpy04.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00",
           dir_ / "reconfig.cfg.tmp-R00tNw"},
-         "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted\n"},
+         {"QUENDRA: replay/qndrpy04.rpy could not be saved: Operation not permitted",
+          "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted"}},
         {"a replay folder shared through a link",
          [&] {
              fs::remove_all(dir_ / "replay");
@@ -466,7 +472,7 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
          },
          {shared / "qndrpy02.rpy.tmp-Old123"},
          {shared / "qndrpy01.rpy.tmp-Fresh1"},
-         ""},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,7 +480,9 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
         RunResult run = Run(c.what, {.asUser = kAsNobody}, 3);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(ReadText(ErrorsOf(c.what)), c.said);
+        std::vector<std::string> said = ReadLines(ErrorsOf(c.what));
+        std::sort(said.begin(), said.end());
+        EXPECT_EQ(said, c.said);
         for (const fs::path& name : c.gone) EXPECT_FALSE(fs::exists(name)) << name;
         for (const fs::path& name : c.kept)
             EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
