@@ -1,11 +1,13 @@
 // Writing the player's files: a block goes to a temporary file beside its target first, under a
 // name of the target's own with a made-up ending, and takes the target's name only once it was
 // written, flushed and closed whole, by replacing it (the settings) or only where nothing stands
-// (a replay). What a killed save left under such a name is removed by the next session.
+// (a replay). What a killed save left under such a name is removed by a later session, once no
+// save can still be writing it.
 #include "base/player_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -26,9 +28,11 @@ namespace {
 constexpr int PATH_CHARS = 4096;
 // The made-up ending: never the name of a file that is already there (the file is made
 // exclusively), so the temporary file can never be one of the player's, and a save neither
-// writes over nor removes anything of theirs.
+// writes over nor removes anything of theirs. A file under the first mark may be anything from
+// empty to whole; the second marks a replay's whole copy waiting for the name it claimed (the
+// last way of PublishWithoutReplacing), and only ever holds the whole block.
 constexpr const char* TEMPORARY_MARK = ".tmp-";
-constexpr int TEMPORARY_MARK_CHARS = 5;
+constexpr const char* WHOLE_COPY_MARK = ".whole-";
 constexpr int TEMPORARY_ENDING_CHARS = 6;
 constexpr int TEMPORARY_NAME_CHARS = PATH_CHARS + 16;
 constexpr const char ENDING_ALPHABET[] =
@@ -38,7 +42,14 @@ constexpr int ENDING_ALPHABET_CHARS = sizeof ENDING_ALPHABET - 1;
 // A file system's refusals, put in place by a test (0: the call does what the system does).
 int gRefusedRename;
 int gRefusedLink;
-int gFailedSlotWrite;
+int (*gWatcher)(SaveMoment);
+
+// A test's word at a moment of a save: 0, or the error the next step fails with (set in errno).
+bool FailsAt(SaveMoment moment) {
+    const int error = gWatcher ? gWatcher(moment) : 0;
+    if (error != 0) errno = error;
+    return error != 0;
+}
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -55,21 +66,19 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// The file open in fd (named name) gets the block, is synced and closed; when any of it fails
-// the file is removed again, and errno tells why.
-bool FillNewFile(int fd, const char* name, const void* data, int size, int failedWrite = 0) {
-    bool whole = failedWrite == 0 && WriteAll(fd, data, static_cast<size_t>(size));
-    if (failedWrite != 0) errno = failedWrite;
+// The file open in fd gets the block, is synced and closed; errno tells why when any of it
+// fails (the close too: a network share may report the write's errors only there).
+bool FillNewFile(int fd, const void* data, int size) {
+    bool whole =
+        !FailsAt(SaveMoment::TEMPORARY_MADE) && WriteAll(fd, data, static_cast<size_t>(size));
     whole = whole && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && whole) {
         whole = false;
         error = errno;
     }
-    if (whole) return true;
-    unlink(name);
-    errno = error != 0 ? error : EIO;
-    return false;
+    if (!whole) errno = error != 0 ? error : EIO;
+    return whole;
 }
 
 // Six characters for a temporary name. They come from the system, never from the game's own
@@ -92,12 +101,13 @@ void MakeUpEnding(char* ending) {
         ending[i] = ENDING_ALPHABET[bytes[i] % ENDING_ALPHABET_CHARS];
 }
 
-// A new file beside path under a temporary name of path's own, open for writing; -1 with errno
-// when none could be made. Made with the mode given, which the process's umask narrows as it
-// does for any file the player's programs make: nothing changes the umask for the process's
-// other threads to learn it.
-int MakeTemporaryFile(const char* path, mode_t mode, char* temporary) {
-    const int length = snprintf(temporary, TEMPORARY_NAME_CHARS, "%s%s%.*s", path, TEMPORARY_MARK,
+// A new file beside path under a temporary name of path's own (with the mark given), open for
+// writing; -1 with errno when none could be made. Made with the mode given, which the process's
+// umask narrows as it does for any file the player's programs make: nothing changes the umask
+// for the process's other threads to learn it.
+int MakeTemporaryFile(const char* path, mode_t mode, char* temporary,
+                      const char* mark = TEMPORARY_MARK) {
+    const int length = snprintf(temporary, TEMPORARY_NAME_CHARS, "%s%s%.*s", path, mark,
                                 TEMPORARY_ENDING_CHARS, "XXXXXXXX");
     if (length >= TEMPORARY_NAME_CHARS) {
         errno = ENAMETOOLONG;
@@ -112,16 +122,45 @@ int MakeTemporaryFile(const char* path, mode_t mode, char* temporary) {
     return -1;  // EEXIST
 }
 
-// The block in a new file beside path, written, synced and closed whole; its name in temporary.
+// A save's temporary file: its name, which may change on the way, and a descriptor that holds
+// the file's lock from the moment it is made until the save is over, whatever its name by then.
+// The lock is what tells the sweep of another copy sharing the folder that this save is in
+// progress (RemoveLeftoversOf).
+struct Temporary {
+    char name[TEMPORARY_NAME_CHARS];
+    int held = -1;
+};
+
+void LetGo(Temporary& temporary) {
+    if (temporary.held >= 0) close(temporary.held);
+    temporary.held = -1;
+}
+
+// Removes the temporary file under its present name and lets it go; errno stays as it was.
+void Abandon(Temporary& temporary) {
+    const int error = errno;
+    unlink(temporary.name);
+    LetGo(temporary);
+    errno = error;
+}
+
+// The block in a new file beside path, written, synced and closed whole, and held (Temporary).
 // A file that stood under the target keeps its mode (keptMode); a new one gets what the umask
 // gives. Nothing is left behind when it fails, and errno tells why.
 bool WriteTemporaryFile(const char* path, const void* data, int size, const mode_t* keptMode,
-                        char* temporary) {
+                        Temporary& temporary) {
     // Private until it holds the kept mode, so that no one may open it in between.
-    const int fd = MakeTemporaryFile(path, keptMode ? 0600 : 0666, temporary);
+    const int fd = MakeTemporaryFile(path, keptMode ? 0600 : 0666, temporary.name);
     if (fd < 0) return false;
+    // The lock belongs to the open file, which a second descriptor keeps open past the close
+    // that reports the write's last errors. A file system without locks still saves: the
+    // sweep's age rule stands in for the lock there.
+    flock(fd, LOCK_EX | LOCK_NB);
+    temporary.held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (keptMode) fchmod(fd, *keptMode);  // a file system without permissions keeps its own
-    return FillNewFile(fd, temporary, data, size);
+    if (FillNewFile(fd, data, size) && !FailsAt(SaveMoment::TEMPORARY_WRITTEN)) return true;
+    Abandon(temporary);
+    return false;
 }
 
 // Follows a chain of links from name to the file they lead to, so that a settings file kept
@@ -153,13 +192,14 @@ bool ReplaceWhole(const char* path, const void* data, int size) {
     struct stat old;
     const bool kept = stat(path, &old) == 0 && S_ISREG(old.st_mode);
     const mode_t keptMode = kept ? old.st_mode & 07777 : 0;
-    char temporary[TEMPORARY_NAME_CHARS];
+    Temporary temporary;
     if (!WriteTemporaryFile(path, data, size, kept ? &keptMode : nullptr, temporary)) return false;
-    if (rename(temporary, path) == 0) return true;
-    const int error = errno;
-    unlink(temporary);
-    errno = error;
-    return false;
+    if (rename(temporary.name, path) != 0) {
+        Abandon(temporary);
+        return false;
+    }
+    LetGo(temporary);
+    return true;
 }
 
 int RenameWithoutReplacing(const char* from, const char* to) {
@@ -186,51 +226,100 @@ bool CannotLink(int error) { return error == EPERM || error == EOPNOTSUPP || err
 
 enum class Published { YES, NAME_TAKEN, NO };
 
+// The last way, for a file system that neither renames without replacing nor links (a virtual
+// machine's shared folder, many FUSE file systems): the name is claimed by making it
+// exclusively, empty, and the whole copy is then renamed over the claim, which such file systems
+// allow. Only the claim (never part of the block) can stand under the name, and a kill between the
+// two steps leaves it beside the whole copy, which waits under the name's own whole-copy ending:
+// a later start recognises the pair and gives the copy its name (RemoveLeftoversOf). The copy
+// takes that ending only once it is whole, and only for the name it is about to claim, so a claim
+// and its copy always go together and a whole copy beside an empty file is never a part.
+Published PublishByClaim(Temporary& temporary, const char* name) {
+    struct stat st;
+    if (lstat(name, &st) == 0) {
+        errno = EEXIST;
+        return Published::NAME_TAKEN;
+    }
+    if (errno != ENOENT) return Published::NO;
+    // The copy's new name is made exclusively first: a plain rename replaces what it meets.
+    char whole[TEMPORARY_NAME_CHARS];
+    const int made = MakeTemporaryFile(name, 0600, whole, WHOLE_COPY_MARK);
+    if (made < 0) return Published::NO;
+    close(made);
+    if (FailsAt(SaveMoment::WHOLE_NAME_MADE) || rename(temporary.name, whole) != 0) {
+        const int error = errno;
+        unlink(whole);
+        errno = error;
+        return Published::NO;
+    }
+    snprintf(temporary.name, sizeof temporary.name, "%s", whole);
+    if (FailsAt(SaveMoment::WHOLE_COPY_NAMED)) return Published::NO;
+    const int claim = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim < 0) return errno == EEXIST ? Published::NAME_TAKEN : Published::NO;
+    struct stat claimed;
+    const bool known = fstat(claim, &claimed) == 0;
+    close(claim);
+    if (!FailsAt(SaveMoment::NAME_CLAIMED) && rename(temporary.name, name) == 0)
+        return Published::YES;
+    // The claim is freed again, unless something else stands there by now.
+    const int error = errno;
+    if (known && lstat(name, &st) == 0 && st.st_dev == claimed.st_dev &&
+        st.st_ino == claimed.st_ino)
+        unlink(name);
+    errno = error;
+    return Published::NO;
+}
+
 // Gives the written block the name only when nothing stands there, by the first way the file
 // system allows: renaming the temporary file without replacing; linking it (a network share
-// that cannot rename so); or, where hard links are refused too (a virtual machine's shared
-// folder, many FUSE file systems), making the name exclusively and writing the block into it
-// again. None of them replaces anything or goes through a link, and the temporary file is gone
-// once the block has the name. NO leaves the reason in errno.
-Published PublishWithoutReplacing(const char* temporary, const char* name, const void* data,
-                                  int size) {
-    if (RenameWithoutReplacing(temporary, name) == 0) return Published::YES;
+// that cannot rename so); or claiming the name (PublishByClaim). None of them replaces anything
+// of the player's or goes through a link, and the temporary file is gone once the block has the
+// name. NO leaves the reason in errno.
+Published PublishWithoutReplacing(Temporary& temporary, const char* name) {
+    if (RenameWithoutReplacing(temporary.name, name) == 0) return Published::YES;
     if (errno == EEXIST) return Published::NAME_TAKEN;
     if (!CannotRenameWithoutReplacing(errno)) return Published::NO;
-    if (LinkWithoutReplacing(temporary, name) == 0) {
-        unlink(temporary);
+    if (LinkWithoutReplacing(temporary.name, name) == 0) {
+        if (!FailsAt(SaveMoment::PUBLISHED)) unlink(temporary.name);
         return Published::YES;
     }
     if (errno == EEXIST) return Published::NAME_TAKEN;
     if (!CannotLink(errno)) return Published::NO;
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? Published::NAME_TAKEN : Published::NO;
-    if (!FillNewFile(fd, name, data, size, gFailedSlotWrite)) return Published::NO;
-    unlink(temporary);
-    return Published::YES;
+    return PublishByClaim(temporary, name);
 }
 
 // The game's saves, by the folder each is made in and its name ('#' a digit), as the settings
-// and the replay files name them.
+// and the replay files name them, and whether they may claim their name (PublishByClaim).
 struct SavedFiles {
     const char* folder;
     const char* target;
+    bool claims;
 };
-constexpr SavedFiles SAVED_FILES[] = {{".", "reconfig.cfg"}, {REPLAY_FOLDER, "qndrpy##.rpy"}};
+constexpr SavedFiles SAVED_FILES[] = {{".", "reconfig.cfg", false},
+                                      {REPLAY_FOLDER, "qndrpy##.rpy", true}};
 
-// A temporary file lives only for the seconds its save takes, but the clock of a shared folder's
-// file system (a network share's server) may be hours off ours: a day on, no save of another
-// copy can still be writing it, and a leftover that waits so long costs nothing but its space.
+// A save holds its temporary file's lock until it is over, but a lock does not reach everywhere:
+// not across machines on a file system whose locks are only each machine's own, not where the
+// file is another user's private one (it cannot be opened to try), and not in the moment between
+// the file's making and its lock. So a leftover must also have been left unwritten for longer
+// than any save takes. In a folder that a link leads to, which may be a network share, the
+// server's clock dates the file and may be hours off ours: there only a day on can no save be
+// writing it. The game's own folder may be shared too (another copy's link leads into it), but
+// such a copy is, as a rule, on the same machine, where the locks reach and the clock is ours. A
+// leftover that waits costs nothing but its space; a save removed while in progress is a replay
+// or the settings lost.
+constexpr time_t OWN_LEFTOVER_AGE_SECONDS = 10 * 60;
 constexpr time_t SHARED_LEFTOVER_AGE_SECONDS = 24 * 60 * 60;
 
-// Whether name is one that a save of target makes for its temporary file.
-bool IsTemporaryNameOf(const char* name, const char* target) {
+// Whether name is one that a save of target makes with the mark given.
+bool IsTemporaryNameOf(const char* name, const char* target, const char* mark) {
     for (; *target; target++, name++) {
         const bool fits = *target == '#' ? *name >= '0' && *name <= '9' : *name == *target;
         if (!fits) return false;
     }
-    if (strncmp(name, TEMPORARY_MARK, TEMPORARY_MARK_CHARS) != 0) return false;
-    name += TEMPORARY_MARK_CHARS;
+    const size_t markChars = strlen(mark);
+    if (strncmp(name, mark, markChars) != 0) return false;
+    name += markChars;
     for (int i = 0; i < TEMPORARY_ENDING_CHARS; i++, name++)
         if (*name == '\0' || !strchr(ENDING_ALPHABET, *name)) return false;
     return *name == '\0';
@@ -244,9 +333,41 @@ bool OwnFolder(const char* folder, int fd) {
            here.st_dev == opened.st_dev && here.st_ino == opened.st_ino;
 }
 
-// Removes what killed saves of target left in folder: regular files under its temporary names
-// only, never a link (nor what it leads to) or a folder; in a shared folder only those too old
-// to be another copy's save in progress.
+// Whether the regular file under name in the folder (fd), as st shows it, is a save's that no
+// one can still be writing: unwritten since oldest and, where it can be tried, its lock free.
+bool Abandoned(int folder, const char* name, const struct stat& st, time_t oldest) {
+    if (st.st_mtime > oldest) return false;
+    const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM;  // not to be opened: by its age alone
+    struct stat opened;
+    bool abandoned =
+        fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    // A shared lock is all an unwritable file allows; it still meets a save's own.
+    if (abandoned && flock(fd, LOCK_SH | LOCK_NB) != 0) abandoned = errno != EWOULDBLOCK;
+    close(fd);
+    return abandoned;
+}
+
+// Whether name in the folder (fd) is a replay's claimed name (PublishByClaim): an empty file.
+bool IsClaim(int folder, const char* name) {
+    struct stat st;
+    return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == 0;
+}
+
+void SayLeftoverProblem(const SavedFiles& saved, const char* name, const char* what, int error) {
+    char shown[PATH_CHARS];
+    if (strcmp(saved.folder, ".") == 0)
+        snprintf(shown, sizeof shown, "%s", name);
+    else
+        snprintf(shown, sizeof shown, "%s/%s", saved.folder, name);
+    SayFileProblem(shown, what, strerror(error));
+}
+
+// Clears what killed saves of target left in folder: regular files under its temporary names
+// only, never a link (nor what it leads to) or a folder, and only those no save can still be
+// writing (Abandoned). A whole copy beside the empty file that claimed its name is given that
+// name, which a kill kept it from taking; every other leftover is removed.
 void RemoveLeftoversOf(const SavedFiles& saved) {
     const int fd = open(saved.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // no folder, nothing saved there
@@ -256,21 +377,26 @@ void RemoveLeftoversOf(const SavedFiles& saved) {
         close(fd);
         return;
     }
-    const time_t oldest = time(nullptr) - SHARED_LEFTOVER_AGE_SECONDS;
+    const time_t oldest =
+        time(nullptr) - (shared ? SHARED_LEFTOVER_AGE_SECONDS : OWN_LEFTOVER_AGE_SECONDS);
+    const size_t targetChars = strlen(saved.target);
     while (const dirent* entry = readdir(folder)) {
-        if (!IsTemporaryNameOf(entry->d_name, saved.target)) continue;
+        const bool whole =
+            saved.claims && IsTemporaryNameOf(entry->d_name, saved.target, WHOLE_COPY_MARK);
+        if (!whole && !IsTemporaryNameOf(entry->d_name, saved.target, TEMPORARY_MARK)) continue;
         struct stat st;
-        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            !Abandoned(fd, entry->d_name, st, oldest))
             continue;
-        if (shared && st.st_mtime > oldest) continue;
+        char target[PATH_CHARS];
+        snprintf(target, sizeof target, "%.*s", static_cast<int>(targetChars), entry->d_name);
+        if (whole && st.st_size > 0 && IsClaim(fd, target)) {
+            if (renameat(fd, entry->d_name, fd, target) == 0 || errno == ENOENT) continue;
+            SayLeftoverProblem(saved, target, "could not be saved", errno);
+            continue;
+        }
         if (unlinkat(fd, entry->d_name, 0) == 0 || errno == ENOENT) continue;
-        const int error = errno;
-        char shown[PATH_CHARS];
-        if (strcmp(saved.folder, ".") == 0)
-            snprintf(shown, sizeof shown, "%s", entry->d_name);
-        else
-            snprintf(shown, sizeof shown, "%s/%s", saved.folder, entry->d_name);
-        SayFileProblem(shown, "could not be removed", strerror(error));
+        SayLeftoverProblem(saved, entry->d_name, "could not be removed", errno);
     }
     closedir(folder);
 }
@@ -297,16 +423,17 @@ int PublishNewFile(const char* const* names, int count, const void* data, int si
         errno = EINVAL;
         return -1;
     }
-    char temporary[TEMPORARY_NAME_CHARS];
+    Temporary temporary;
     if (!WriteTemporaryFile(names[0], data, size, nullptr, temporary)) return -1;
     for (int i = 0; i < count; i++) {
-        const Published published = PublishWithoutReplacing(temporary, names[i], data, size);
-        if (published == Published::YES) return i;
+        const Published published = PublishWithoutReplacing(temporary, names[i]);
+        if (published == Published::YES) {
+            LetGo(temporary);
+            return i;
+        }
         if (published == Published::NO) break;
     }
-    const int error = errno;  // EEXIST when every name was taken
-    unlink(temporary);
-    errno = error;
+    Abandon(temporary);  // errno EEXIST when every name was taken
     return -1;
 }
 
@@ -314,8 +441,9 @@ void RemoveLeftoverTemporaryFiles() {
     for (const SavedFiles& saved : SAVED_FILES) RemoveLeftoversOf(saved);
 }
 
-void RefusePublishingForTesting(int renameError, int linkError, int slotWriteError) {
+void RefusePublishingForTesting(int renameError, int linkError) {
     gRefusedRename = renameError;
     gRefusedLink = linkError;
-    gFailedSlotWrite = slotWriteError;
 }
+
+void WatchSavesForTesting(int (*watcher)(SaveMoment moment)) { gWatcher = watcher; }

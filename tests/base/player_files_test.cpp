@@ -1,16 +1,20 @@
 // Writing the player's files on real files in a temporary folder: whatever of the player's stands
 // beside the target is left as it was, a file made new gets the permissions the player's other
-// files get, a replay is published on file systems that refuse rename flags and hard links, and
-// the leftovers of killed saves are swept by their own names only.
+// files get, a replay is published on file systems that refuse rename flags and hard links, a save
+// killed at any moment leaves its name whole or free, and the leftovers of killed saves are swept
+// by their own names only, once no save can be writing them.
 #include "base/player_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -51,6 +55,47 @@ void WriteFile(const fs::path& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+// Dates the file (not what a link leads to) the given seconds back, as a save made that long ago.
+void SetAge(const fs::path& name, time_t seconds) {
+    const timespec then = {time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+constexpr time_t MINUTE = 60;
+constexpr time_t HOUR = 60 * MINUTE;
+constexpr time_t TWO_DAYS = 48 * HOUR;
+
+// What stands under a save's name, in words.
+std::string Holds(const fs::path& name, const Bytes& whole) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return "nothing";
+    if (!S_ISREG(st.st_mode)) return "something that is no file";
+    if (st.st_size == 0) return "an empty file";
+    return ReadFile(name) == whole ? "the whole block" : "other bytes";
+}
+
+// The exit of a save's process that a test ended at a moment, as a kill would.
+constexpr int KILLED = 100;
+SaveMoment gKillAt;
+
+// Runs save in a process of its own that ends outright at the moment given; KILLED when it came
+// there, else what save returned (0..99).
+int RunKilledAt(SaveMoment moment, const std::function<int()>& save) {
+    gKillAt = moment;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        WatchSavesForTesting([](SaveMoment now) {
+            if (now == gKillAt) _exit(KILLED);
+            return 0;
+        });
+        _exit(save());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 class PlayerFilesTest : public ::testing::Test {
@@ -148,28 +193,34 @@ TEST_F(PlayerFilesTest, FilesMadeNewGetThePlayersUsualPermissions) {
 // renames without replacing, one that can only link (a network share), and one that refuses hard
 // links too (a virtual machine's shared folder, a FUSE file system), where the name is made
 // exclusively. Whatever stands under a name, a file, a folder or a link, is passed over and left
-// as it was; a refusal that is no missing feature is a failure, and a write that fails leaves
+// as it was; a refusal that is no missing feature is a failure, and a step that fails leaves
 // nothing.
 TEST_F(PlayerFilesTest, AReplayIsPublishedOnlyWhereNothingStandsWhateverTheFileSystemRefuses) {
     const Bytes data(720000, 0x5A);
     const char* names[] = {"replay/slot07.rpy", "replay/slot08.rpy", "replay/slot09.rpy"};
     struct Refusals {
         const char* what;
-        int rename, link, write;
+        int rename, link;
+        SaveMoment failAt;  // the step after it fails with failure, unless that is 0
+        int failure;
         int taken;  // the index expected when the first name is free, or -1
         int error;  // errno when nothing was published
     } refusals[] = {
-        {"renamed without replacing", 0, 0, 0, 0, 0},
-        {"no rename flags (EINVAL), linked", EINVAL, 0, 0, 0, 0},
-        {"no rename flags (ENOSYS), linked", ENOSYS, 0, 0, 0, 0},
-        {"no rename flags (EOPNOTSUPP), linked", EOPNOTSUPP, 0, 0, 0, 0},
-        {"no rename flags, no hard links (EPERM)", EINVAL, EPERM, 0, 0, 0},
-        {"no rename flags, no hard links (EOPNOTSUPP)", EOPNOTSUPP, EOPNOTSUPP, 0, 0, 0},
-        {"no rename flags, no hard links (ENOSYS)", ENOSYS, ENOSYS, 0, 0, 0},
-        {"the disk fills while the replay is written into its name", EINVAL, EPERM, ENOSPC, -1,
-         ENOSPC},
-        {"a rename that fails for another reason", EACCES, 0, 0, -1, EACCES},
-        {"a link that fails for another reason", EINVAL, EIO, 0, -1, EIO},
+        {"renamed without replacing", 0, 0, {}, 0, 0, 0},
+        {"no rename flags (EINVAL), linked", EINVAL, 0, {}, 0, 0, 0},
+        {"no rename flags (ENOSYS), linked", ENOSYS, 0, {}, 0, 0, 0},
+        {"no rename flags (EOPNOTSUPP), linked", EOPNOTSUPP, 0, {}, 0, 0, 0},
+        {"no rename flags, no hard links (EPERM)", EINVAL, EPERM, {}, 0, 0, 0},
+        {"no rename flags, no hard links (EOPNOTSUPP)", EOPNOTSUPP, EOPNOTSUPP, {}, 0, 0, 0},
+        {"no rename flags, no hard links (ENOSYS)", ENOSYS, ENOSYS, {}, 0, 0, 0},
+        {"a rename that fails for another reason", EACCES, 0, {}, 0, -1, EACCES},
+        {"a link that fails for another reason", EINVAL, EIO, {}, 0, -1, EIO},
+        {"no links: the whole copy's new name refused", EINVAL, EPERM, SaveMoment::WHOLE_NAME_MADE,
+         EIO, -1, EIO},
+        {"no links: the claim refused", EINVAL, EPERM, SaveMoment::WHOLE_COPY_NAMED, EDQUOT, -1,
+         EDQUOT},
+        {"no links: the rename over the claim refused", EINVAL, EPERM, SaveMoment::NAME_CLAIMED,
+         EBUSY, -1, EBUSY},
     };
     struct Obstacle {
         const char* what;
@@ -200,11 +251,16 @@ TEST_F(PlayerFilesTest, AReplayIsPublishedOnlyWhereNothingStandsWhateverTheFileS
             const bool firstTaken = std::string(o.what) != "nothing";
             const int expected = r.taken < 0 ? -1 : r.taken + firstTaken;
 
-            RefusePublishingForTesting(r.rename, r.link, r.write);
+            RefusePublishingForTesting(r.rename, r.link);
+            static const Refusals* failing;
+            failing = &r;
+            WatchSavesForTesting(
+                [](SaveMoment moment) { return moment == failing->failAt ? failing->failure : 0; });
             errno = 0;
             const int taken = PublishNewFile(names, 3, data.data(), 720000);
             const int error = errno;
-            RefusePublishingForTesting(0, 0, 0);
+            WatchSavesForTesting(nullptr);
+            RefusePublishingForTesting(0, 0);
 
             EXPECT_EQ(taken, expected);
             auto after = FolderTree(".");
@@ -236,22 +292,117 @@ TEST_F(PlayerFilesTest, AReplayWithEveryNameTakenLeavesNothingBehind) {
         WriteFile("slot00.rpy", {1});
         fs::create_symlink("nowhere", "slot01.rpy");
         const auto before = FolderTree(".");
-        RefusePublishingForTesting(renameError, linkError, 0);
+        RefusePublishingForTesting(renameError, linkError);
         EXPECT_EQ(PublishNewFile(names, 2, data.data(), 64), -1);
         EXPECT_EQ(errno, EEXIST);
-        RefusePublishingForTesting(0, 0, 0);
+        RefusePublishingForTesting(0, 0);
         EXPECT_EQ(FolderTree("."), before);
     }
 }
 
+// A save killed at any moment, on any file system: its name holds nothing of it, an empty claim
+// beside the whole copy waiting for it, or the whole replay (never part of it), and the settings
+// file stays as it was. The next start leaves what the kill left as long as it may be a save in
+// progress; once that is over it finishes a claimed replay, sweeps the rest, and every name holds
+// the whole block or nothing.
+TEST_F(PlayerFilesTest, ASaveKilledAtAnyMomentLeavesItsNameWholeOrFreeForTheNextStart) {
+    const Bytes data(9884, 0x5A);
+    const Bytes settings(640, 0x11);
+    const char* names[] = {"replay/qndrpy07.rpy", "replay/qndrpy08.rpy"};
+    using M = SaveMoment;
+    struct FileSystem {
+        const char* what;
+        int rename, link;
+        std::vector<SaveMoment> passes;  // the moments a replay's save passes there
+    } systems[] = {
+        {"renames without replacing", 0, 0, {M::TEMPORARY_MADE, M::TEMPORARY_WRITTEN}},
+        {"links only", EINVAL, 0, {M::TEMPORARY_MADE, M::TEMPORARY_WRITTEN, M::PUBLISHED}},
+        {"neither renames so nor links",
+         EINVAL,
+         EPERM,
+         {M::TEMPORARY_MADE, M::TEMPORARY_WRITTEN, M::WHOLE_NAME_MADE, M::WHOLE_COPY_NAMED,
+          M::NAME_CLAIMED}},
+    };
+    struct Moment {
+        const char* what;
+        SaveMoment at;
+        const char* held;  // what the replay's name holds when the kill came there
+    } moments[] = {
+        {"the temporary file made", SaveMoment::TEMPORARY_MADE, "nothing"},
+        {"the temporary file written", SaveMoment::TEMPORARY_WRITTEN, "nothing"},
+        {"the replay linked under its name", SaveMoment::PUBLISHED, "the whole block"},
+        {"a name made for the whole copy", SaveMoment::WHOLE_NAME_MADE, "nothing"},
+        {"the whole copy under it", SaveMoment::WHOLE_COPY_NAMED, "nothing"},
+        {"the name claimed", SaveMoment::NAME_CLAIMED, "an empty file"},
+    };
+    for (const FileSystem& system : systems) {
+        for (const bool firstTaken : {false, true}) {
+            for (const Moment& moment : moments) {
+                SCOPED_TRACE(std::string(system.what) + ", killed with " + moment.what +
+                             (firstTaken ? ", the first name taken" : ""));
+                for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+                fs::create_directory("replay");
+                if (firstTaken) WriteFile(names[0], {'m', 'i', 'n', 'e'});
+                WriteFile("reconfig.cfg", settings);
+                const auto before = FolderTree(".");
+
+                const int replay = RunKilledAt(moment.at, [&] {
+                    RefusePublishingForTesting(system.rename, system.link);
+                    const int taken = PublishNewFile(names, 2, data.data(), 9884);
+                    return taken < 0 ? 99 : taken;
+                });
+                const int settingsSave = RunKilledAt(moment.at, [&] {
+                    return WriteWholeFile("reconfig.cfg", Bytes(640, 0x22).data(), 640) == 640;
+                });
+                const fs::path name = names[firstTaken ? 1 : 0];
+                const bool killed = replay == KILLED;
+                ASSERT_EQ(killed,
+                          std::count(system.passes.begin(), system.passes.end(), moment.at) == 1);
+                ASSERT_TRUE(killed || replay == (firstTaken ? 1 : 0)) << replay;
+                EXPECT_EQ(settingsSave == KILLED,
+                          moment.at == M::TEMPORARY_MADE || moment.at == M::TEMPORARY_WRITTEN);
+                const std::string held = killed ? moment.held : "the whole block";
+                EXPECT_EQ(Holds(name, data), held);
+                if (settingsSave == KILLED) {
+                    EXPECT_EQ(ReadFile("reconfig.cfg"), settings);
+                }
+
+                // A moment ago: it may be a save in progress still.
+                const auto left = FolderTree(".");
+                RemoveLeftoverTemporaryFiles();
+                EXPECT_EQ(FolderTree("."), left) << "a save that may be in progress was swept";
+
+                for (const auto& e : fs::recursive_directory_iterator("."))
+                    SetAge(e.path(), TWO_DAYS);
+                testing::internal::CaptureStderr();
+                RemoveLeftoverTemporaryFiles();
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+                const bool whole = held != "nothing";
+                EXPECT_EQ(Holds(name, data), whole ? "the whole block" : "nothing");
+                auto after = FolderTree(".");
+                if (whole) after.erase(name.string());
+                auto expected = before;
+                if (settingsSave != KILLED) expected.erase("reconfig.cfg");
+                after.erase("reconfig.cfg");
+                expected.erase("reconfig.cfg");
+                EXPECT_EQ(after, expected) << "a leftover stayed, or the player's changed";
+            }
+        }
+    }
+}
+
 // What killed saves left under the temporary names of the settings (in the game's folder) and
-// of the replays (in replay/) is removed; nothing else is, however close its name, nor a folder
-// or a link under such a name, nor what a link leads to. In a replay folder that a link leads
-// to, which another copy of the game may share, only what is too old to be a save in progress.
-TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnly) {
-    const std::vector<std::string> leftovers = {
+// of the replays (in replay/) is removed once no save can still be writing it: no save holds its
+// lock, and it was last written minutes ago; in a replay folder that a link leads to (which
+// another copy of the game may share, and another machine's clock date) only once it is a day
+// old. Nothing else is removed, however close its name, nor a folder or a link under such a
+// name, nor what a link leads to.
+TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnlyOnceNoSaveCanHoldThem) {
+    const std::vector<std::string> gameLeftovers = {
         "reconfig.cfg.tmp-Ab3dE9",
         "reconfig.cfg.tmp-000000",
+    };
+    const std::vector<std::string> replayLeftovers = {
         "replay/qndrpy07.rpy.tmp-xY7z0Q",
         "replay/qndrpy99.rpy.tmp-zzzzzz",
     };
@@ -275,7 +426,8 @@ TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnly) {
     auto makeAll = [&](const fs::path& replay) {
         fs::create_directory(replay);
         if (replay != "replay") fs::create_directory_symlink(replay, "replay");
-        for (const std::string& name : leftovers) WriteFile(name, Bytes(720, 7));
+        for (const auto* names : {&gameLeftovers, &replayLeftovers})
+            for (const std::string& name : *names) WriteFile(name, Bytes(720, 7));
         for (const std::string& name : others) WriteFile(name, Bytes(16, 8));
         fs::create_directories("replay/qndrpy08.rpy.tmp-D1r123/inside");
         WriteFile("kept.cfg", {'k', 'e', 'p', 't'});
@@ -283,43 +435,151 @@ TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnly) {
         fs::create_symlink("../kept.cfg", "replay/qndrpy09.rpy.tmp-L1nk23");
         fs::create_symlink("gone.cfg", "reconfig.cfg.tmp-G0ne00");
     };
-    auto setAge = [](const std::string& name, time_t seconds) {
-        struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
-    };
-    constexpr time_t HOUR = 60 * 60;
     struct Case {
         const char* what;
-        fs::path replay;              // the replay folder, reached through a link unless "replay"
-        time_t age;                   // of every leftover
-        bool replayLeftoversRemoved;  // those in the game's own folder always are
+        fs::path replay;  // the replay folder, reached through a link unless "replay"
+        time_t age;       // of every leftover
+        bool held;        // every leftover locked by a save in progress
+        bool gameRemoved, replayRemoved;
     } cases[] = {
-        {"a replay folder of the game's own, leftovers just made", "replay", 0, true},
-        {"a replay folder of the game's own, leftovers two days old", "replay", 48 * HOUR, true},
-        {"a shared replay folder, leftovers just made", "shared", 0, false},
-        {"a shared replay folder, leftovers an hour old", "shared", HOUR, false},
-        {"a shared replay folder, leftovers dated ahead", "shared", -48 * HOUR, false},
-        {"a shared replay folder, leftovers two days old", "shared", 48 * HOUR, true},
+        {"the game's own replay folder, leftovers just made", "replay", 0, false, false, false},
+        {"the game's own replay folder, leftovers five minutes old", "replay", 5 * MINUTE, false,
+         false, false},
+        {"the game's own replay folder, leftovers eleven minutes old", "replay", 11 * MINUTE, false,
+         true, true},
+        {"the game's own replay folder, leftovers two days old", "replay", TWO_DAYS, false, true,
+         true},
+        {"the game's own replay folder, leftovers two days old held by saves", "replay", TWO_DAYS,
+         true, false, false},
+        {"the game's own replay folder, leftovers dated ahead", "replay", -TWO_DAYS, false, false,
+         false},
+        {"a shared replay folder, leftovers just made", "shared", 0, false, false, false},
+        {"a shared replay folder, leftovers an hour old", "shared", HOUR, false, true, false},
+        {"a shared replay folder, leftovers dated ahead", "shared", -TWO_DAYS, false, false, false},
+        {"a shared replay folder, leftovers two days old", "shared", TWO_DAYS, false, true, true},
+        {"a shared replay folder, leftovers two days old held by saves", "shared", TWO_DAYS, true,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
         makeAll(c.replay);
-        for (const std::string& name : leftovers) setAge(name, c.age);
+        std::vector<int> locks;
+        for (const auto* names : {&gameLeftovers, &replayLeftovers}) {
+            for (const std::string& name : *names) {
+                SetAge(name, c.age);
+                if (!c.held) continue;
+                locks.push_back(open(name.c_str(), O_WRONLY | O_CLOEXEC));
+                ASSERT_EQ(flock(locks.back(), LOCK_EX), 0) << name;
+            }
+        }
         // The folder the replay link leads to is listed under its own name.
         auto expected = FolderTree(".");
-        for (const std::string& name : leftovers) {
-            const bool inReplay = name.rfind("replay/", 0) == 0;
-            if (!inReplay) expected.erase(name);
-            if (inReplay && c.replayLeftoversRemoved)
+        if (c.gameRemoved)
+            for (const std::string& name : gameLeftovers) expected.erase(name);
+        if (c.replayRemoved)
+            for (const std::string& name : replayLeftovers)
                 expected.erase((c.replay / name.substr(7)).string());
-        }
 
         testing::internal::CaptureStderr();
         RemoveLeftoverTemporaryFiles();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
         EXPECT_EQ(FolderTree("."), expected);
+        for (const int fd : locks) close(fd);
+    }
+}
+
+// A replay's name claimed for its whole copy, which a kill kept from taking it, is recognised
+// by that copy beside it: an empty file under a replay's name, beside a whole copy under that
+// same name's own ending that no save holds any more. The next start gives the copy the name.
+// Nothing else of the player's is taken for a claim: an empty or damaged replay alone or beside
+// a part of a copy, a copy of another name, a link or a folder under the name.
+TEST_F(PlayerFilesTest, AClaimedNameIsGivenItsWholeCopyAndNothingElseIsTakenForAClaim) {
+    const Bytes whole(9884, 0x5A);
+    const Bytes part(4942, 0x5A);
+    const Bytes mine = {'m', 'i', 'n', 'e'};
+    const Bytes none;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, const Bytes*>> files;  // in replay/
+        std::function<void()> make;                               // more, in replay/
+        // What the names in replay/ hold after the sweep; every other name stays as it was.
+        std::vector<std::pair<std::string, std::string>> after;
+    } cases[] = {
+        {"a claim beside its whole copy",
+         {{"qndrpy01.rpy", &none}, {"qndrpy01.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {{"qndrpy01.rpy", "the whole block"}, {"qndrpy01.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a claim beside two whole copies",
+         {{"qndrpy01.rpy", &none},
+          {"qndrpy01.rpy.whole-Ab3dE9", &whole},
+          {"qndrpy01.rpy.whole-Zz9yX8", &whole}},
+         [] {},
+         {{"qndrpy01.rpy", "the whole block"},
+          {"qndrpy01.rpy.whole-Ab3dE9", "nothing"},
+          {"qndrpy01.rpy.whole-Zz9yX8", "nothing"}}},
+        {"an empty replay alone", {{"qndrpy02.rpy", &none}}, [] {}, {}},
+        {"an empty replay beside part of a copy being written",
+         {{"qndrpy03.rpy", &none}, {"qndrpy03.rpy.tmp-Ab3dE9", &part}},
+         [] {},
+         {{"qndrpy03.rpy.tmp-Ab3dE9", "nothing"}}},
+        {"a replay of the player's beside a whole copy of its name",
+         {{"qndrpy04.rpy", &mine}, {"qndrpy04.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {{"qndrpy04.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a link to an empty file beside a whole copy of its name",
+         {{"../empty.rpy", &none}, {"qndrpy05.rpy.whole-Ab3dE9", &whole}},
+         [] { fs::create_symlink("../empty.rpy", "qndrpy05.rpy"); },
+         {{"qndrpy05.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a folder beside a whole copy of its name",
+         {{"qndrpy06.rpy.whole-Ab3dE9", &whole}},
+         [] { fs::create_directory("qndrpy06.rpy"); },
+         {{"qndrpy06.rpy.whole-Ab3dE9", "nothing"}}},
+        {"an empty replay beside a whole copy of another name",
+         {{"qndrpy07.rpy", &none}, {"qndrpy17.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {{"qndrpy17.rpy", "nothing"}, {"qndrpy17.rpy.whole-Ab3dE9", "nothing"}}},
+        {"an empty replay beside an empty copy (a name kept for one)",
+         {{"qndrpy08.rpy", &none}, {"qndrpy08.rpy.whole-Ab3dE9", &none}},
+         [] {},
+         {{"qndrpy08.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a claim whose copy a save holds still",
+         {{"qndrpy09.rpy", &none}, {"qndrpy09.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {}},
+        {"the settings' name with that ending",
+         {{"../reconfig.cfg.whole-Ab3dE9", &whole}},
+         [] {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+        fs::create_directory("replay");
+        fs::current_path("replay");
+        for (const auto& [name, bytes] : c.files) WriteFile(name, *bytes);
+        c.make();
+        fs::current_path("..");
+        for (const auto& e : fs::recursive_directory_iterator(".")) SetAge(e.path(), TWO_DAYS);
+        auto before = FolderTree(".");
+        const int held = open("replay/qndrpy09.rpy.whole-Ab3dE9", O_WRONLY | O_CLOEXEC);
+        if (held >= 0) {
+            ASSERT_EQ(flock(held, LOCK_EX), 0);
+        }
+
+        testing::internal::CaptureStderr();
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        if (held >= 0) close(held);
+
+        auto after = FolderTree(".");
+        for (const auto& [name, holds] : c.after) {
+            EXPECT_EQ(Holds("replay/" + name, whole), holds) << name;
+            before.erase("replay/" + name);
+            after.erase("replay/" + name);
+        }
+        EXPECT_EQ(after, before) << "something else was touched";
     }
 }
 
@@ -327,6 +587,7 @@ TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnly) {
 // nothing to say.
 TEST_F(PlayerFilesTest, NoReplayFolderIsNothingToSweep) {
     WriteFile("reconfig.cfg.tmp-Ab3dE9", {1});
+    SetAge("reconfig.cfg.tmp-Ab3dE9", TWO_DAYS);
     testing::internal::CaptureStderr();
     RemoveLeftoverTemporaryFiles();
     WriteFile("replay", {2});

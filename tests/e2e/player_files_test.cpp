@@ -1,9 +1,14 @@
 // The player's files through the real talsor61, headless in a copy of its folder, as an unlucky
 // player meets them: started from elsewhere, a settings file that cannot be read or is a link,
-// the program ended by a signal, read-only game data, damaged data files and demos, failed saves
-// and a second copy in the same folder. Ordinary-user cases run as nobody under setpriv.
+// the program ended by a signal, read-only game data, damaged data files and demos, failed saves,
+// a second copy in the same folder, and another copy's save in progress in folders shared through
+// links. Ordinary-user cases run as nobody under setpriv.
+#include "base/player_files.h"
+
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "base/folder_tree.h"
 #include "base/kit.h"
+#include "base/replay_files.h"
 #include "base/replay_stream.h"
 #include "base/settings.h"
 #include "e2e/game_program_support.h"
@@ -396,20 +403,28 @@ TEST_F(PlayerFilesTest, ASecondCopyInTheSameFolderIsRefused) {
     EXPECT_EQ(run.status, 0);
 }
 
-// Saves killed half-way leave their temporary files; the next start, as an ordinary user, removes
+// Saves killed half-way leave their temporary files; a later start, as an ordinary user, removes
 // those of the game's own names and nothing else: not a file of another name, nor a folder or a
-// link under such a name. What it may not remove it names, and plays on. A replay folder that a
-// link leads to may be another copy's: there only a leftover too old to be a save in progress
-// goes.
+// link under such a name, nor one written a moment ago, which may be a save in progress (one the
+// player may not even open to try its lock, root's, is judged by its age alone). What it may not
+// remove it names, and plays on. A replay folder that a link leads to may be another copy's:
+// there only a leftover a day old goes.
 TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
     if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
     const fs::path shared = elsewhere_ / "shared_replay";
     const auto twoDaysAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto rootsPrivate = [&](const fs::path& name, fs::file_time_type written) {
+        WriteBytes(name, {8});
+        chmod(name.c_str(), 0600);
+        lchown(name.c_str(), 0, 0);
+        fs::last_write_time(name, written);
+    };
     struct Case {
         const char* what;
         std::function<void()> make;
         std::vector<fs::path> gone, kept;
-        const char* said;
+        std::vector<std::string> said;  // in the order of their names: the folder's is its own
     } cases[] = {
         {"the game's own replay folder",
          [&] {
@@ -424,12 +439,26 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              chown((dir_ / "replay").c_str(), 0, 0);
              chmod((dir_ / "replay").c_str(), 01777);
              WriteBytes(dir_ / "replay/qndrpy09.rpy.tmp-R00t00", {5});
+             // A replay of root's, killed with its name claimed: the claim cannot be given it.
+             WriteBytes(dir_ / "replay/qndrpy04.rpy", {});
+             WriteBytes(dir_ / "replay/qndrpy04.rpy.whole-R00t00", std::vector<uint8_t>(64, 9));
+             for (const char* name :
+                  {"reconfig.cfg.tmp-Ab3dE9", "replay/qndrpy07.rpy.tmp-xY7z0Q",
+                   "replay/qndrpy09.rpy.tmp-R00t00", "replay/qndrpy04.rpy.whole-R00t00"})
+                 fs::last_write_time(dir_ / name, anHourAgo);
+             WriteBytes(dir_ / "replay/qndrpy05.rpy.tmp-N0w000", {6});
+             rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tPv", anHourAgo);
+             rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tNw", fs::file_time_type::clock::now());
          },
-         {dir_ / "reconfig.cfg.tmp-Ab3dE9", dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q"},
+         {dir_ / "reconfig.cfg.tmp-Ab3dE9", dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q",
+          dir_ / "reconfig.cfg.tmp-R00tPv"},
          {dir_ / "notes.txt.tmp-Ab3dE9", dir_ / "replay/qndrpy08.rpy.tmp-D1r123/inside",
           dir_ / "reconfig.cfg.tmp-L1nk23", elsewhere_ / "kept.cfg",
-          dir_ / "replay/qndrpy09.rpy.tmp-R00t00"},
-         "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted\n"},
+          dir_ / "replay/qndrpy09.rpy.tmp-R00t00", dir_ / "replay/qndrpy05.rpy.tmp-N0w000",
+          dir_ / "replay/qndrpy04.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00",
+          dir_ / "reconfig.cfg.tmp-R00tNw"},
+         {"QUENDRA: replay/qndrpy04.rpy could not be saved: Operation not permitted",
+          "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted"}},
         {"a replay folder shared through a link",
          [&] {
              fs::remove_all(dir_ / "replay");
@@ -443,7 +472,7 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
          },
          {shared / "qndrpy02.rpy.tmp-Old123"},
          {shared / "qndrpy01.rpy.tmp-Fresh1"},
-         ""},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,10 +480,137 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
         RunResult run = Run(c.what, {.asUser = kAsNobody}, 3);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(ReadText(ErrorsOf(c.what)), c.said);
+        std::vector<std::string> said = ReadLines(ErrorsOf(c.what));
+        std::sort(said.begin(), said.end());
+        EXPECT_EQ(said, c.said);
         for (const fs::path& name : c.gone) EXPECT_FALSE(fs::exists(name)) << name;
         for (const fs::path& name : c.kept)
             EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+    }
+}
+
+// A save of the game's own code, in a process of its own as nobody, that waits at one moment
+// until the test lets it go on: the test hears "held" through one pipe and answers through the
+// other.
+SaveMoment gHoldAt;
+int gHeldPipe = -1, gGoPipe = -1;
+
+int HoldTheSave(SaveMoment moment) {
+    if (moment != gHoldAt) return 0;
+    char word = 'h';
+    if (write(gHeldPipe, &word, 1) != 1 || read(gGoPipe, &word, 1) != 1) _exit(4);
+    return 0;
+}
+
+// Whether a word came through fd within the seconds given.
+bool WordCame(int fd, int seconds) {
+    pollfd p = {fd, POLLIN, 0};
+    char word;
+    return poll(&p, 1, seconds * 1000) == 1 && read(fd, &word, 1) == 1;
+}
+
+// Two copies of the game share files through links: folder B's replay/ (or its settings file)
+// leads into folder A's, so B's saves make their temporary files in A's own folders. A starts
+// while one of B's saves is still in progress, held at the moment its files stand there (and
+// dated two days back, as a server whose clock is behind would date them): A's start leaves
+// them alone, and B's save then ends well. Both run as nobody.
+TEST_F(PlayerFilesTest, AStartLeavesASaveInProgressOfACopySharingItsFoldersAlone) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
+    struct Case {
+        const char* what;
+        const char* shared;  // the name in B's folder that links to A's
+        int rename, link;    // the file system's refusals
+        SaveMoment holdAt;
+        const char* savedName;  // in A's folder
+    } cases[] = {
+        {"a replay, its temporary file written", "replay", 0, 0, SaveMoment::TEMPORARY_WRITTEN,
+         "replay/qndrpy00.rpy"},
+        {"the settings, their temporary file written", "reconfig.cfg", 0, 0,
+         SaveMoment::TEMPORARY_WRITTEN, "reconfig.cfg"},
+        {"a replay on a file system that refuses rename flags and links, its name claimed",
+         "replay", EINVAL, EPERM, SaveMoment::NAME_CLAIMED, "replay/qndrpy00.rpy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_ / "replay");
+        fs::create_directory(dir_ / "replay");
+        WriteBytes(Settings(), SettingsWithARecord());
+        const fs::path b = elsewhere_ / "b";
+        fs::remove_all(b);
+        fs::create_directory(b);
+        fs::create_symlink(dir_ / c.shared, b / c.shared);
+        GiveToNobody(dir_);
+        GiveToNobody(b);
+
+        int held[2], go[2];
+        ASSERT_EQ(pipe2(held, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        gHoldAt = c.holdAt;
+        gHeldPipe = held[1];
+        gGoPipe = go[0];
+        const fs::path saidByB = ErrorsOf("b");
+        const pid_t saver = fork();
+        if (saver == 0) {
+            FILE* err = fopen(saidByB.c_str(), "w");
+            if (!err || dup2(fileno(err), 2) < 0 || chdir(b.c_str()) != 0 ||
+                setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+                _exit(3);
+            RefusePublishingForTesting(c.rename, c.link);
+            WatchSavesForTesting(HoldTheSave);
+            bool saved = false;
+            if (std::string(c.shared) == "replay") {
+                ResetReplayBuffer();
+                saved = SaveReplay(0);
+            } else {
+                SettingsWithARecord();
+                saved = SaveSettings() != -1;
+            }
+            _exit(saved ? 0 : 1);
+        }
+        ASSERT_GT(saver, 0);
+        close(held[1]);
+        close(go[0]);
+        const bool heldThere = WordCame(held[0], 30);
+        EXPECT_TRUE(heldThere) << "the save never came to the moment";
+
+        // B's files in A's folder: everything under the saved name, its ending included.
+        const fs::path saved = dir_ / c.savedName;
+        std::map<std::string, std::string> bFiles;
+        for (const auto& [name, what] : FolderTree(saved.parent_path())) {
+            if (name.rfind(saved.filename().string() + ".", 0) != 0 &&
+                !(name == saved.filename() && std::string(c.shared) == "replay"))
+                continue;
+            fs::last_write_time(saved.parent_path() / name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(48));
+            bFiles[name] = what;
+        }
+        EXPECT_FALSE(bFiles.empty()) << "the save made nothing in A's folder";
+
+        RunResult a = Run(std::string("a, ") + c.what, {.asUser = kAsNobody}, 3);
+        EXPECT_TRUE(a.finished && a.status == 0);
+        const auto after = FolderTree(saved.parent_path());
+        for (const auto& [name, what] : bFiles) {
+            const auto there = after.find(name);
+            EXPECT_TRUE(there != after.end() && there->second == what)
+                << name << " of the save in progress was touched";
+        }
+
+        if (write(go[1], "g", 1) != 1) ADD_FAILURE() << "the save could not be let go";
+        close(go[1]);
+        close(held[0]);
+        int status = 0;
+        EXPECT_EQ(waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "B's save failed: " << ReadText(saidByB);
+        EXPECT_EQ(ReadText(saidByB), "");
+        for (const auto& e : fs::directory_iterator(saved.parent_path()))
+            EXPECT_NE(e.path().filename().string().rfind(saved.filename().string() + ".", 0), 0u)
+                << e.path() << " left behind";
+        if (std::string(c.shared) == "replay") {
+            EXPECT_GT(ReadBytes(saved).size(), 60u) << "no replay under its name";
+        } else {
+            EXPECT_EQ(DecodeSettingsFile(saved)[SETTING_RECORDS + 32], BEST_SCORE);
+        }
     }
 }
 
