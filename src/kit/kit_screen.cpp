@@ -23,6 +23,7 @@
 
 // Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -446,6 +447,30 @@ void FitWindowToArea(const SDL_Rect& area) {
     SDL_SetWindowPosition(gWindow, x, y);
 }
 
+// A window manager started after the kit placed the window itself (a desktop that comes up
+// after a game started with the session, a manager restarted) adopts the window by the state it
+// finds on it. The request for full screen that SDL sent found no manager to keep it, so the
+// window was taken for an ordinary one and framed, the bottom of the picture off the display.
+// With no manager the client itself sets the state it wants.
+void StateFullScreenForLaterManager(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    if (data) XFree(data);
+    if (std::find(atoms.begin(), atoms.end(), fullScreen) != atoms.end()) return;
+    atoms.push_back(fullScreen);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
 // SDL's full screen on X is a request to the window manager; with none (a bare X session, a
 // kiosk) the window stays at the size it opened at, while SDL takes it for the display's size
 // and the picture made for the display showed only its top-left corner. A manager is given a
@@ -464,6 +489,7 @@ void CoverDisplayWithoutManager() {
         }))
         return;
     XMoveResizeWindow(display, window, bounds.x, bounds.y, bounds.w, bounds.h);
+    StateFullScreenForLaterManager(display, window);
     XSync(display, False);
     WaitUpTo(CONFIGURE_WAIT_MS, [&] {
         SDL_PumpEvents();

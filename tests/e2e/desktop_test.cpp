@@ -138,8 +138,8 @@ TEST_F(DesktopTest, AResizedWindowIsFilledByTheLargestFourByThreePicture) {
     }
 }
 
-// A desktop whose window manager is not the usual one: the game started by an ordinary user, as
-// a player starts it.
+// A desktop whose window manager is not the usual one, or comes later than the game: the game
+// started by an ordinary user, as a player starts it.
 class WindowManagerTest : public DesktopTest {
 protected:
     // The X server alone, as a session is before its desktop comes up.
@@ -178,6 +178,18 @@ protected:
             90);
         return found && WaitForTitle(window) ? window : std::string();
     }
+
+    // Whether a window manager has taken the window over: it marks every window it manages.
+    bool Managed(const std::string& id) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x_, std::stoul(id), XInternAtom(x_, "WM_STATE", False), 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data);
+        if (data) XFree(data);
+        return count > 0;
+    }
 };
 
 // A tiling window manager (i3) gives the window a tile of its own, the screen but for its borders,
@@ -209,6 +221,35 @@ TEST_F(WindowManagerTest, UnderATilingManagerThePictureFillsTheTile) {
     EXPECT_NEAR(p.y, want.y, 1);
     EXPECT_NEAR(p.width, want.width, 1);
     EXPECT_NEAR(p.height, want.height, 1);
+}
+
+// A full-screen game started before any window manager (a game started with the session, before
+// its desktop) keeps the whole display when one starts: no frame, the whole picture on the screen
+// (on 1920 x 1080 its bottom line, the score and the frame rate, went off it).
+TEST_F(WindowManagerTest, AFullScreenGameKeepsTheDisplayWhenAManagerStartsLater) {
+    ASSERT_NO_FATAL_FAILURE(StartServerAlone("1920x1080"));
+    StartAsPlayer(SCREEN_MODE_FULL);
+    std::string window = TitleWindow();
+    ASSERT_FALSE(window.empty()) << "the game's window did not show its title";
+    ASSERT_NO_FATAL_FAILURE(StartManager({"openbox"}));
+    ASSERT_TRUE(WaitFor([&] { return Managed(window); }, 20)) << "openbox did not take the window";
+    Rect frame;
+    WaitFor(
+        [&] {
+            frame = Geometry(window, true);
+            return frame.x == 0 && frame.y == 0 && frame.width == 1920 && frame.height == 1080;
+        },
+        10);
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    EXPECT_EQ(frame.width, 1920) << "the window with its frame";
+    EXPECT_EQ(frame.height, 1080) << "the window with its frame";
+    Rect p = PictureIn(window);
+    EXPECT_EQ(Geometry(window, false).y, 0);
+    EXPECT_NEAR(p.x, 240, 1);
+    EXPECT_NEAR(p.y, 0, 1);
+    EXPECT_NEAR(p.width, 1440, 1);
+    EXPECT_NEAR(p.height, 1080, 1);
 }
 
 // A change of frame control in the configuration menu restarts the game in the process that was

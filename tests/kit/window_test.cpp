@@ -434,4 +434,61 @@ TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
     }
 }
 
+// The outermost window that holds this one on the display (the frame a window manager put
+// around it, or the window itself), with its place and size.
+SDL_Rect OutermostGeometry(Display* x, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(x, window, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        window = parent;
+    }
+    if (children) XFree(children);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, window, &a)) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+// A window manager that starts after the game went full screen on a session without one (the
+// desktop started after a game started with the session, a manager restarted) adopts the window
+// as it stands: full screen, with no frame, the whole picture on the display.
+TEST(Present, AFullScreenWindowPlacedWithoutAManagerStaysFullScreenUnderOneStartedLater) {
+    TestDesktop desktop;
+    if (!desktop.Open("1600x1200")) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    ASSERT_NE(desktop.x, nullptr);
+    ChangeWindowMode(0);
+    ASSERT_EQ(KitVideoStart(), 0);
+    PresentFrame();
+    desktop.manager = StartWindowManager(desktop.x, desktop.name);
+    ASSERT_NE(desktop.manager, 0) << "openbox did not start (scripts/setup.sh installs it)";
+    const Atom wmState = XInternAtom(desktop.x, "WM_STATE", False);
+    const SDL_Rect display = {0, 0, 1600, 1200};
+    SDL_Rect outer = {};
+    bool managed = false;
+    // The kit goes on presenting while the manager takes the window over.
+    for (int i = 0; i < 100 && !(managed && SDL_RectEquals(&outer, &display)); i++) {
+        if (i > 0) usleep(100000);
+        PresentFrame();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(desktop.x, GameWindow(), wmState, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data) XFree(data);
+        managed = count > 0;
+        outer = OutermostGeometry(desktop.x, GameWindow());
+    }
+    ASSERT_TRUE(managed) << "openbox did not take the window over";
+    EXPECT_EQ(std::vector<int>({outer.x, outer.y, outer.w, outer.h}),
+              std::vector<int>({0, 0, 1600, 1200}))
+        << "the window with its frame";
+    std::vector<uint32_t> frame = DrawRandomFrame(5);
+    PresentFrame();
+    int width = 0, height = 0;
+    std::vector<uint32_t> shown = ShownByX(desktop.x, true, width, height);
+    EXPECT_EQ(Compare(shown, width, height, frame, {0, 0, 1600, 1200}), "");
+}
+
 }  // namespace
