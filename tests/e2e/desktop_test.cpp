@@ -179,6 +179,22 @@ protected:
         return found && WaitForTitle(window) ? window : std::string();
     }
 
+    // The picture shows at this place in the window, give or take a pixel, within 10 s.
+    void ExpectPictureAt(const std::string& window, const Rect& want) {
+        Rect p;
+        WaitFor(
+            [&] {
+                p = PictureIn(window);
+                return std::abs(p.x - want.x) <= 1 && std::abs(p.y - want.y) <= 1 &&
+                       std::abs(p.width - want.width) <= 1 && std::abs(p.height - want.height) <= 1;
+            },
+            10);
+        EXPECT_NEAR(p.x, want.x, 1);
+        EXPECT_NEAR(p.y, want.y, 1);
+        EXPECT_NEAR(p.width, want.width, 1);
+        EXPECT_NEAR(p.height, want.height, 1);
+    }
+
     // Whether a window manager has taken the window over: it marks every window it manages.
     bool Managed(const std::string& id) {
         Atom type = 0;
@@ -208,19 +224,7 @@ TEST_F(WindowManagerTest, UnderATilingManagerThePictureFillsTheTile) {
     Rect inside = Geometry(window, false);
     EXPECT_EQ(inside.width, 1916);
     EXPECT_EQ(inside.height, 1076);
-    const Rect want = {240, 0, 1435, 1076};
-    Rect p;
-    WaitFor(
-        [&] {
-            p = PictureIn(window);
-            return std::abs(p.x - want.x) <= 1 && std::abs(p.width - want.width) <= 1 &&
-                   std::abs(p.height - want.height) <= 1;
-        },
-        10);
-    EXPECT_NEAR(p.x, want.x, 1);
-    EXPECT_NEAR(p.y, want.y, 1);
-    EXPECT_NEAR(p.width, want.width, 1);
-    EXPECT_NEAR(p.height, want.height, 1);
+    ExpectPictureAt(window, {240, 0, 1435, 1076});
 }
 
 // A full-screen game started before any window manager (a game started with the session, before
@@ -244,12 +248,9 @@ TEST_F(WindowManagerTest, AFullScreenGameKeepsTheDisplayWhenAManagerStartsLater)
     EXPECT_EQ(frame.y, 0);
     EXPECT_EQ(frame.width, 1920) << "the window with its frame";
     EXPECT_EQ(frame.height, 1080) << "the window with its frame";
-    Rect p = PictureIn(window);
     EXPECT_EQ(Geometry(window, false).y, 0);
-    EXPECT_NEAR(p.x, 240, 1);
-    EXPECT_NEAR(p.y, 0, 1);
-    EXPECT_NEAR(p.width, 1440, 1);
-    EXPECT_NEAR(p.height, 1080, 1);
+    // Shown again once the game has drawn into the adopted window.
+    ExpectPictureAt(window, {240, 0, 1440, 1080});
 }
 
 // A change of frame control in the configuration menu restarts the game in the process that was
