@@ -4,7 +4,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libjpeg-dev libvorbis-dev libogg-dev libfreetype-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
-  libbenchmark-dev clang clang-format libcairo2-dev fonts-dejavu-core xvfb xauth openbox xdotool"
+  libbenchmark-dev clang clang-format libcairo2-dev fonts-dejavu-core xvfb xauth openbox xdotool i3"
 
 install_missing_packages() {
     local missing=()

@@ -23,6 +23,7 @@
 
 // Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -309,25 +310,6 @@ void ShowLastFrameAgain() {
     if (PreparePicture(picture)) ShowPicture(picture);
 }
 
-// Centres the window with its frame in the area the desktop leaves to windows, at the largest
-// whole multiple that fits there with the frame the desktop gave it; the size it opened at
-// assumed a typical frame.
-void FitWindowToArea(const SDL_Rect& area) {
-    KitFrame frame = KitWindowFrame(gWindow);
-    int32_t scale =
-        KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
-    int32_t width = KIT_SCREEN_WIDTH * scale, height = KIT_SCREEN_HEIGHT * scale;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(gWindow, &w, &h);
-    if (w != width || h != height) SDL_SetWindowSize(gWindow, width, height);
-    int32_t outerWidth = width + frame.left + frame.right;
-    int32_t outerHeight = height + frame.top + frame.bottom;
-    // Too big for the area (at 1x on a small desktop): the title bar stays reachable.
-    int x = area.x + std::max(0, (area.w - outerWidth) / 2) + frame.left;
-    int y = area.y + std::max(0, (area.h - outerHeight) / 2) + frame.top;
-    SDL_SetWindowPosition(gWindow, x, y);
-}
-
 // After a flip that was not paced by the emulated blank: under real vertical sync the renderer
 // waited, unless it returned at once; without vertical sync no present returns sooner than a
 // 60 Hz period after the last, which keeps the game's timer pacing at 60 frames and a game that
@@ -356,7 +338,8 @@ int VideoStartFailed(const char* what) {
 // How long a window manager has to honour the request for full screen before the kit places the
 // window itself, on top of the moment SDL waits for it.
 constexpr Uint32 MANAGER_WAIT_MS = 250;
-// How long the window's real size has to reach SDL once the kit has placed it.
+// How long the answer to the kit's placing of the window, by the server or a window manager,
+// has to reach SDL.
 constexpr Uint32 CONFIGURE_WAIT_MS = 500;
 
 // Asks done every 10 ms until it answers true or ms have passed; its last answer.
@@ -381,6 +364,113 @@ bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
     return true;
 }
 
+// The X connection and window that show an SDL window; false on any other video driver.
+bool XWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
+
+// The answer to a size the kit asked for: the window's configure events from the request on, the
+// manager's refusal among them (by the ICCCM a configure event of its own, with the size
+// unchanged), and the size the last one gave.
+struct SizeAnswer {
+    Window window;
+    unsigned long fromSerial;
+    bool answered;
+    int width, height;
+};
+SizeAnswer gSizeAnswer = {};
+
+int NoteSizeAnswer(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT || event->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XConfigureEvent& configure = event->syswm.msg->msg.x11.event.xconfigure;
+    if (configure.type != ConfigureNotify || configure.window != gSizeAnswer.window ||
+        configure.serial < gSizeAnswer.fromSerial)
+        return 0;
+    gSizeAnswer.answered = true;
+    gSizeAnswer.width = configure.width;
+    gSizeAnswer.height = configure.height;
+    return 0;
+}
+
+// Asks for a size of the shown window, and leaves SDL holding the size the window really has. A
+// manager may keep a window at a size of its own (a tiling one keeps it in its tile) and answer
+// with the size unchanged, which SDL does not pass on: it took the size asked for as the window's,
+// and the picture was made for that, in the window's top-left corner.
+void AskWindowSize(int width, int height) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!XWindowOf(gWindow, display, window)) {
+        SDL_SetWindowSize(gWindow, width, height);
+        return;
+    }
+    gSizeAnswer = {window, NextRequest(display), false, 0, 0};
+    const Uint8 noted = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(NoteSizeAnswer, nullptr);
+    SDL_SetWindowSize(gWindow, width, height);
+    WaitUpTo(CONFIGURE_WAIT_MS, [] {
+        SDL_PumpEvents();
+        return gSizeAnswer.answered;
+    });
+    SDL_DelEventWatch(NoteSizeAnswer, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, noted);  // turned off, it drops those queued meanwhile
+    SDL_Rect real = {0, 0, gSizeAnswer.width, gSizeAnswer.height};
+    // A manager that did not answer at all: the window as the server has it.
+    if (!gSizeAnswer.answered && !RealGeometry(display, window, real)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    // Asking for the size it has changes nothing but what SDL holds.
+    if (w != real.w || h != real.h) SDL_SetWindowSize(gWindow, real.w, real.h);
+}
+
+// Centres the window with its frame in the area the desktop leaves to windows, at the largest
+// whole multiple that fits there with the frame the desktop gave it; the size it opened at
+// assumed a typical frame.
+void FitWindowToArea(const SDL_Rect& area) {
+    KitFrame frame = KitWindowFrame(gWindow);
+    int32_t scale =
+        KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
+    int32_t width = KIT_SCREEN_WIDTH * scale, height = KIT_SCREEN_HEIGHT * scale;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    if (w != width || h != height) AskWindowSize(width, height);
+    int32_t outerWidth = width + frame.left + frame.right;
+    int32_t outerHeight = height + frame.top + frame.bottom;
+    // Too big for the area (at 1x on a small desktop): the title bar stays reachable.
+    int x = area.x + std::max(0, (area.w - outerWidth) / 2) + frame.left;
+    int y = area.y + std::max(0, (area.h - outerHeight) / 2) + frame.top;
+    SDL_SetWindowPosition(gWindow, x, y);
+}
+
+// A window manager started after the kit placed the window itself (a desktop that comes up
+// after a game started with the session, a manager restarted) adopts the window by the state it
+// finds on it. The request for full screen that SDL sent found no manager to keep it, so the
+// window was taken for an ordinary one and framed, the bottom of the picture off the display.
+// With no manager the client itself sets the state it wants.
+void StateFullScreenForLaterManager(Display* display, Window window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    std::vector<Atom> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        atoms.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    if (data) XFree(data);
+    if (std::find(atoms.begin(), atoms.end(), fullScreen) != atoms.end()) return;
+    atoms.push_back(fullScreen);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
 // SDL's full screen on X is a request to the window manager; with none (a bare X session, a
 // kiosk) the window stays at the size it opened at, while SDL takes it for the display's size
 // and the picture made for the display showed only its top-left corner. A manager is given a
@@ -388,19 +478,18 @@ bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
 // ends at (a manager may keep it smaller) reaches SDL through the configure event that answers,
 // so the picture is made for the window as it really is.
 void CoverDisplayWithoutManager() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(gWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = nullptr;
+    Window window = 0;
+    if (!XWindowOf(gWindow, display, window)) return;
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &bounds) != 0) return;
-    Display* display = info.info.x11.display;
-    const Window window = info.info.x11.window;
     SDL_Rect real;
     if (WaitUpTo(MANAGER_WAIT_MS, [&] {
             return RealGeometry(display, window, real) && SDL_RectEquals(&real, &bounds);
         }))
         return;
     XMoveResizeWindow(display, window, bounds.x, bounds.y, bounds.w, bounds.h);
+    StateFullScreenForLaterManager(display, window);
     XSync(display, False);
     WaitUpTo(CONFIGURE_WAIT_MS, [&] {
         SDL_PumpEvents();

@@ -138,6 +138,121 @@ TEST_F(DesktopTest, AResizedWindowIsFilledByTheLargestFourByThreePicture) {
     }
 }
 
+// A desktop whose window manager is not the usual one, or comes later than the game: the game
+// started by an ordinary user, as a player starts it.
+class WindowManagerTest : public DesktopTest {
+protected:
+    // The X server alone, as a session is before its desktop comes up.
+    void StartServerAlone(const std::string& size) {
+        ASSERT_TRUE(StartServer(size)) << "no X server could be started";
+        x_ = XOpenDisplay((":" + std::to_string(display_)).c_str());
+        ASSERT_NE(x_, nullptr) << "the test cannot reach its X server";
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+
+    // Up, as the desktop's own is, once it has set up its desktops.
+    void StartManager(const std::vector<std::string>& command) {
+        wm_ = Spawn(command, ":" + std::to_string(display_));
+        ASSERT_GT(wm_, 0) << command[0] << " could not be started";
+        ASSERT_TRUE(WaitFor([&] { return OnDisplay(display_, "xdotool get_num_desktops"); }, 20))
+            << command[0] << " set up no desktops in 20 s";
+    }
+
+    void StartAsPlayer(int32_t screenMode) {
+        ResetSettingsToDefaults();
+        gSettings[SETTING_SCREEN_MODE] = screenMode;
+        WriteBytes(dir_ / "reconfig.cfg", SettingsFileBytes());
+        if (CanRunAsNobody()) GiveToNobody(dir_);
+        StartGame({.asUser = CanRunAsNobody() ? kAsNobody : std::vector<std::string>{}});
+    }
+
+    // The game's window once it shows the title. The window the game opens first is made anew for
+    // its kind of drawing at once, and may be found before it goes.
+    std::string TitleWindow() {
+        std::string window;
+        const bool found = WaitFor(
+            [&] {
+                window = WindowNamed("QUENDRA", 1);
+                return !window.empty() && Colours(window) > 8000;
+            },
+            90);
+        return found && WaitForTitle(window) ? window : std::string();
+    }
+
+    // The picture shows at this place in the window, give or take a pixel, within 10 s.
+    void ExpectPictureAt(const std::string& window, const Rect& want) {
+        Rect p;
+        WaitFor(
+            [&] {
+                p = PictureIn(window);
+                return std::abs(p.x - want.x) <= 1 && std::abs(p.y - want.y) <= 1 &&
+                       std::abs(p.width - want.width) <= 1 && std::abs(p.height - want.height) <= 1;
+            },
+            10);
+        EXPECT_NEAR(p.x, want.x, 1);
+        EXPECT_NEAR(p.y, want.y, 1);
+        EXPECT_NEAR(p.width, want.width, 1);
+        EXPECT_NEAR(p.height, want.height, 1);
+    }
+
+    // Whether a window manager has taken the window over: it marks every window it manages.
+    bool Managed(const std::string& id) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x_, std::stoul(id), XInternAtom(x_, "WM_STATE", False), 0, 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data);
+        if (data) XFree(data);
+        return count > 0;
+    }
+};
+
+// A tiling window manager (i3) gives the window a tile of its own, the screen but for its borders,
+// and refuses the size the game asks for: the picture is the largest 4:3 area of the tile, centred.
+TEST_F(WindowManagerTest, UnderATilingManagerThePictureFillsTheTile) {
+    if (!Installed("i3")) GTEST_SKIP() << "i3 is not installed (scripts/setup.sh installs it)";
+    ASSERT_NO_FATAL_FAILURE(StartServerAlone("1920x1080"));
+    const std::string config = x_server::WriteI3Config();
+    ASSERT_FALSE(config.empty());
+    StartManager({"i3", "-c", config});
+    fs::remove(config);  // read as i3 starts
+    ASSERT_FALSE(HasFatalFailure());
+    StartAsPlayer(SCREEN_MODE_WINDOW);
+    std::string window = TitleWindow();
+    ASSERT_FALSE(window.empty()) << "the game's window did not show its title";
+    Rect inside = Geometry(window, false);
+    EXPECT_EQ(inside.width, 1916);
+    EXPECT_EQ(inside.height, 1076);
+    ExpectPictureAt(window, {240, 0, 1435, 1076});
+}
+
+// A full-screen game started before any window manager (a game started with the session, before
+// its desktop) keeps the whole display when one starts: no frame, the whole picture on the screen
+// (on 1920 x 1080 its bottom line, the score and the frame rate, went off it).
+TEST_F(WindowManagerTest, AFullScreenGameKeepsTheDisplayWhenAManagerStartsLater) {
+    ASSERT_NO_FATAL_FAILURE(StartServerAlone("1920x1080"));
+    StartAsPlayer(SCREEN_MODE_FULL);
+    std::string window = TitleWindow();
+    ASSERT_FALSE(window.empty()) << "the game's window did not show its title";
+    ASSERT_NO_FATAL_FAILURE(StartManager({"openbox"}));
+    ASSERT_TRUE(WaitFor([&] { return Managed(window); }, 20)) << "openbox did not take the window";
+    Rect frame;
+    WaitFor(
+        [&] {
+            frame = Geometry(window, true);
+            return frame.x == 0 && frame.y == 0 && frame.width == 1920 && frame.height == 1080;
+        },
+        10);
+    EXPECT_EQ(frame.x, 0);
+    EXPECT_EQ(frame.y, 0);
+    EXPECT_EQ(frame.width, 1920) << "the window with its frame";
+    EXPECT_EQ(frame.height, 1080) << "the window with its frame";
+    EXPECT_EQ(Geometry(window, false).y, 0);
+    // Shown again once the game has drawn into the adopted window.
+    ExpectPictureAt(window, {240, 0, 1440, 1080});
+}
+
 // A change of frame control in the configuration menu restarts the game in the process that was
 // started, so whoever waits for it (a terminal, a launcher) goes on waiting: the new window is
 // the same process's, and the game ends only when that window is closed.

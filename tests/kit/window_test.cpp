@@ -223,16 +223,26 @@ TEST(Present, AWindowOfAnySizeShowsTheLastFramePresentedAsItsPicture) {
     KitTestUseRealClock();
 }
 
-// A window manager on the display, which full screen needs: the window is made as large as the
-// screen by it. 0 when none came up within 20 s.
-pid_t StartWindowManager(Display* x, const std::string& display) {
+void StopWindowManager(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// A window manager on the display, openbox unless another is named; 0 when none came up within
+// 20 s.
+pid_t StartWindowManager(Display* x, const std::string& display,
+                         const std::vector<std::string>& command = {"openbox"}) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     if (pid < 0) return 0;
@@ -251,21 +261,53 @@ pid_t StartWindowManager(Display* x, const std::string& display) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
         usleep(100000);
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    StopWindowManager(pid);
     return 0;
+}
+
+// An X server of the test's own, above the desktop tests' displays, that the kit starts on, and
+// the test's own connection to it; no window manager until the test starts one. Open is false
+// when no server came up.
+struct TestDesktop {
+    x_server::Server server;
+    std::string name;
+    Display* x = nullptr;
+    pid_t manager = 0;
+
+    bool Open(const std::string& size) {
+        server = x_server::Start(size, 180, 199, getpid());
+        if (server.pid == 0) return false;
+        name = ":" + std::to_string(server.display);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DISPLAY", name.c_str(), 1);
+        x = XOpenDisplay(name.c_str());
+        return true;
+    }
+    ~TestDesktop() {
+        KitVideoStop();
+        if (x) XCloseDisplay(x);
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        StopWindowManager(manager);
+        x_server::Stop(server);
+    }
+};
+
+// The game's window on the X server.
+Window GameWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(KitWindowHandle()), &info)) return 0;
+    return info.info.x11.window;
 }
 
 // What the X server shows in the game's window, or on the whole display, read through a
 // connection of the test's own, so that nothing SDL keeps of the picture stands in for what
 // reached the screen.
 std::vector<uint32_t> ShownByX(Display* x, bool wholeDisplay, int& width, int& height) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(KitWindowHandle()), &info)) return {};
-    const Window window = wholeDisplay ? DefaultRootWindow(x) : info.info.x11.window;
+    const Window window = wholeDisplay ? DefaultRootWindow(x) : GameWindow();
     XWindowAttributes attributes;
-    XGetWindowAttributes(x, window, &attributes);
+    if (!window || !XGetWindowAttributes(x, window, &attributes)) return {};
     width = attributes.width;
     height = attributes.height;
     XImage* image = XGetImage(x, window, 0, 0, width, height, AllPlanes, ZPixmap);
@@ -277,6 +319,15 @@ std::vector<uint32_t> ShownByX(Display* x, bool wholeDisplay, int& width, int& h
     return pixels;
 }
 
+// A frame of random pixels drawn on the back screen; what was drawn.
+std::vector<uint32_t> DrawRandomFrame(unsigned seed) {
+    std::mt19937 random(seed);
+    for (int i = 0; i < KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT; i++)
+        gKitBackScreen[i] = random() & 0xFFFFFF;
+    return std::vector<uint32_t>(gKitBackScreen,
+                                 gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+}
+
 // On an X desktop whose OpenGL is drawn by the processor (as on this X server), the frames go to
 // the window's own surface, which costs a small share of one core where OpenGL spent a pass over
 // every pixel on all of them. What the server shows is the kit's picture, the largest 4:3 area
@@ -284,15 +335,9 @@ std::vector<uint32_t> ShownByX(Display* x, bool wholeDisplay, int& width, int& h
 // multiples. Full screen covers the display whether or not a window manager runs: a bare X
 // session or a kiosk has none to honour the request for it.
 TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBars) {
-    // Displays above the desktop tests' own.
-    x_server::Server server = x_server::Start("1600x1200", 180, 199, getpid());
-    if (server.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
-    const std::string display = ":" + std::to_string(server.display);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", display.c_str(), 1);
-    Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-    pid_t windowManager = 0;
+    TestDesktop desktop;
+    if (!desktop.Open("1600x1200")) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    ASSERT_NE(desktop.x, nullptr);
     KitTestUseVirtualClock(1000);
     struct Case {
         int windowed;
@@ -308,9 +353,9 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBa
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
                      (c.manager ? " under a window manager" : " with no window manager"));
-        if (c.manager && windowManager == 0) {
-            windowManager = StartWindowManager(x, display);
-            ASSERT_NE(windowManager, 0) << "openbox did not start (scripts/setup.sh installs it)";
+        if (c.manager && desktop.manager == 0) {
+            desktop.manager = StartWindowManager(desktop.x, desktop.name);
+            ASSERT_NE(desktop.manager, 0) << "openbox did not start (scripts/setup.sh installs it)";
         }
         ChangeWindowMode(c.windowed);
         ASSERT_EQ(KitVideoStart(), 0);
@@ -326,13 +371,9 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBa
             SDL_PumpEvents();
             SDL_GetWindowSize(window, &width, &height);
         }
-        std::mt19937 random(12 + c.width);
-        for (int i = 0; i < KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT; i++)
-            gKitBackScreen[i] = random() & 0xFFFFFF;
-        std::vector<uint32_t> frame(gKitBackScreen,
-                                    gKitBackScreen + KIT_SCREEN_WIDTH * KIT_SCREEN_HEIGHT);
+        std::vector<uint32_t> frame = DrawRandomFrame(12 + c.width);
         PresentFrame();
-        std::vector<uint32_t> shown = ShownByX(x, !c.windowed, width, height);
+        std::vector<uint32_t> shown = ShownByX(desktop.x, !c.windowed, width, height);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         if (width == c.width && height == c.height) {
@@ -340,15 +381,114 @@ TEST(Present, WhereOpenGlIsDrawnInSoftwareTheServerShowsThePictureBetweenBlackBa
         }
         KitVideoStop();
     }
-    XCloseDisplay(x);
     KitTestUseRealClock();
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (windowManager > 0) {
-        kill(windowManager, SIGTERM);
-        waitpid(windowManager, nullptr, 0);
+}
+
+// Presents frames for up to five seconds until the server shows the picture of the last one as
+// the largest 4:3 area of the game's window, at this size; empty when it did, else what the last
+// look saw.
+std::string ShowsPictureFillingWindow(Display* x, int width, int height) {
+    std::string seen;
+    for (int i = 0; i < 100; i++) {
+        if (i > 0) usleep(50000);
+        std::vector<uint32_t> frame = DrawRandomFrame(i);
+        PresentFrame();
+        int w = 0, h = 0;
+        std::vector<uint32_t> shown = ShownByX(x, false, w, h);
+        seen = w != width || h != height
+                   ? "a window of " + std::to_string(w) + " x " + std::to_string(h)
+                   : Compare(shown, w, h, frame, KitLetterbox(w, h));
+        if (seen.empty()) return seen;
     }
-    x_server::Stop(server);
+    return seen;
+}
+
+// A tiling window manager gives the window a size of its own (a tile: the screen but for its
+// borders) and refuses the size the kit asks for once it is shown: the picture is the largest
+// 4:3 area of the tile the window has, also after a restart from full screen to a window.
+TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
+    if (access("/usr/bin/i3", X_OK) != 0) GTEST_SKIP() << "no i3 (scripts/setup.sh installs it)";
+    struct Case {
+        const char* screen;
+        int width, height, tileWidth, tileHeight;
+    } cases[] = {{"1920x1080", 1920, 1080, 1916, 1076}, {"1366x768", 1366, 768, 1362, 764}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        TestDesktop desktop;
+        if (!desktop.Open(c.screen)) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+        ASSERT_NE(desktop.x, nullptr);
+        const std::string config = x_server::WriteI3Config();
+        ASSERT_FALSE(config.empty());
+        desktop.manager = StartWindowManager(desktop.x, desktop.name, {"i3", "-c", config});
+        unlink(config.c_str());  // read as i3 starts
+        ASSERT_NE(desktop.manager, 0) << "i3 did not start";
+        for (int windowed : {1, 0, 1}) {
+            SCOPED_TRACE(windowed ? "in a window" : "full screen");
+            ChangeWindowMode(windowed);
+            ASSERT_EQ(KitVideoStart(), 0);
+            EXPECT_EQ(ShowsPictureFillingWindow(desktop.x, windowed ? c.tileWidth : c.width,
+                                                windowed ? c.tileHeight : c.height),
+                      "");
+            KitVideoStop();
+        }
+    }
+}
+
+// The outermost window that holds this one on the display (the frame a window manager put
+// around it, or the window itself), with its place and size.
+SDL_Rect OutermostGeometry(Display* x, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(x, window, &root, &parent, &children, &count) && parent != root) {
+        if (children) XFree(children);
+        children = nullptr;
+        window = parent;
+    }
+    if (children) XFree(children);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, window, &a)) return {};
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+// A window manager that starts after the game went full screen on a session without one (the
+// desktop started after a game started with the session, a manager restarted) adopts the window
+// as it stands: full screen, with no frame, the whole picture on the display.
+TEST(Present, AFullScreenWindowPlacedWithoutAManagerStaysFullScreenUnderOneStartedLater) {
+    TestDesktop desktop;
+    if (!desktop.Open("1600x1200")) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    ASSERT_NE(desktop.x, nullptr);
+    ChangeWindowMode(0);
+    ASSERT_EQ(KitVideoStart(), 0);
+    PresentFrame();
+    desktop.manager = StartWindowManager(desktop.x, desktop.name);
+    ASSERT_NE(desktop.manager, 0) << "openbox did not start (scripts/setup.sh installs it)";
+    const Atom wmState = XInternAtom(desktop.x, "WM_STATE", False);
+    const SDL_Rect display = {0, 0, 1600, 1200};
+    SDL_Rect outer = {};
+    bool managed = false;
+    // The kit goes on presenting while the manager takes the window over.
+    for (int i = 0; i < 100 && !(managed && SDL_RectEquals(&outer, &display)); i++) {
+        if (i > 0) usleep(100000);
+        PresentFrame();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(desktop.x, GameWindow(), wmState, 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data);
+        if (data) XFree(data);
+        managed = count > 0;
+        outer = OutermostGeometry(desktop.x, GameWindow());
+    }
+    ASSERT_TRUE(managed) << "openbox did not take the window over";
+    EXPECT_EQ(std::vector<int>({outer.x, outer.y, outer.w, outer.h}),
+              std::vector<int>({0, 0, 1600, 1200}))
+        << "the window with its frame";
+    std::vector<uint32_t> frame = DrawRandomFrame(5);
+    PresentFrame();
+    int width = 0, height = 0;
+    std::vector<uint32_t> shown = ShownByX(desktop.x, true, width, height);
+    EXPECT_EQ(Compare(shown, width, height, frame, {0, 0, 1600, 1200}), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace x_server {
@@ -72,6 +73,21 @@ inline Server Start(const std::string& size, int first, int last, int offset) {
         Stop(server);
     }
     return {};
+}
+
+// A config for i3 as the tests run it, in a file of its own that the caller removes; empty when
+// none could be written. Thin borders and no bar: a window's tile is the screen but for two pixels
+// on each side. The first line tells i3 the config's version, which it would otherwise convert.
+inline std::string WriteI3Config() {
+    char name[] = "/tmp/quendra_i3_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return {};
+    const std::string text =
+        "# i3 config file (v4)\nfont pango:monospace 8\ndefault_border pixel 2\n";
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written) unlink(name);
+    return written ? name : "";
 }
 
 }  // namespace x_server
