@@ -371,8 +371,14 @@ public:
         const char* clickThrough = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
         clickThrough_ = clickThrough ? clickThrough : "0";
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_ClearError();
         video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!video_ || !DisplayAvailable()) return false;
+        if (!video_) return Fail("SDL's video did not start");
+        if (!DisplayAvailable()) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            failure_ = std::string("the video driver ") + (driver ? driver : "") + " shows nothing";
+            return false;
+        }
         joystick_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         if (joystick_)
             for (int i = 0; i < SDL_NumJoysticks(); i++) OpenPad(i);
@@ -387,9 +393,10 @@ public:
         if (style & MB_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
         SDL_Point at = Centre(owner, display, layout);
+        SDL_ClearError();
         window_ = SDL_CreateWindow(caption, at.x, at.y, layout.width * scale_,
                                    layout.height * scale_, flags);
-        if (!window_) return false;
+        if (!window_) return Fail("its window could not be made");
         if (fit && !owner) {
             int32_t framed = KitFittingScale(window_, area);
             if (framed != scale_) {
@@ -401,11 +408,13 @@ public:
         }
         if (owner) SDL_SetWindowModalFor(window_, owner);
         SDL_RaiseWindow(window_);
+        SDL_ClearError();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
+        if (!renderer_) return Fail("its window cannot be drawn in");
+        SDL_ClearError();
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      layout.width, layout.height);
-        if (!texture_) return false;
+        if (!texture_) return Fail("its window cannot be drawn in");
         // The game hides the cursor; the box is answered with it too.
         cursor_ = SDL_ShowCursor(SDL_QUERY);
         SDL_ShowCursor(SDL_ENABLE);
@@ -439,8 +448,16 @@ public:
     SDL_Window* window() const { return window_; }
     Uint32 id() const { return SDL_GetWindowID(window_); }
     int32_t scale() const { return scale_; }
+    // Why the box did not open, in SDL's words where it gave some.
+    const std::string& failure() const { return failure_; }
 
 private:
+    bool Fail(const char* what) {
+        const char* why = SDL_GetError();
+        failure_ = std::string(what) + ": " + (why && *why ? why : "SDL gave no reason");
+        return false;
+    }
+
     bool video_ = false;
     bool joystick_ = false;
     SDL_Window* window_ = nullptr;
@@ -450,6 +467,7 @@ private:
     int32_t scale_ = 1;
     int cursor_ = -1;
     std::string clickThrough_;
+    std::string failure_;
 };
 
 // Which of the box's keys the X server says are down; false where there is no server to ask.
@@ -506,6 +524,8 @@ int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) 
     return answer;
 }
 
+std::string gWhyNotShown;
+
 }  // namespace
 
 // The game waits while the box is up; what happens meanwhile to the game's own window (a close,
@@ -514,10 +534,14 @@ int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) 
 int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, UINT style) {
     SDL_Window* owner = static_cast<SDL_Window*>(ownerWindow);
     Layout layout = LayOut(text, style);
+    gWhyNotShown.clear();
     int answer = 0;
     {
         BoxWindow box;
-        if (!box.Open(owner, caption ? caption : "", layout, style)) return 0;
+        if (!box.Open(owner, caption ? caption : "", layout, style)) {
+            gWhyNotShown = box.failure();
+            return 0;
+        }
         answer = Answer(box, owner, layout, style);
     }
     if (owner) {
@@ -526,6 +550,8 @@ int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, 
     }
     return answer;
 }
+
+const char* WhyMessageBoxNotShown() { return gWhyNotShown.c_str(); }
 
 // --- Test seam ---------------------------------------------------------------------------------
 

@@ -318,6 +318,28 @@ TEST(MessageBoxAnswers, KeysClicksAndJoypads) {
     }
 }
 
+// --- Not shown ---------------------------------------------------------------------------------
+
+// A box that cannot be shown answers 0 and says why, in SDL's words where it gives some: here
+// with no display at all.
+TEST(MessageBoxNotShown, SaysWhy) {
+    struct Case {
+        const char* driver;
+        std::string why;
+    } cases[] = {
+        {"dummy", "the video driver dummy shows nothing"},
+        {"x11", "SDL's video did not start: x11 not available"},
+    };
+    unsetenv("DISPLAY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        EXPECT_EQ(MessageBoxA(nullptr, "Not shown", "Not shown", CHOICE), 0);
+        EXPECT_EQ(std::string(WhyMessageBoxNotShown()), c.why);
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
 // --- On an X server ---------------------------------------------------------------------------
 
 // Keys pressed and let go through the X server, as a player's are, by xdotool's names for them.
