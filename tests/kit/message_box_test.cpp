@@ -395,6 +395,11 @@ bool ShotHeard() {
     return false;
 }
 
+bool Viewable(Display* x, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // SDL forgets the keys that are down when the keyboard moves to a box's window, and takes the
 // next autorepeat of a key still held for a fresh press: a key held as a box opens (the shot, as
 // a game ends) would answer it unseen. Such a key answers nothing until let go. Over the game's
@@ -411,12 +416,18 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
     ASSERT_NE(x, nullptr);
     XKeyboardState keyboard;
     XGetKeyboardControl(x, &keyboard);
-    XCloseDisplay(x);
     EXPECT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "no key would repeat";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", display.c_str(), 1);
 
-    // Before the kit starts, as the first-run question is: N held as it opens would say No.
+    // Before the kit starts, as the first-run question is, N held in another program's window
+    // as the box takes the keyboard would say No.
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(x, other);
+    XSync(x, False);
+    for (int i = 0; i < 100 && !Viewable(x, other); i++) Sleep(10);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
     Keys(n, "keydown n");
     int answer = AskWhilePlaying(n, nullptr, [n] {
         Sleep(1500);  // past the server's autorepeat delay: N repeats all the while
@@ -425,6 +436,8 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
         Keys(n, "key y");
     });
     EXPECT_EQ(answer, IDYES) << "answered by the key held as the box opened";
+    XDestroyWindow(x, other);
+    XCloseDisplay(x);
 
     // Over the game's window, with the shot held in play; the box is answered by the shot
     // pressed again on No, where the right arrow, still held, moved the focus.
