@@ -353,16 +353,41 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 constexpr const char* HELD_CAPTION = "Held keys";
 
+bool Viewable(Display* x, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Whether the box's window shows within a minute, by its caption, as the server tells a
+// connection of the caller's own.
+bool BoxShows(int display) {
+    Display* x = XOpenDisplay((":" + std::to_string(display)).c_str());
+    if (!x) return false;
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; i++) {
+        if (i > 0) Sleep(100);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) continue;
+        for (unsigned k = 0; k < count && !shown; k++) {
+            char* name = nullptr;
+            if (XFetchName(x, children[k], &name) && name)
+                shown = std::string(name) == HELD_CAPTION && Viewable(x, children[k]);
+            if (name) XFree(name);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(x);
+    return shown;
+}
+
 // The answer to a question box while the player acts on it from a thread of their own, once its
 // window shows. A box still open well after the player is done is closed with Esc, so that the
 // test fails rather than hangs.
 int AskWhilePlaying(int display, HWND owner, const std::function<void()>& player) {
     std::atomic<bool> answered = false;
     std::thread playing([&] {
-        const std::string shown = "DISPLAY=:" + std::to_string(display) +
-                                  " timeout 60 xdotool search --sync --onlyvisible --name '^" +
-                                  HELD_CAPTION + "$' >/dev/null 2>&1";
-        EXPECT_EQ(std::system(shown.c_str()), 0) << "the box never showed";
+        EXPECT_TRUE(BoxShows(display)) << "the box never showed";
         player();
         for (int i = 0; i < 200 && !answered; i++) Sleep(100);
         if (!answered) Keys(display, "key Escape");
@@ -395,11 +420,6 @@ bool ShotHeard() {
     return false;
 }
 
-bool Viewable(Display* x, Window window) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 // SDL forgets the keys that are down when the keyboard moves to a box's window, and takes the
 // next autorepeat of a key still held for a fresh press: a key held as a box opens (the shot, as
 // a game ends) would answer it unseen. Such a key answers nothing until let go. Over the game's
@@ -414,6 +434,9 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
     const std::string display = ":" + std::to_string(n);
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
+    // A window that goes away between the box's search and a look at it reads as no window,
+    // rather than ending the test program as Xlib's own handler would.
+    XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XKeyboardState keyboard;
     XGetKeyboardControl(x, &keyboard);
     EXPECT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "no key would repeat";
@@ -437,7 +460,6 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
     });
     EXPECT_EQ(answer, IDYES) << "answered by the key held as the box opened";
     XDestroyWindow(x, other);
-    XCloseDisplay(x);
 
     // Over the game's window, with the shot held in play; the box is answered by the shot
     // pressed again on No, where the right arrow, still held, moved the focus.
@@ -469,6 +491,8 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
     Keys(n, "keyup z");
     EndKit();
 
+    XCloseDisplay(x);  // only now: a server left with no client starts afresh
+    XSetErrorHandler(handler);
     unsetenv("DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     x_server::Stop(server);
