@@ -489,7 +489,7 @@ int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) 
     // autorepeat of one still held for a fresh press: the player holding the shot as a game ends
     // would answer a box they never saw. The X server says which keys are down.
     std::array<bool, BOX_KEY_COUNT> down = {};
-    const bool onX = BoxKeysDown(box.window(), down);
+    BoxKeysDown(box.window(), down);
     input.Hold(down);
     bool looked = false;
     int shown = -1;
@@ -502,11 +502,11 @@ int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) 
             shown = input.focus();
             redraw = false;
         }
-        // A held key the server said was up at the last look is let go once the events come
-        // before that look are through: the server sent each of them ahead of its answer, and an
-        // autorepeat among them answered nothing.
+        // A held key the server said was up at the last look is let go only now that the events
+        // that came before that look are through: the server sent each of them ahead of its
+        // answer, and an autorepeat among them has answered nothing.
         if (looked) input.LetGoUnless(down);
-        looked = onX && input.HoldsAny() && BoxKeysDown(box.window(), down);
+        looked = input.HoldsAny() && BoxKeysDown(box.window(), down);
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, looked ? HELD_POLL_MS : 100)) continue;
         do {
