@@ -157,6 +157,9 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr UINT SW_SHOW = 5;
 
 int MessageBoxA(HWND owner, const char* utf8Text, const char* utf8Caption, UINT style);
+// Why the last box that answered 0 could not be shown, in the display library's words where it
+// gave some.
+const char* WhyMessageBoxNotShown();
 void PostQuitMessage(int code);
 int SetFileAttributesA(const char* name, DWORD attributes);
 HANDLE CreateFileA(const char* name, DWORD access, DWORD share, void* security, DWORD creation,

@@ -238,12 +238,14 @@ int LoadSettings() {
     }
     int answer = AskFirstRunQuestion();
     // A box that could not be shown answers 0: no display to show it on, as under the drivers
-    // that show nothing on purpose unless a test answers for the player. Nobody chose a screen
-    // then, so no answer is saved and the game ends as on Cancel, saying why.
+    // that show nothing on purpose unless a test answers for the player, or a window the display
+    // would not make. Nobody chose a screen then, so no answer is saved and the game ends as on
+    // Cancel, saying why.
     if (answer == 0) {
         fprintf(stderr,
-                "QUENDRA: the first-run question could not be shown, so nothing is saved and "
-                "the game ends\n");
+                "QUENDRA: the first-run question could not be shown (%s), so nothing is saved "
+                "and the game ends\n",
+                WhyMessageBoxNotShown());
         return -1;
     }
     if (answer == IDCANCEL) {

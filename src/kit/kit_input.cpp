@@ -49,11 +49,31 @@ constexpr std::array<KeyBit, 18> KEY_BITS = {{
 std::array<SDL_Joystick*, PAD_COUNT> gPads = {};
 bool gJoystickStarted = false;
 
+// The keys (by their place in KEY_BITS) that were down as a message box over the window closed
+// and have not been seen up since. SDL forgot them as the box took the keyboard and would take the
+// next autorepeat of one for a fresh press, so the X server's word counts for them.
+std::array<bool, KEY_BITS.size()> gCarried = {};
+bool gCarrying = false;
+
+void DropKeysLetGo() {
+    std::array<int32_t, KEY_BITS.size()> keys;
+    for (size_t i = 0; i < KEY_BITS.size(); i++) keys[i] = SDL_GetKeyFromScancode(KEY_BITS[i].key);
+    std::array<bool, KEY_BITS.size()> down = {};  // all up where the server cannot be asked
+    KitXKeysDown(static_cast<SDL_Window*>(KitWindowHandle()), keys.data(),
+                 static_cast<int>(keys.size()), down.data());
+    gCarrying = false;
+    for (size_t i = 0; i < KEY_BITS.size(); i++) {
+        gCarried[i] = gCarried[i] && down[i];
+        gCarrying = gCarrying || gCarried[i];
+    }
+}
+
 int KeyboardBits() {
+    if (gCarrying) DropKeysLetGo();
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     int bits = 0;
-    for (const KeyBit& k : KEY_BITS)
-        if (keys[k.key]) bits |= k.bit;
+    for (size_t i = 0; i < KEY_BITS.size(); i++)
+        if (keys[KEY_BITS[i].key] || gCarried[i]) bits |= KEY_BITS[i].bit;
     return bits;
 }
 
@@ -120,7 +140,14 @@ int KitInputStart() {
     return 0;
 }
 
+void KitCarryHeldKeys() {
+    gCarried.fill(true);
+    DropKeysLetGo();
+}
+
 void KitInputStop() {
+    gCarried.fill(false);
+    gCarrying = false;
     for (SDL_Joystick*& slot : gPads) {
         if (slot) SDL_JoystickClose(slot);
         slot = nullptr;

@@ -131,3 +131,14 @@ void KitShowLastFrame();  // shows the last frame again, for a window uncovered 
 // one is given; IDYES, IDNO, IDCANCEL or IDOK, or 0 when no box can be shown.
 int KitShowMessageBox(void* ownerWindow, const char* utf8Text, const char* utf8Caption,
                       unsigned style);
+
+// The keyboard as the X server holds it (kit_x_keyboard.cpp), for what SDL forgets as the keyboard
+// moves between the game's windows. Which of the keys given by SDL's key codes are down now;
+// false, with nothing written, for a window that is not on an X server.
+bool KitXKeysDown(SDL_Window* window, const int32_t* keys, int count, bool* down);
+// A window of the game's takes the keyboard back when the window that had it is gone and the
+// server gave it to nobody, as it does with no window manager.
+void KitXTakeKeyboardBack(SDL_Window* window);
+// The game's keys down now (kit_input.cpp) read as held until the X server says they are up:
+// called as a message box over the game's window closes, since SDL forgot them.
+void KitCarryHeldKeys();

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -205,6 +207,27 @@ std::vector<uint32_t> DrawBox(const Layout& layout, int focus) {
     return pixels;
 }
 
+enum class KeyAction { BACK, FORWARD, TAB, PRESS, YES, NO, CANCEL };
+struct BoxKey {
+    SDL_Keycode key;
+    KeyAction action;
+};
+// Letters by their meaning, so Y and N are the keys that read so on any layout.
+constexpr BoxKey BOX_KEYS[] = {
+    {SDLK_LEFT, KeyAction::BACK},      {SDLK_RIGHT, KeyAction::FORWARD},
+    {SDLK_TAB, KeyAction::TAB},        {SDLK_RETURN, KeyAction::PRESS},
+    {SDLK_KP_ENTER, KeyAction::PRESS}, {SDLK_SPACE, KeyAction::PRESS},
+    {SDLK_z, KeyAction::PRESS},        {SDLK_y, KeyAction::YES},
+    {SDLK_n, KeyAction::NO},           {SDLK_ESCAPE, KeyAction::CANCEL},
+};
+constexpr int BOX_KEY_COUNT = static_cast<int>(std::size(BOX_KEYS));
+
+const BoxKey* FindBoxKey(SDL_Keycode key) {
+    for (const BoxKey& k : BOX_KEYS)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
 // What the player does to a box: the focus it moves and the answer it gives (0 while open).
 class BoxInput {
 public:
@@ -212,6 +235,13 @@ public:
         : layout_(layout), choice_(KitIsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
 
     int focus() const { return focus_; }
+    // The box's keys down as it opened, by their place in BOX_KEYS: each answers nothing, nor
+    // moves the focus, until it has been let go.
+    void Hold(const std::array<bool, BOX_KEY_COUNT>& down) { held_ = down; }
+    void LetGoUnless(const std::array<bool, BOX_KEY_COUNT>& down) {
+        for (int i = 0; i < BOX_KEY_COUNT; i++) held_[i] = held_[i] && down[i];
+    }
+    bool HoldsAny() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
     int Cancel() const { return choice_ ? IDCANCEL : IDOK; }
 
     int Handle(const SDL_Event& e) {
@@ -223,7 +253,7 @@ public:
                     return Cancel();
                 return 0;
             case SDL_KEYDOWN:
-                return e.key.repeat ? 0 : Key(e.key.keysym);
+                return e.key.repeat || Held(e.key.keysym.sym) ? 0 : Key(e.key.keysym);
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT || e.button.windowID != windowId_) return 0;
                 pressed_ = ButtonAt(e.button.x, e.button.y);
@@ -262,37 +292,39 @@ public:
 private:
     int Press() const { return layout_.buttons[focus_].answer; }
 
+    bool Held(SDL_Keycode key) const {
+        const BoxKey* k = FindBoxKey(key);
+        return k && held_[k - BOX_KEYS];
+    }
+
     void Move(int step) {
         int count = static_cast<int>(layout_.buttons.size());
         focus_ = (focus_ + step + count) % count;
     }
 
-    // Letters by their meaning, so Y and N are the keys that read so on any layout.
     int Key(const SDL_Keysym& key) {
-        switch (key.sym) {
-            case SDLK_LEFT:
+        const BoxKey* k = FindBoxKey(key.sym);
+        if (!k) return 0;
+        switch (k->action) {
+            case KeyAction::BACK:
                 Move(-1);
                 return 0;
-            case SDLK_RIGHT:
+            case KeyAction::FORWARD:
                 Move(1);
                 return 0;
-            case SDLK_TAB:
+            case KeyAction::TAB:
                 Move(key.mod & KMOD_SHIFT ? -1 : 1);
                 return 0;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-            case SDLK_SPACE:
-            case SDLK_z:
+            case KeyAction::PRESS:
                 return Press();
-            case SDLK_y:
+            case KeyAction::YES:
                 return choice_ ? IDYES : 0;
-            case SDLK_n:
+            case KeyAction::NO:
                 return choice_ ? IDNO : 0;
-            case SDLK_ESCAPE:
+            case KeyAction::CANCEL:
                 return Cancel();
-            default:
-                return 0;
         }
+        return 0;
     }
 
     int ButtonAt(int32_t windowX, int32_t windowY) const {
@@ -311,6 +343,7 @@ private:
     int focus_ = 0;
     int pressed_ = -1;
     std::map<std::pair<SDL_JoystickID, Uint8>, int> axes_;
+    std::array<bool, BOX_KEY_COUNT> held_ = {};
 };
 
 bool DisplayAvailable() {
@@ -338,8 +371,14 @@ public:
         const char* clickThrough = SDL_GetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH);
         clickThrough_ = clickThrough ? clickThrough : "0";
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_ClearError();
         video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!video_ || !DisplayAvailable()) return false;
+        if (!video_) return Fail("SDL's video did not start");
+        if (!DisplayAvailable()) {
+            const char* driver = SDL_GetCurrentVideoDriver();
+            failure_ = std::string("the video driver ") + (driver ? driver : "") + " shows nothing";
+            return false;
+        }
         joystick_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
         if (joystick_)
             for (int i = 0; i < SDL_NumJoysticks(); i++) OpenPad(i);
@@ -354,9 +393,10 @@ public:
         if (style & MB_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
         SDL_Point at = Centre(owner, display, layout);
+        SDL_ClearError();
         window_ = SDL_CreateWindow(caption, at.x, at.y, layout.width * scale_,
                                    layout.height * scale_, flags);
-        if (!window_) return false;
+        if (!window_) return Fail("its window could not be made");
         if (fit && !owner) {
             int32_t framed = KitFittingScale(window_, area);
             if (framed != scale_) {
@@ -368,11 +408,13 @@ public:
         }
         if (owner) SDL_SetWindowModalFor(window_, owner);
         SDL_RaiseWindow(window_);
+        SDL_ClearError();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
+        if (!renderer_) return Fail("its window cannot be drawn in");
+        SDL_ClearError();
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                      layout.width, layout.height);
-        if (!texture_) return false;
+        if (!texture_) return Fail("its window cannot be drawn in");
         // The game hides the cursor; the box is answered with it too.
         cursor_ = SDL_ShowCursor(SDL_QUERY);
         SDL_ShowCursor(SDL_ENABLE);
@@ -403,10 +445,19 @@ public:
         if (SDL_Joystick* pad = SDL_JoystickOpen(deviceIndex)) pads_.push_back(pad);
     }
 
+    SDL_Window* window() const { return window_; }
     Uint32 id() const { return SDL_GetWindowID(window_); }
     int32_t scale() const { return scale_; }
+    // Why the box did not open, in SDL's words where it gave some.
+    const std::string& failure() const { return failure_; }
 
 private:
+    bool Fail(const char* what) {
+        const char* why = SDL_GetError();
+        failure_ = std::string(what) + ": " + (why && *why ? why : "SDL gave no reason");
+        return false;
+    }
+
     bool video_ = false;
     bool joystick_ = false;
     SDL_Window* window_ = nullptr;
@@ -416,31 +467,48 @@ private:
     int32_t scale_ = 1;
     int cursor_ = -1;
     std::string clickThrough_;
+    std::string failure_;
 };
 
-}  // namespace
+// Which of the box's keys the X server says are down; false where there is no server to ask.
+bool BoxKeysDown(SDL_Window* window, std::array<bool, BOX_KEY_COUNT>& down) {
+    std::array<int32_t, BOX_KEY_COUNT> keys;
+    for (int i = 0; i < BOX_KEY_COUNT; i++) keys[i] = BOX_KEYS[i].key;
+    return KitXKeysDown(window, keys.data(), BOX_KEY_COUNT, down.data());
+}
 
-// The game waits while the box is up; what happens meanwhile to the game's own window (a close,
-// a joypad plugged in, being uncovered) is passed on to the kit as its pump would.
-int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, UINT style) {
-    SDL_Window* owner = static_cast<SDL_Window*>(ownerWindow);
-    Layout layout = LayOut(text, style);
-    BoxWindow box;
-    if (!box.Open(owner, caption ? caption : "", layout, style)) return 0;
+// How often the box asks the X server whether a key held as it opened is up yet: a player who
+// lets go and presses again at once is not missed.
+constexpr int HELD_POLL_MS = 20;
+
+// Until the box is answered, or an ending signal (a log-out, a kill) closes it as its close
+// button does.
+int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) {
     BoxInput input(layout, style, box.id(), box.scale());
+    // SDL forgot the keys that were down as the box took the keyboard, and takes the next
+    // autorepeat of one still held for a fresh press: the player holding the shot as a game ends
+    // would answer a box they never saw. The X server says which keys are down.
+    std::array<bool, BOX_KEY_COUNT> down = {};
+    BoxKeysDown(box.window(), down);
+    input.Hold(down);
+    bool looked = false;
     int shown = -1;
     int answer = 0;
     bool redraw = true;
     while (answer == 0) {
-        // An ending signal (a log-out, a kill) closes the box as its close button does.
         if (gKitCloseSignalled) return input.Cancel();
         if (redraw || shown != input.focus()) {
             box.Show(DrawBox(layout, input.focus()), layout.width);
             shown = input.focus();
             redraw = false;
         }
+        // A held key the server said was up at the last look is let go only now that the events
+        // that came before that look are through: the server sent each of them ahead of its
+        // answer, and an autorepeat among them has answered nothing.
+        if (looked) input.LetGoUnless(down);
+        looked = input.HoldsAny() && BoxKeysDown(box.window(), down);
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        if (!SDL_WaitEventTimeout(&e, looked ? HELD_POLL_MS : 100)) continue;
         do {
             bool boxWindow = e.type == SDL_WINDOWEVENT && e.window.windowID == box.id();
             if (boxWindow && e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
@@ -455,6 +523,35 @@ int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, 
     }
     return answer;
 }
+
+std::string gWhyNotShown;
+
+}  // namespace
+
+// The game waits while the box is up; what happens meanwhile to the game's own window (a close,
+// a joypad plugged in, being uncovered) is passed on to the kit as its pump would. Once the box is
+// gone the keyboard is the game's window's again, and the keys still down read there as held.
+int KitShowMessageBox(void* ownerWindow, const char* text, const char* caption, UINT style) {
+    SDL_Window* owner = static_cast<SDL_Window*>(ownerWindow);
+    Layout layout = LayOut(text, style);
+    gWhyNotShown.clear();
+    int answer = 0;
+    {
+        BoxWindow box;
+        if (!box.Open(owner, caption ? caption : "", layout, style)) {
+            gWhyNotShown = box.failure();
+            return 0;
+        }
+        answer = Answer(box, owner, layout, style);
+    }
+    if (owner) {
+        KitXTakeKeyboardBack(owner);
+        KitCarryHeldKeys();
+    }
+    return answer;
+}
+
+const char* WhyMessageBoxNotShown() { return gWhyNotShown.c_str(); }
 
 // --- Test seam ---------------------------------------------------------------------------------
 

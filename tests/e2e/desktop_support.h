@@ -260,6 +260,18 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 
+    // On the results screen: YES and confirm, again and again, until the replay is saved under
+    // this name; false when it is not within the time.
+    bool SaveTheReplay(const std::string& window, const fs::path& saved, int seconds) {
+        return WaitFor(
+            [&] {
+                Type(window, "Left");
+                Type(window, "z");
+                return fs::exists(saved);
+            },
+            seconds);
+    }
+
     // The first run answered "play in a window", by the key a player would type.
     std::string OpenGameWindow() {
         StartGame();

@@ -394,14 +394,7 @@ TEST_F(DesktopTest, APlayedGameIsKeptWhenTheWindowIsClosedAtTheTitle) {
     std::this_thread::sleep_for(std::chrono::seconds(45));
     OnDisplay(display_, "xdotool keyup z");
     const fs::path saved = dir_ / "replay/qndrpy01.rpy";
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Type(window, "Left");
-            Type(window, "z");
-            return fs::exists(saved);
-        },
-        120))
-        << "no replay was saved";
+    ASSERT_TRUE(SaveTheReplay(window, saved, 120)) << "no replay was saved";
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the fade to the title
     OnDisplay(display_, "xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
 

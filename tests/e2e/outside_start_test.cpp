@@ -1,7 +1,7 @@
 // The real talsor61 started and ended by its surroundings as a player's system does it: standard
 // descriptors closed, standard error a pipe nobody reads, a video driver named with no display to
-// match, a first-run question nobody can see, and an X server that ends under the game. Run as
-// nobody under setpriv where the tests can.
+// match, a first-run question nobody can see or whose window the display will not make, and an X
+// server that ends under the game. Run as nobody under setpriv where the tests can.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -149,7 +149,23 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
                              "DISPLAY is not set"),
         namedWithoutADisplay("wayland named without a display, first run", "wayland", false, ""),
         {"a first-run question nobody can see", Display::NONE, headless, nullptr, false, false, -1,
-         false, 255, Leaves::NOTHING_CHANGED, "QUENDRA: the first-run question could not be shown",
+         false, 255, Leaves::NOTHING_CHANGED,
+         "QUENDRA: the first-run question could not be shown (the video driver dummy shows "
+         "nothing), so nothing is saved and the game ends",
+         false},
+        // A visual the server does not have: SDL makes no window on it, and gives no words.
+        {"a first-run question whose window the display will not make",
+         Display::OWN_SERVER,
+         {"SDL_VIDEO_X11_WINDOW_VISUALID=0x7777", kNoSound},
+         nullptr,
+         false,
+         false,
+         -1,
+         false,
+         255,
+         Leaves::NOTHING_CHANGED,
+         "QUENDRA: the first-run question could not be shown (its window could not be made: SDL "
+         "gave no reason), so nothing is saved and the game ends",
          false},
         {"the display ends at the title",
          Display::OWN_SERVER,

@@ -1,7 +1,9 @@
 // The results screen as a player meets it at the end of a whole game, run as an ordinary user in
 // a copy of the game's folder: a record whose save fails is told once and kept at the end, and a
 // game too long for its replay says so where the offer would stand. Each session is this test
-// program started under setpriv as nobody, running WinMain on the kit's scripted input.
+// program started under setpriv as nobody, running WinMain on the kit's scripted input. On a
+// desktop, the real game tells a player still holding the shot as the ship is lost that the
+// record was not kept.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
+// Last, for Xlib's macros.
+#include "e2e/desktop_support.h"
 
 namespace {
 
@@ -170,6 +174,82 @@ TEST_F(ResultsScreenSessionTest, ARecordNotKeptIsToldOnceAndAGameTooLongToRecord
                                 fs::directory_iterator()),
                   c.replayKept ? 1 : 0);
     }
+}
+
+// --- On a desktop -----------------------------------------------------------------------------
+
+using ResultsScreenDesktopTest = desktop::DesktopTest;
+
+// The ids of the game's shown windows with this title.
+std::vector<std::string> ShownWindows(int display, const std::string& title) {
+    std::vector<std::string> found;
+    std::istringstream ids(
+        desktop::OnDisplay(display, "xdotool search --onlyvisible --classname talsor61")
+            .value_or(""));
+    for (std::string id; std::getline(ids, id);)
+        if (desktop::OnDisplay(display, "xdotool getwindowname " + id) == title + "\n")
+            found.push_back(id);
+    return found;
+}
+
+// The player holds the shot until the only life is lost, in a folder made read-only in play: the
+// box that says the record was not kept opens on the results screen with the shot still down.
+// The shot's autorepeat used to answer it unseen; it stays until the player lets go and answers
+// it, and then the screen takes keys again. The record is kept once the folder is writable.
+TEST_F(ResultsScreenDesktopTest, ARecordNotKeptIsShownToAPlayerStillHoldingTheShot) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "no ordinary user can be run";
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    for (int32_t& slot : gSettings) slot = 0;
+    ResetSettingsToDefaults();
+    gSettings[SETTING_SCREEN_MODE] = SCREEN_MODE_WINDOW;
+    gSettings[SETTING_DIFFICULTY] = 2;
+    gSettings[SETTING_PLAYER_STOCKS] = 0;  // one life: the game ends within a minute or so
+    WriteBytes(dir_ / "reconfig.cfg", SettingsFileBytes());
+    GiveToNobody(dir_);
+    StartGame({.asUser = kAsNobody});
+    const std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    for (const char* key : {"Down", "Down", "z", "z", "z"}) {  // practice, difficulty, area, go
+        Type(window, key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    desktop::OnDisplay(display_, "xdotool keydown z");
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // in play by now
+    chmod(dir_.c_str(), 0555);
+
+    auto shown = [&](const std::string& id) {
+        const std::vector<std::string> ids = ShownWindows(display_, "QUENDRA");
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    std::string box;
+    desktop::WaitFor(
+        [&] {
+            for (const std::string& id : ShownWindows(display_, "QUENDRA"))
+                if (id != window) box = id;
+            return !box.empty();
+        },
+        150);
+    ASSERT_FALSE(box.empty()) << "no box that the record was not kept stayed to be seen";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the shot repeats meanwhile
+    EXPECT_TRUE(shown(box)) << "the box was answered by the shot held as it opened";
+    desktop::OnDisplay(display_, "xdotool keyup z");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(shown(box)) << "the box was answered by the shot let go";
+    if (shown(box)) Type(box, "Return");
+    EXPECT_TRUE(desktop::WaitFor([&] { return !shown(box); }, 20)) << "Enter did not answer";
+    chmod(dir_.c_str(), 0755);
+
+    EXPECT_TRUE(SaveTheReplay(window, dir_ / "replay/qndrpy00.rpy", 60))
+        << "the results screen took no keys after the box";
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the fade to the title
+    desktop::OnDisplay(display_,
+                       "xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4");
+    RunResult run = WaitForGame(30, -1);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GT(DecodeSettingsFile(dir_ / "reconfig.cfg")[PracticeBestSlot(2, 0)], 0)
+        << "the record was lost";
 }
 
 }  // namespace

@@ -3,14 +3,24 @@
 // joypads answer it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/kit.h"
 #include "kit/kit_internal.h"
 #include "kit/kit_raster.h"
 #include "kit/kit_testing.h"
+#include "kit/x_server.h"
+
+// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -306,6 +316,186 @@ TEST(MessageBoxAnswers, KeysClicksAndJoypads) {
                   c.answer)
             << c.what;
     }
+}
+
+// --- Not shown ---------------------------------------------------------------------------------
+
+// A box that cannot be shown answers 0 and says why, in SDL's words where it gives some: here
+// with no display at all.
+TEST(MessageBoxNotShown, SaysWhy) {
+    struct Case {
+        const char* driver;
+        std::string why;
+    } cases[] = {
+        {"dummy", "the video driver dummy shows nothing"},
+        {"x11", "SDL's video did not start: x11 not available"},
+    };
+    unsetenv("DISPLAY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        EXPECT_EQ(MessageBoxA(nullptr, "Not shown", "Not shown", CHOICE), 0);
+        EXPECT_EQ(std::string(WhyMessageBoxNotShown()), c.why);
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+// --- On an X server ---------------------------------------------------------------------------
+
+// Keys pressed and let go through the X server, as a player's are, by xdotool's names for them.
+void Keys(int display, const std::string& action) {
+    const std::string command =
+        "DISPLAY=:" + std::to_string(display) + " timeout 30 xdotool " + action + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr const char* HELD_CAPTION = "Held keys";
+
+bool Viewable(Display* x, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// Whether the box's window shows within a minute, by its caption, as the server tells a
+// connection of the caller's own.
+bool BoxShows(int display) {
+    Display* x = XOpenDisplay((":" + std::to_string(display)).c_str());
+    if (!x) return false;
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; i++) {
+        if (i > 0) Sleep(100);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) continue;
+        for (unsigned k = 0; k < count && !shown; k++) {
+            char* name = nullptr;
+            if (XFetchName(x, children[k], &name) && name)
+                shown = std::string(name) == HELD_CAPTION && Viewable(x, children[k]);
+            if (name) XFree(name);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(x);
+    return shown;
+}
+
+// The answer to a question box while the player acts on it from a thread of their own, once its
+// window shows. A box still open well after the player is done is closed with Esc, so that the
+// test fails rather than hangs.
+int AskWhilePlaying(int display, HWND owner, const std::function<void()>& player) {
+    std::atomic<bool> answered = false;
+    std::thread playing([&] {
+        EXPECT_TRUE(BoxShows(display)) << "the box never showed";
+        player();
+        for (int i = 0; i < 200 && !answered; i++) Sleep(100);
+        if (!answered) Keys(display, "key Escape");
+    });
+    const int answer = MessageBoxA(owner, "Held keys", HELD_CAPTION, CHOICE);
+    answered = true;
+    playing.join();
+    return answer;
+}
+
+constexpr int KEY_SHOT = 0x10;  // Z, as the game reads it
+constexpr int KEY_RIGHT = 0x4;  // the right arrow
+
+// The keyboard as the game reads it, pumped for a while: every reading, about a frame apart.
+std::vector<int> ReadKeyboard(int ms) {
+    std::vector<int> readings;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        KitPumpEvents();
+        readings.push_back(GetInputBits(INPUT_SOURCE_KEYBOARD));
+        Sleep(16);
+    }
+    return readings;
+}
+
+// Whether the game reads the shot within a few seconds.
+bool ShotHeard() {
+    for (int i = 0; i < 150; i++)
+        if (ReadKeyboard(20).back() & KEY_SHOT) return true;
+    return false;
+}
+
+// SDL forgets the keys that are down when the keyboard moves to a box's window, and takes the
+// next autorepeat of a key still held for a fresh press: a key held as a box opens (the shot, as
+// a game ends) would answer it unseen. Such a key answers nothing until let go. Over the game's
+// window, the keys still down as the box closes read there as held, not pressed afresh, until
+// let go, and the window hears the keyboard again. On a server with no window manager, whose
+// autorepeat is on.
+TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+    x_server::Server server = x_server::Start("1024x768", 180, 199, getpid() + 7);
+    if (server.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+    const int n = server.display;
+    const std::string display = ":" + std::to_string(n);
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    // A window that goes away between the box's search and a look at it reads as no window,
+    // rather than ending the test program as Xlib's own handler would.
+    XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XKeyboardState keyboard;
+    XGetKeyboardControl(x, &keyboard);
+    EXPECT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "no key would repeat";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", display.c_str(), 1);
+
+    // Before the kit starts, as the first-run question is, N held in another program's window
+    // as the box takes the keyboard would say No.
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(x, other);
+    XSync(x, False);
+    for (int i = 0; i < 100 && !Viewable(x, other); i++) Sleep(10);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Keys(n, "keydown n");
+    int answer = AskWhilePlaying(n, nullptr, [n] {
+        Sleep(1500);  // past the server's autorepeat delay: N repeats all the while
+        Keys(n, "keyup n");
+        Sleep(500);
+        Keys(n, "key y");
+    });
+    EXPECT_EQ(answer, IDYES) << "answered by the key held as the box opened";
+    XDestroyWindow(x, other);
+
+    // Over the game's window, with the shot held in play; the box is answered by the shot
+    // pressed again on No, where the right arrow, still held, moved the focus.
+    KitTestResetSystem();
+    ChangeWindowMode(1);
+    ASSERT_EQ(InitKit(), 0);
+    Keys(n, "keydown z");
+    EXPECT_TRUE(ShotHeard()) << "the game's window never heard the shot";
+    answer = AskWhilePlaying(n, MainWindowHandle(), [n] {
+        Sleep(1500);
+        Keys(n, "keyup z");
+        Sleep(500);
+        Keys(n, "keydown Right");
+        Sleep(500);
+        Keys(n, "keydown z");
+    });
+    EXPECT_EQ(answer, IDNO) << "answered by the key held as the box opened";
+
+    const std::vector<int> held = ReadKeyboard(1500);  // past the autorepeat delay again
+    int dips = 0;
+    for (int bits : held) dips += (bits & (KEY_SHOT | KEY_RIGHT)) != (KEY_SHOT | KEY_RIGHT);
+    EXPECT_EQ(dips, 0) << "keys held through the box's close read as let go in " << dips << " of "
+                       << held.size() << " frames";
+    Keys(n, "keyup z Right");
+    Sleep(200);
+    EXPECT_EQ(ReadKeyboard(300).back(), 0) << "the keys let go still read as held";
+    Keys(n, "keydown z");
+    EXPECT_TRUE(ShotHeard()) << "the game's window no longer hears the keyboard";
+    Keys(n, "keyup z");
+    EndKit();
+
+    XCloseDisplay(x);  // only now: a server left with no client starts afresh
+    XSetErrorHandler(handler);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    x_server::Stop(server);
 }
 
 }  // namespace
