@@ -38,3 +38,10 @@ build_tree() {
         cmake --build "$dir"
     fi
 }
+
+# The fuzz targets' own tree, built with clang's libFuzzer (fuzz/CMakeLists.txt).
+build_fuzz_tree() {
+    cmake -S "$ROOT/fuzz" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$ROOT/build-fuzz"
+}

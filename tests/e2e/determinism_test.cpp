@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -197,6 +198,17 @@ int RunSession(Session& s, int area, int modeFlags) {
     return result;
 }
 
+// The area a second into which the five-area game's playback stops; AREAS, the default, plays it
+// to its end. The sanitizer build sets 1: there the recording has already run every area's code
+// under the sanitizers, and the whole playback would run the same code again at a fraction of the
+// speed, so a stretch that starts the playback and crosses into the next area checks what playback
+// adds. The other builds compare the whole game frame by frame.
+int WholePlaybackEndArea() {
+    const char* value = std::getenv("QUENDRA_WHOLE_PLAYBACK_ENDS_IN_AREA");
+    const int area = value ? std::atoi(value) : AREAS;
+    return area >= 1 && area < AREAS ? area : AREAS;
+}
+
 int FirstFreeReplaySlot() {
     for (int slot = 0; slot < REPLAY_FILE_SLOTS; slot++)
         if (GetReplayFileSize(slot) < 0) return slot;
@@ -309,10 +321,24 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrameAndFromTheFourthAreaAl
     EXPECT_EQ(GetReplayWord(REPLAY_HDR_SCORE), score);
 
     Session playback;
-    ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
-    EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
-    EXPECT_EQ(GameStateAttr(GS_SCORE), score);
-    EXPECT_EQ(GameStateAttr(GS_AREA), AREAS - 1) << "playback ends without the ending";
+    const int endArea = WholePlaybackEndArea();
+    if (endArea < AREAS) {
+        playback.onFrame = [endArea](Session& s, int) {
+            const size_t n = s.frames.size();  // a second into the area: its first spawns
+            if (n > 60 && s.frames[n - 61].state[GS_AREA] >= endArea) KitTestRequestClose();
+        };
+        ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), -1);
+        ASSERT_LT(playback.frames.size(), recording.frames.size());
+        const std::vector<FrameRecord> stretch(recording.frames.begin(),
+                                               recording.frames.begin() + playback.frames.size());
+        EXPECT_EQ(FirstDifference(stretch, playback.frames, true), "");
+        EXPECT_EQ(playback.frames.back().state[GS_AREA], endArea);
+    } else {
+        ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), 0);
+        EXPECT_EQ(FirstDifference(recording.frames, playback.frames, true), "");
+        EXPECT_EQ(GameStateAttr(GS_SCORE), score);
+        EXPECT_EQ(GameStateAttr(GS_AREA), AREAS - 1) << "playback ends without the ending";
+    }
 
     // The same replay watched from the fourth area alone (CTest runs each test in a process of
     // its own, so the recording is checked here rather than shared with another test).
