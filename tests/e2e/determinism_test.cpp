@@ -328,6 +328,7 @@ TEST_F(DeterminismTest, AFiveAreaGamePlaysBackFrameByFrameAndFromTheFourthAreaAl
             if (n > 60 && s.frames[n - 61].state[GS_AREA] >= endArea) KitTestRequestClose();
         };
         ASSERT_EQ(RunSession(playback, 0, MODE_PLAY | MODE_PLAYBACK), -1);
+        ASSERT_FALSE(playback.frames.empty());
         ASSERT_LT(playback.frames.size(), recording.frames.size());
         const std::vector<FrameRecord> stretch(recording.frames.begin(),
                                                recording.frames.begin() + playback.frames.size());
