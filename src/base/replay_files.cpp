@@ -99,7 +99,9 @@ const char* BodyProblem(const uint8_t* image, int size) {
         const int32_t number = w + 1 < last ? word(w + 1) : 0;
         const int area = number > 0 ? number - 1 : -1;
         const bool next = lastArea < 0 ? area >= 0 && area < AREAS : area == lastArea + 1;
-        if (!next || w + REPLAY_AREA_BLOCK_WORDS > last) return "an area block is damaged";
+        // A block ends on its resting word, which playback passes over unread: an end marker
+        // standing there would never be seen, and the game would play on without input.
+        if (!next || w + REPLAY_AREA_BLOCK_WORDS >= last) return "an area block is damaged";
         lastArea = area;
         w += REPLAY_AREA_BLOCK_WORDS - 1;
     }

@@ -329,6 +329,8 @@ TEST_F(ReplayFiles, AReplayThatIsNotWholeIsRefusedWithWhatIsWrong) {
          "an area block is damaged"},
         {"a block cut off by the end marker", with(GoodReplay(40), 36, REPLAY_AREA_MARKER),
          "an area block is damaged"},
+        {"the end marker on the block's resting word: not one frame played",
+         with(GoodReplay(23), 22, REPLAY_END_MARKER), "an area block is damaged"},
         {"a game said to end in an area before its last block",
          with(TwoAreaReplay(), REPLAY_HDR_INFO, MakeRecordInfoWord(0, 2, 11, 0)),
          "it holds areas after the one its game ended in"},
