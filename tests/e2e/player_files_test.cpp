@@ -441,7 +441,7 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              WriteBytes(dir_ / "replay/qndrpy09.rpy.tmp-R00t00", {5});
              // A replay of root's, killed with its name claimed: the claim cannot be given it.
              WriteBytes(dir_ / "replay/qndrpy04.rpy", {});
-             WriteBytes(dir_ / "replay/qndrpy04.rpy.whole-R00t00", std::vector<uint8_t>(64, 9));
+             fs::copy_file(dir_ / "dat/qnddemo0.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00");
              for (const char* name :
                   {"reconfig.cfg.tmp-Ab3dE9", "replay/qndrpy07.rpy.tmp-xY7z0Q",
                    "replay/qndrpy09.rpy.tmp-R00t00", "replay/qndrpy04.rpy.whole-R00t00"})
@@ -527,6 +527,8 @@ TEST_F(PlayerFilesTest, AStartLeavesASaveInProgressOfACopySharingItsFoldersAlone
          "replay/qndrpy00.rpy"},
         {"the settings, their temporary file written", "reconfig.cfg", 0, 0,
          SaveMoment::TEMPORARY_WRITTEN, "reconfig.cfg"},
+        {"a replay on a file system that refuses rename flags and links, its whole copy made",
+         "replay", EINVAL, EPERM, SaveMoment::WHOLE_COPY_NAMED, "replay/qndrpy00.rpy"},
         {"a replay on a file system that refuses rename flags and links, its name claimed",
          "replay", EINVAL, EPERM, SaveMoment::NAME_CLAIMED, "replay/qndrpy00.rpy"},
     };
