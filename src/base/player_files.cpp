@@ -23,6 +23,7 @@
 #include "base/kit.h"
 #include "base/regular_file.h"
 #include "base/replay_files.h"
+#include "base/replay_stream.h"
 
 namespace {
 
@@ -297,11 +298,12 @@ struct SavedFiles {
     const char* folder;
     const char* target;
     const char* (*wholeProblem)(const uint8_t* image, int size);
+    int mostBytes;  // of a whole copy: anything larger is judged by its size alone
     int names;
 };
 constexpr SavedFiles SAVED_FILES[] = {
-    {".", "reconfig.cfg", nullptr, 0},
-    {REPLAY_FOLDER, "qndrpy##.rpy", ReplayImageProblem, REPLAY_FILE_SLOTS}};
+    {".", "reconfig.cfg", nullptr, 0, 0},
+    {REPLAY_FOLDER, "qndrpy##.rpy", ReplayImageProblem, REPLAY_BYTES, REPLAY_FILE_SLOTS}};
 
 // A save holds its temporary file's lock until it is over, but a lock does not reach everywhere:
 // not across machines on a file system whose locks are only each machine's own, not where the
@@ -384,8 +386,7 @@ void SayLeftoverProblem(const SavedFiles& saved, const char* name, const char* w
 // The file open in fd, of the size given, judged by the saved files' rule for a whole copy:
 // nullptr when it is one, else the reason.
 const char* WholeCopyProblem(const SavedFiles& saved, int fd, off_t size) {
-    constexpr off_t MOST_BYTES = 1 << 30;  // larger than any whole copy: judged by its size alone
-    if (size > MOST_BYTES) return saved.wholeProblem(nullptr, static_cast<int>(MOST_BYTES));
+    if (size > saved.mostBytes) return saved.wholeProblem(nullptr, saved.mostBytes + 1);
     uint8_t* image = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 1));
     if (!image) return strerror(ENOMEM);
     off_t read = 0;
@@ -434,9 +435,10 @@ void GiveTheCopyAName(const SavedFiles& saved, int folder, const char* copy, con
     snprintf(target, sizeof target, "%.*s", static_cast<int>(strlen(saved.target)), copy);
     const int fd = openat(folder, copy, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if ((errno != EACCES && errno != EPERM) || st.st_mtime > oldest) return;
+        const int unreadable = errno;
+        if ((unreadable != EACCES && unreadable != EPERM) || st.st_mtime > oldest) return;
         if (!IsClaim(folder, target)) {
-            SayLeftoverProblem(saved, copy, "cannot be played", errno);
+            SayLeftoverProblem(saved, copy, "cannot be played", unreadable);
         } else if (renameat(folder, copy, folder, target) != 0 && errno != ENOENT) {
             SayLeftoverProblem(saved, target, "could not be saved", errno);
         }

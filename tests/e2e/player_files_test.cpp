@@ -449,6 +449,10 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              WriteBytes(dir_ / "replay/qndrpy05.rpy.tmp-N0w000", {6});
              rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tPv", anHourAgo);
              rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tNw", fs::file_time_type::clock::now());
+             // Whole copies of root's that the player may not read: whole or not, they stay.
+             rootsPrivate(dir_ / "replay/qndrpy06.rpy.whole-R00tPv", anHourAgo);
+             rootsPrivate(dir_ / "replay/qndrpy02.rpy.whole-R00tNw",
+                          fs::file_time_type::clock::now());
          },
          {dir_ / "reconfig.cfg.tmp-Ab3dE9", dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q",
           dir_ / "reconfig.cfg.tmp-R00tPv"},
@@ -456,8 +460,10 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
           dir_ / "reconfig.cfg.tmp-L1nk23", elsewhere_ / "kept.cfg",
           dir_ / "replay/qndrpy09.rpy.tmp-R00t00", dir_ / "replay/qndrpy05.rpy.tmp-N0w000",
           dir_ / "replay/qndrpy04.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00",
-          dir_ / "reconfig.cfg.tmp-R00tNw"},
+          dir_ / "reconfig.cfg.tmp-R00tNw", dir_ / "replay/qndrpy06.rpy.whole-R00tPv",
+          dir_ / "replay/qndrpy02.rpy.whole-R00tNw"},
          {"QUENDRA: replay/qndrpy04.rpy could not be saved: Operation not permitted",
+          "QUENDRA: replay/qndrpy06.rpy.whole-R00tPv cannot be played: Permission denied",
           "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted"}},
         {"a replay folder shared through a link",
          [&] {
