@@ -2,7 +2,7 @@
 // name of the target's own with a made-up ending, and takes the target's name only once it was
 // written, flushed and closed whole, by replacing it (the settings) or only where nothing stands
 // (a replay). What a killed save left under such a name is removed by a later session, once no
-// save can still be writing it.
+// save can still be writing it, except a replay's whole copy, which is given a name.
 #include "base/player_files.h"
 
 #include <dirent.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "base/kit.h"
 #include "base/regular_file.h"
 #include "base/replay_files.h"
+#include "base/replay_stream.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ enum class Published { YES, NAME_TAKEN, NO };
 // exclusively, empty, and the whole copy is then renamed over the claim, which such file systems
 // allow. Only the claim (never part of the block) can stand under the name, and a kill between the
 // two steps leaves it beside the whole copy, which waits under the name's own whole-copy ending:
-// a later start recognises the pair and gives the copy its name (RemoveLeftoversOf). The copy
+// a later start gives the copy its name as soon as no save holds it (GiveTheCopyAName). The copy
 // takes that ending only once it is whole, and only for the name it is about to claim, so a claim
 // and its copy always go together and a whole copy beside an empty file is never a part.
 Published PublishByClaim(Temporary& temporary, const char* name) {
@@ -289,14 +291,19 @@ Published PublishWithoutReplacing(Temporary& temporary, const char* name) {
 }
 
 // The game's saves, by the folder each is made in and its name ('#' a digit), as the settings
-// and the replay files name them, and whether they may claim their name (PublishByClaim).
+// and the replay files name them, and for those that may claim their name (PublishByClaim), the
+// rule that tells their whole copy from anything else (nullptr when the bytes are whole, else
+// the reason) and how many names their digits give.
 struct SavedFiles {
     const char* folder;
     const char* target;
-    bool claims;
+    const char* (*wholeProblem)(const uint8_t* image, int size);
+    int mostBytes;  // of a whole copy: anything larger is judged by its size alone
+    int names;
 };
-constexpr SavedFiles SAVED_FILES[] = {{".", "reconfig.cfg", false},
-                                      {REPLAY_FOLDER, "qndrpy##.rpy", true}};
+constexpr SavedFiles SAVED_FILES[] = {
+    {".", "reconfig.cfg", nullptr, 0, 0},
+    {REPLAY_FOLDER, "qndrpy##.rpy", ReplayImageProblem, REPLAY_BYTES, REPLAY_FILE_SLOTS}};
 
 // A save holds its temporary file's lock until it is over, but a lock does not reach everywhere:
 // not across machines on a file system whose locks are only each machine's own, not where the
@@ -323,6 +330,18 @@ bool IsTemporaryNameOf(const char* name, const char* target, const char* mark) {
     for (int i = 0; i < TEMPORARY_ENDING_CHARS; i++, name++)
         if (*name == '\0' || !strchr(ENDING_ALPHABET, *name)) return false;
     return *name == '\0';
+}
+
+// The target's name for the number given, its digits in place of the '#'s.
+void NameNumbered(const char* target, int number, char* name) {
+    const int chars = static_cast<int>(strlen(target));
+    for (int i = chars - 1; i >= 0; i--) {
+        name[i] = target[i];
+        if (target[i] != '#') continue;
+        name[i] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    }
+    name[chars] = '\0';
 }
 
 // Whether the folder opened as fd is the one under this name in the game's folder itself, rather
@@ -364,10 +383,131 @@ void SayLeftoverProblem(const SavedFiles& saved, const char* name, const char* w
     SayFileProblem(shown, what, strerror(error));
 }
 
+// The file open in fd, of the size given, judged by the saved files' rule for a whole copy:
+// nullptr when it is one, else the reason.
+const char* WholeCopyProblem(const SavedFiles& saved, int fd, off_t size) {
+    if (size > saved.mostBytes) return saved.wholeProblem(nullptr, saved.mostBytes + 1);
+    uint8_t* image = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 1));
+    if (!image) return strerror(ENOMEM);
+    off_t read = 0;
+    while (read < size) {
+        const ssize_t n = pread(fd, image + read, static_cast<size_t>(size - read), read);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            free(image);
+            return strerror(errno);
+        }
+        if (n == 0) break;
+        read += n;
+    }
+    const char* problem = saved.wholeProblem(image, static_cast<int>(read));
+    free(image);
+    return problem;
+}
+
+// Whether the file (st) also stands under one of the saved files' names: a copy that a sweep
+// had linked there, killed before it could remove the copy's own name.
+bool AlsoNamed(const SavedFiles& saved, int folder, const struct stat& st) {
+    if (st.st_nlink < 2) return false;
+    for (int i = 0; i < saved.names; i++) {
+        char name[PATH_CHARS];
+        NameNumbered(saved.target, i, name);
+        struct stat there;
+        if (fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev &&
+            there.st_ino == st.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// A whole copy that a kill kept from the name it was made for (PublishByClaim), under copy in the
+// folder (fd), as st shows it. It is a replay the player kept, so it is never removed: it takes
+// the name it claimed, or its own name where nothing stands, or else the first name where
+// nothing stands, by the rule a save follows (PublishWithoutReplacing), which a kill at any
+// moment leaves to the next start just as a save's. That is done as soon as no save holds it;
+// where its lock cannot be tried (another user's file), only once it was left unwritten long
+// enough, and then only into the name it claimed, as a sweep did before. Bytes that are not
+// whole are no copy of a save, which only ever gives this ending to a whole one: they are the
+// player's, left where they are and said.
+void GiveTheCopyAName(const SavedFiles& saved, int folder, const char* copy, const struct stat& st,
+                      time_t oldest) {
+    char target[NAME_MAX + 1];
+    snprintf(target, sizeof target, "%.*s", static_cast<int>(strlen(saved.target)), copy);
+    const int fd = openat(folder, copy, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int unreadable = errno;
+        if ((unreadable != EACCES && unreadable != EPERM) || st.st_mtime > oldest) return;
+        if (!IsClaim(folder, target)) {
+            SayLeftoverProblem(saved, copy, "cannot be played", unreadable);
+        } else if (renameat(folder, copy, folder, target) != 0 && errno != ENOENT) {
+            SayLeftoverProblem(saved, target, "could not be saved", errno);
+        }
+        return;
+    }
+    Temporary temporary;
+    temporary.held = fd;
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        LetGo(temporary);  // changed since it was listed: the next start sees it anew
+        return;
+    }
+    // Held exclusively while it is moved, so that another copy's start sweeping the same folder
+    // leaves it alone meanwhile; a descriptor open for reading may get only a shared lock (a
+    // network share's locks), which still meets a save's own.
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno != EWOULDBLOCK) locked = flock(fd, LOCK_SH | LOCK_NB) == 0;
+    const bool inProgress = !locked && errno == EWOULDBLOCK;
+    if (inProgress || (!locked && st.st_mtime > oldest)) {  // no locks there: by its age alone
+        LetGo(temporary);
+        return;
+    }
+    if (AlsoNamed(saved, folder, st)) {
+        if (unlinkat(folder, copy, 0) != 0 && errno != ENOENT)
+            SayLeftoverProblem(saved, copy, "could not be removed", errno);
+        LetGo(temporary);
+        return;
+    }
+    if (const char* problem = WholeCopyProblem(saved, fd, st.st_size)) {
+        char shown[PATH_CHARS];
+        snprintf(shown, sizeof shown, "%s/%s", saved.folder, copy);
+        SayFileProblem(shown, "cannot be played", problem);
+        LetGo(temporary);
+        return;
+    }
+    if (IsClaim(folder, target)) {
+        if (renameat(folder, copy, folder, target) != 0 && errno != ENOENT)
+            SayLeftoverProblem(saved, target, "could not be saved", errno);
+        LetGo(temporary);
+        return;
+    }
+    // Its own name first, then the others in order.
+    int own = 0;
+    for (int i = 0; saved.target[i]; i++)
+        if (saved.target[i] == '#') own = own * 10 + (copy[i] - '0');
+    snprintf(temporary.name, sizeof temporary.name, "%s/%s", saved.folder, copy);
+    char name[PATH_CHARS];
+    Published published = Published::NAME_TAKEN;
+    for (int i = -1; i < saved.names && published == Published::NAME_TAKEN; i++) {
+        if (i == own) continue;
+        NameNumbered(saved.target, i < 0 ? own : i, target);
+        snprintf(name, sizeof name, "%s/%s", saved.folder, target);
+        published = PublishWithoutReplacing(temporary, name);
+    }
+    if (published == Published::NAME_TAKEN) {
+        NameNumbered(saved.target, own, target);
+        snprintf(name, sizeof name, "%s/%s", saved.folder, target);
+        SayFileProblem(name, "could not be saved", "every replay slot is in use");
+    } else if (published == Published::NO && errno != ENOENT) {  // ENOENT: another start took it
+        SayFileProblem(name, "could not be saved", strerror(errno));
+    }
+    LetGo(temporary);
+}
+
 // Clears what killed saves of target left in folder: regular files under its temporary names
 // only, never a link (nor what it leads to) or a folder, and only those no save can still be
-// writing (Abandoned). A whole copy beside the empty file that claimed its name is given that
-// name, which a kill kept it from taking; every other leftover is removed.
+// writing (Abandoned). A whole copy waiting for its name is given one (GiveTheCopyAName); an
+// empty file under the whole copy's ending is a name a save made for its copy, and goes with the
+// rest.
 void RemoveLeftoversOf(const SavedFiles& saved) {
     const int fd = open(saved.folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // no folder, nothing saved there
@@ -379,22 +519,18 @@ void RemoveLeftoversOf(const SavedFiles& saved) {
     }
     const time_t oldest =
         time(nullptr) - (shared ? SHARED_LEFTOVER_AGE_SECONDS : OWN_LEFTOVER_AGE_SECONDS);
-    const size_t targetChars = strlen(saved.target);
     while (const dirent* entry = readdir(folder)) {
         const bool whole =
-            saved.claims && IsTemporaryNameOf(entry->d_name, saved.target, WHOLE_COPY_MARK);
+            saved.wholeProblem && IsTemporaryNameOf(entry->d_name, saved.target, WHOLE_COPY_MARK);
         if (!whole && !IsTemporaryNameOf(entry->d_name, saved.target, TEMPORARY_MARK)) continue;
         struct stat st;
-        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            !Abandoned(fd, entry->d_name, st, oldest))
+        if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        char target[PATH_CHARS];
-        snprintf(target, sizeof target, "%.*s", static_cast<int>(targetChars), entry->d_name);
-        if (whole && st.st_size > 0 && IsClaim(fd, target)) {
-            if (renameat(fd, entry->d_name, fd, target) == 0 || errno == ENOENT) continue;
-            SayLeftoverProblem(saved, target, "could not be saved", errno);
+        if (whole && st.st_size > 0) {
+            GiveTheCopyAName(saved, fd, entry->d_name, st, oldest);
             continue;
         }
+        if (!Abandoned(fd, entry->d_name, st, oldest)) continue;
         if (unlinkat(fd, entry->d_name, 0) == 0 || errno == ENOENT) continue;
         SayLeftoverProblem(saved, entry->d_name, "could not be removed", errno);
     }

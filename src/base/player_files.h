@@ -13,16 +13,18 @@ int WriteWholeFile(const char* name, const void* data, int size);
 // -1 with the reason in errno, EEXIST when every name was taken; nothing is left behind then. It
 // says nothing: the caller knows what the names are to the player. A kill at any moment leaves
 // under the name nothing, the whole block, or (on a file system that neither renames without
-// replacing nor links) an empty file that claimed it, which the next start gives the whole block.
+// replacing nor links) an empty file that claimed it, which the next start gives the whole block
+// as soon as no save holds the block's copy.
 int PublishNewFile(const char* const* names, int count, const void* data, int size);
 
 // A save's temporary file has a name of its target's own; one that a kill, a crash or a power
 // cut left stays until this clears it: only such names, only regular files, in the game's folder
 // and its replay folder, and only once no save can still be writing it (none holds its lock, and
 // it was left unwritten for minutes, or a day in a replay folder that a link leads to). A replay's
-// whole copy beside the name it claimed is given that name; the rest is removed. Only for the copy
-// that holds the folder's lock. What cannot be done is said on standard error; nothing stops for
-// it.
+// whole copy waiting for its name is never removed: once no save holds it (by its age where that
+// cannot be tried) it takes the name it claimed, else its own or the first free name; bytes under
+// its ending that are no whole replay are the player's and stay. Only for the copy that holds the
+// folder's lock. What cannot be done is said on standard error; nothing stops for it.
 void RemoveLeftoverTemporaryFiles();
 
 // For tests, a file system that refuses: renameat2's no-replace rename fails with renameError,

@@ -115,6 +115,8 @@ const char* BodyProblem(const uint8_t* image, int size) {
     return nullptr;
 }
 
+constexpr const char* NOT_A_REPLAY = "it is not a replay of this game, or it is damaged";
+
 // A last partial word keeps the bytes the file has, its upper bytes 0.
 void DecodeIntoBuffer(int bytes) {
     for (int w = 0; w * WORD_BYTES < bytes; w++) {
@@ -141,11 +143,7 @@ int LoadReplayFile(const char* name, const char** why) {
                       std::fread(gFileImage, static_cast<size_t>(size), 1, f) == 1 &&
                       std::fgetc(f) == EOF;
     std::fclose(f);
-    if (!read || !HeaderAcceptable(gFileImage)) {
-        *why = "it is not a replay of this game, or it is damaged";
-        return -1;
-    }
-    if (const char* problem = BodyProblem(gFileImage, size)) {
+    if (const char* problem = read ? ReplayImageProblem(gFileImage, size) : NOT_A_REPLAY) {
         *why = problem;
         return -1;
     }
@@ -181,6 +179,12 @@ const char* PublishReplay(int slot, int bytes, int* savedSlot) {
 }
 
 }  // namespace
+
+const char* ReplayImageProblem(const uint8_t* image, int size) {
+    if (size < MIN_FILE_BYTES || size > REPLAY_BYTES || !HeaderAcceptable(image))
+        return NOT_A_REPLAY;
+    return BodyProblem(image, size);
+}
 
 void NameReplayFile(char* name, int slot) {
     std::snprintf(name, FILE_NAME_CHARS, REPLAY_FILE_FORMAT, slot);

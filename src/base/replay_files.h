@@ -2,6 +2,8 @@
 // and replays or the two demos read back into the buffer.
 #pragma once
 
+#include <cstdint>
+
 constexpr int REPLAY_FILE_SLOTS = 100;
 constexpr int DEMO_REPLAYS = 2;
 constexpr const char* REPLAY_FOLDER = "replay";  // made by the first save that finds it missing
@@ -34,6 +36,10 @@ int GetReplayFileSize(int slot);
 // the slot and was refused (kept until the next reason given here); a free slot leaves it
 // untouched.
 int LoadReplay(int slot, const char** why = nullptr);
+// Whether a file's bytes are a whole replay of this game, as LoadReplay would take them: nullptr,
+// else the reason it would refuse them. The size is judged before any byte is read, so a file
+// larger than a replay can be needs no room for its bytes.
+const char* ReplayImageProblem(const uint8_t* image, int size);
 // Whether a file or a link stands under the slot's name: what DeleteReplay can take away without
 // touching anything else. A folder, pipe or device there is something else's.
 bool ReplaySlotHoldsFileOrLink(int slot);

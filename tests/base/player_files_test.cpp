@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "base/folder_tree.h"
+#include "base/replay_files.h"
+#include "base/replay_stream.h"
 
 // The process's umask as the system keeps it, with every change the code under test makes
 // counted: a change, even for a moment, reaches the files other threads (a graphics driver's)
@@ -62,6 +64,42 @@ void SetAge(const fs::path& name, time_t seconds) {
     const timespec then = {time(nullptr) - seconds, 0};
     const timespec times[2] = {then, then};
     ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+void PutWord(Bytes& bytes, int w, int32_t word) {
+    for (int b = 0; b < 4; b++)
+        bytes[4 * w + b] = static_cast<uint8_t>(static_cast<uint32_t>(word) >> (8 * b));
+}
+
+constexpr int32_t SCORE = 123450;
+
+// A whole replay of the given size, as a save writes one: a game of the first area on the
+// easiest difficulty, idle frames, and the score given.
+Bytes WholeReplay(int bytes, int32_t score = SCORE) {
+    const int words = bytes / 4;
+    Bytes b(static_cast<size_t>(bytes), 0);
+    PutWord(b, REPLAY_HDR_MAGIC, REPLAY_MAGIC);
+    PutWord(b, REPLAY_HDR_MAGIC2, REPLAY_MAGIC2);
+    PutWord(b, REPLAY_HDR_VERSION, REPLAY_VERSION);
+    PutWord(b, REPLAY_HDR_SCORE, score);
+    PutWord(b, REPLAY_HDR_BYTE_SIZE, bytes);
+    PutWord(b, REPLAY_HEADER_WORDS, REPLAY_AREA_MARKER);
+    PutWord(b, REPLAY_HEADER_WORDS + 1, 1);
+    PutWord(b, words - 1, REPLAY_END_MARKER);
+    return b;
+}
+
+// The score of the replay that LoadReplay takes from the slot, or -1 when it takes none.
+int32_t LoadedScore(int slot) {
+    return LoadReplay(slot) == 1 ? gReplayBuffer[REPLAY_HDR_SCORE] : -1;
+}
+
+// The names in the folder that hold a replay's whole copy waiting for its name.
+int WholeCopiesIn(const fs::path& folder) {
+    int copies = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        copies += e.path().filename().string().find(".whole-") != std::string::npos;
+    return copies;
 }
 
 constexpr time_t MINUTE = 60;
@@ -302,11 +340,12 @@ TEST_F(PlayerFilesTest, AReplayWithEveryNameTakenLeavesNothingBehind) {
 
 // A save killed at any moment, on any file system: its name holds nothing of it, an empty claim
 // beside the whole copy waiting for it, or the whole replay (never part of it), and the settings
-// file stays as it was. The next start leaves what the kill left as long as it may be a save in
-// progress; once that is over it finishes a claimed replay, sweeps the rest, and every name holds
-// the whole block or nothing.
+// file stays as it was. A start right after the kill gives a whole copy its name, once no save
+// holds it, so that the replay plays with its score and DELETE deletes it; what may still be
+// written by a save in progress it leaves. Once that is over, it sweeps the rest: every name
+// holds the whole block or nothing, and a deleted replay stays deleted.
 TEST_F(PlayerFilesTest, ASaveKilledAtAnyMomentLeavesItsNameWholeOrFreeForTheNextStart) {
-    const Bytes data(9884, 0x5A);
+    const Bytes data = WholeReplay(9884);
     const Bytes settings(640, 0x11);
     const char* names[] = {"replay/qndrpy07.rpy", "replay/qndrpy08.rpy"};
     using M = SaveMoment;
@@ -326,66 +365,91 @@ TEST_F(PlayerFilesTest, ASaveKilledAtAnyMomentLeavesItsNameWholeOrFreeForTheNext
     struct Moment {
         const char* what;
         SaveMoment at;
-        const char* held;  // what the replay's name holds when the kill came there
+        const char* held;    // what the replay's name holds when the kill came there
+        bool wholeCopyLeft;  // a whole copy waits for its name
     } moments[] = {
-        {"the temporary file made", SaveMoment::TEMPORARY_MADE, "nothing"},
-        {"the temporary file written", SaveMoment::TEMPORARY_WRITTEN, "nothing"},
-        {"the replay linked under its name", SaveMoment::PUBLISHED, "the whole block"},
-        {"a name made for the whole copy", SaveMoment::WHOLE_NAME_MADE, "nothing"},
-        {"the whole copy under it", SaveMoment::WHOLE_COPY_NAMED, "nothing"},
-        {"the name claimed", SaveMoment::NAME_CLAIMED, "an empty file"},
+        {"the temporary file made", SaveMoment::TEMPORARY_MADE, "nothing", false},
+        {"the temporary file written", SaveMoment::TEMPORARY_WRITTEN, "nothing", false},
+        {"the replay linked under its name", SaveMoment::PUBLISHED, "the whole block", false},
+        {"a name made for the whole copy", SaveMoment::WHOLE_NAME_MADE, "nothing", false},
+        {"the whole copy under it", SaveMoment::WHOLE_COPY_NAMED, "nothing", true},
+        {"the name claimed", SaveMoment::NAME_CLAIMED, "an empty file", true},
     };
     for (const FileSystem& system : systems) {
         for (const bool firstTaken : {false, true}) {
             for (const Moment& moment : moments) {
-                SCOPED_TRACE(std::string(system.what) + ", killed with " + moment.what +
-                             (firstTaken ? ", the first name taken" : ""));
-                for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-                fs::create_directory("replay");
-                if (firstTaken) WriteFile(names[0], {'m', 'i', 'n', 'e'});
-                WriteFile("reconfig.cfg", settings);
-                const auto before = FolderTree(".");
+                for (const bool deleted : {false, true}) {
+                    SCOPED_TRACE(std::string(system.what) + ", killed with " + moment.what +
+                                 (firstTaken ? ", the first name taken" : "") +
+                                 (deleted ? ", then DELETE" : ""));
+                    for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+                    fs::create_directory("replay");
+                    if (firstTaken) WriteFile(names[0], {'m', 'i', 'n', 'e'});
+                    WriteFile("reconfig.cfg", settings);
+                    const auto before = FolderTree(".");
 
-                const int replay = RunKilledAt(moment.at, [&] {
-                    RefusePublishingForTesting(system.rename, system.link);
-                    const int taken = PublishNewFile(names, 2, data.data(), 9884);
-                    return taken < 0 ? 99 : taken;
-                });
-                const int settingsSave = RunKilledAt(moment.at, [&] {
-                    return WriteWholeFile("reconfig.cfg", Bytes(640, 0x22).data(), 640) == 640;
-                });
-                const fs::path name = names[firstTaken ? 1 : 0];
-                const bool killed = replay == KILLED;
-                ASSERT_EQ(killed,
-                          std::count(system.passes.begin(), system.passes.end(), moment.at) == 1);
-                ASSERT_TRUE(killed || replay == (firstTaken ? 1 : 0)) << replay;
-                EXPECT_EQ(settingsSave == KILLED,
-                          moment.at == M::TEMPORARY_MADE || moment.at == M::TEMPORARY_WRITTEN);
-                const std::string held = killed ? moment.held : "the whole block";
-                EXPECT_EQ(Holds(name, data), held);
-                if (settingsSave == KILLED) {
-                    EXPECT_EQ(ReadFile("reconfig.cfg"), settings);
+                    const int replay = RunKilledAt(moment.at, [&] {
+                        RefusePublishingForTesting(system.rename, system.link);
+                        const int taken = PublishNewFile(names, 2, data.data(), 9884);
+                        return taken < 0 ? 99 : taken;
+                    });
+                    const int settingsSave = RunKilledAt(moment.at, [&] {
+                        return WriteWholeFile("reconfig.cfg", Bytes(640, 0x22).data(), 640) == 640;
+                    });
+                    const int slot = firstTaken ? 8 : 7;
+                    const fs::path name = names[firstTaken ? 1 : 0];
+                    const bool killed = replay == KILLED;
+                    ASSERT_EQ(killed, std::count(system.passes.begin(), system.passes.end(),
+                                                 moment.at) == 1);
+                    ASSERT_TRUE(killed || replay == (firstTaken ? 1 : 0)) << replay;
+                    EXPECT_EQ(settingsSave == KILLED,
+                              moment.at == M::TEMPORARY_MADE || moment.at == M::TEMPORARY_WRITTEN);
+                    const std::string held = killed ? moment.held : "the whole block";
+                    EXPECT_EQ(Holds(name, data), held);
+                    if (settingsSave == KILLED) {
+                        EXPECT_EQ(ReadFile("reconfig.cfg"), settings);
+                    }
+
+                    // A start right after: a whole copy no save holds takes its name; the rest
+                    // may be a save in progress still.
+                    auto left = FolderTree(".");
+                    testing::internal::CaptureStderr();
+                    RemoveLeftoverTemporaryFiles();
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+                    const bool whole =
+                        held == "the whole block" || (killed && moment.wholeCopyLeft);
+                    EXPECT_EQ(Holds(name, data), whole ? "the whole block" : held);
+                    EXPECT_EQ(WholeCopiesIn("replay"),
+                              moment.at == M::WHOLE_NAME_MADE && killed ? 1 : 0)
+                        << "a whole copy waits still";
+                    auto now = FolderTree(".");
+                    for (auto* tree : {&left, &now}) {
+                        tree->erase(name.string());
+                        std::erase_if(*tree, [](const auto& entry) {
+                            return entry.first.find(".whole-") != std::string::npos &&
+                                   entry.second.find(" 0 bytes") == std::string::npos;
+                        });
+                    }
+                    EXPECT_EQ(now, left) << "a save that may be in progress was swept";
+                    EXPECT_EQ(LoadedScore(slot), whole ? SCORE : -1);
+                    if (deleted) {
+                        EXPECT_EQ(DeleteReplay(slot), held != "nothing" || whole);
+                    }
+
+                    for (const auto& e : fs::recursive_directory_iterator("."))
+                        SetAge(e.path(), TWO_DAYS);
+                    testing::internal::CaptureStderr();
+                    RemoveLeftoverTemporaryFiles();
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+                    const bool kept = whole && !deleted;
+                    EXPECT_EQ(Holds(name, data), kept ? "the whole block" : "nothing");
+                    auto after = FolderTree(".");
+                    if (kept) after.erase(name.string());
+                    auto expected = before;
+                    after.erase("reconfig.cfg");
+                    expected.erase("reconfig.cfg");
+                    EXPECT_EQ(after, expected) << "a leftover stayed, or the player's changed";
                 }
-
-                // A moment ago: it may be a save in progress still.
-                const auto left = FolderTree(".");
-                RemoveLeftoverTemporaryFiles();
-                EXPECT_EQ(FolderTree("."), left) << "a save that may be in progress was swept";
-
-                for (const auto& e : fs::recursive_directory_iterator("."))
-                    SetAge(e.path(), TWO_DAYS);
-                testing::internal::CaptureStderr();
-                RemoveLeftoverTemporaryFiles();
-                EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-                const bool whole = held != "nothing";
-                EXPECT_EQ(Holds(name, data), whole ? "the whole block" : "nothing");
-                auto after = FolderTree(".");
-                if (whole) after.erase(name.string());
-                auto expected = before;
-                if (settingsSave != KILLED) expected.erase("reconfig.cfg");
-                after.erase("reconfig.cfg");
-                expected.erase("reconfig.cfg");
-                EXPECT_EQ(after, expected) << "a leftover stayed, or the player's changed";
             }
         }
     }
@@ -490,60 +554,89 @@ TEST_F(PlayerFilesTest, LeftoversOfKilledSavesAreSweptByTheirOwnNamesOnlyOnceNoS
     }
 }
 
-// A replay's name claimed for its whole copy, which a kill kept from taking it, is recognised
-// by that copy beside it: an empty file under a replay's name, beside a whole copy under that
-// same name's own ending that no save holds any more. The next start gives the copy the name.
-// Nothing else of the player's is taken for a claim: an empty or damaged replay alone or beside
-// a part of a copy, a copy of another name, a link or a folder under the name.
-TEST_F(PlayerFilesTest, AClaimedNameIsGivenItsWholeCopyAndNothingElseIsTakenForAClaim) {
-    const Bytes whole(9884, 0x5A);
+// A replay's whole copy that a kill kept from its name is a replay the player kept: the next
+// start gives it the name it claimed (an empty file under a replay's name beside it), else its
+// own name where nothing stands, else the first name where nothing stands, as soon as no save
+// holds it. It is never removed, nor put over anything. Bytes under that ending that are no
+// whole replay are the player's: left as they are, and said. What a save in progress may still
+// be writing (part of a copy, an empty name made for one) goes only once it is old; what else
+// stands beside, the player's, is never taken for a claim.
+TEST_F(PlayerFilesTest, AWholeCopyTakesTheNameItClaimedOrAFreeOneAndNothingElseIsTouched) {
+    const Bytes whole = WholeReplay(9884);
+    Bytes damaged = whole;
+    damaged.back() = 0;  // its end marker spoilt
+    const Bytes notAReplay(9884, 0x5A);
     const Bytes part(4942, 0x5A);
     const Bytes mine = {'m', 'i', 'n', 'e'};
     const Bytes none;
+    const std::string notOurs = "it is not a replay of this game, or it is damaged";
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, const Bytes*>> files;  // in replay/
         std::function<void()> make;                               // more, in replay/
-        // What the names in replay/ hold after the sweep; every other name stays as it was.
+        // What the names in replay/ hold after a sweep of old files; every other name stays as it
+        // was. The names under waits stay as they were while they are new.
         std::vector<std::pair<std::string, std::string>> after;
+        std::vector<std::string> waits = {};
+        std::string said = {};
     } cases[] = {
         {"a claim beside its whole copy",
          {{"qndrpy01.rpy", &none}, {"qndrpy01.rpy.whole-Ab3dE9", &whole}},
          [] {},
          {{"qndrpy01.rpy", "the whole block"}, {"qndrpy01.rpy.whole-Ab3dE9", "nothing"}}},
-        {"a claim beside two whole copies",
+        {"a claim beside two whole copies: the second takes the first free name",
          {{"qndrpy01.rpy", &none},
           {"qndrpy01.rpy.whole-Ab3dE9", &whole},
           {"qndrpy01.rpy.whole-Zz9yX8", &whole}},
          [] {},
          {{"qndrpy01.rpy", "the whole block"},
+          {"qndrpy00.rpy", "the whole block"},
           {"qndrpy01.rpy.whole-Ab3dE9", "nothing"},
           {"qndrpy01.rpy.whole-Zz9yX8", "nothing"}}},
+        {"a whole copy alone, killed before its claim: it takes its own name",
+         {{"qndrpy07.rpy", &none}, {"qndrpy17.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {{"qndrpy17.rpy", "the whole block"}, {"qndrpy17.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a replay of the player's under the copy's name and the first: the first free name",
+         {{"qndrpy04.rpy", &mine}, {"qndrpy00.rpy", &mine}, {"qndrpy04.rpy.whole-Ab3dE9", &whole}},
+         [] {},
+         {{"qndrpy01.rpy", "the whole block"}, {"qndrpy04.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a link to an empty file under the copy's name: the first free name",
+         {{"../empty.rpy", &none}, {"qndrpy05.rpy.whole-Ab3dE9", &whole}},
+         [] { fs::create_symlink("../empty.rpy", "qndrpy05.rpy"); },
+         {{"qndrpy00.rpy", "the whole block"}, {"qndrpy05.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a folder under the copy's name: the first free name",
+         {{"qndrpy06.rpy.whole-Ab3dE9", &whole}},
+         [] { fs::create_directory("qndrpy06.rpy"); },
+         {{"qndrpy00.rpy", "the whole block"}, {"qndrpy06.rpy.whole-Ab3dE9", "nothing"}}},
+        {"a copy linked into a free name by a start killed before it removed the copy's own",
+         {{"qndrpy04.rpy", &mine}, {"qndrpy00.rpy", &whole}},
+         [] { fs::create_hard_link("qndrpy00.rpy", "qndrpy04.rpy.whole-Ab3dE9"); },
+         {{"qndrpy04.rpy.whole-Ab3dE9", "nothing"}}},
+        {"bytes that are no replay under a copy's name, beside an empty file under its own",
+         {{"qndrpy03.rpy", &none}, {"qndrpy03.rpy.whole-Ab3dE9", &notAReplay}},
+         [] {},
+         {},
+         {},
+         "QUENDRA: replay/qndrpy03.rpy.whole-Ab3dE9 cannot be played: " + notOurs + "\n"},
+        {"a damaged replay under a copy's name, its own name free",
+         {{"qndrpy02.rpy.whole-Ab3dE9", &damaged}},
+         [] {},
+         {},
+         {},
+         "QUENDRA: replay/qndrpy02.rpy.whole-Ab3dE9 cannot be played: its end marker is "
+         "missing\n"},
         {"an empty replay alone", {{"qndrpy02.rpy", &none}}, [] {}, {}},
         {"an empty replay beside part of a copy being written",
          {{"qndrpy03.rpy", &none}, {"qndrpy03.rpy.tmp-Ab3dE9", &part}},
          [] {},
-         {{"qndrpy03.rpy.tmp-Ab3dE9", "nothing"}}},
-        {"a replay of the player's beside a whole copy of its name",
-         {{"qndrpy04.rpy", &mine}, {"qndrpy04.rpy.whole-Ab3dE9", &whole}},
-         [] {},
-         {{"qndrpy04.rpy.whole-Ab3dE9", "nothing"}}},
-        {"a link to an empty file beside a whole copy of its name",
-         {{"../empty.rpy", &none}, {"qndrpy05.rpy.whole-Ab3dE9", &whole}},
-         [] { fs::create_symlink("../empty.rpy", "qndrpy05.rpy"); },
-         {{"qndrpy05.rpy.whole-Ab3dE9", "nothing"}}},
-        {"a folder beside a whole copy of its name",
-         {{"qndrpy06.rpy.whole-Ab3dE9", &whole}},
-         [] { fs::create_directory("qndrpy06.rpy"); },
-         {{"qndrpy06.rpy.whole-Ab3dE9", "nothing"}}},
-        {"an empty replay beside a whole copy of another name",
-         {{"qndrpy07.rpy", &none}, {"qndrpy17.rpy.whole-Ab3dE9", &whole}},
-         [] {},
-         {{"qndrpy17.rpy", "nothing"}, {"qndrpy17.rpy.whole-Ab3dE9", "nothing"}}},
+         {{"qndrpy03.rpy.tmp-Ab3dE9", "nothing"}},
+         {"qndrpy03.rpy.tmp-Ab3dE9"}},
         {"an empty replay beside an empty copy (a name kept for one)",
          {{"qndrpy08.rpy", &none}, {"qndrpy08.rpy.whole-Ab3dE9", &none}},
          [] {},
-         {{"qndrpy08.rpy.whole-Ab3dE9", "nothing"}}},
+         {{"qndrpy08.rpy.whole-Ab3dE9", "nothing"}},
+         {"qndrpy08.rpy.whole-Ab3dE9"}},
         {"a claim whose copy a save holds still",
          {{"qndrpy09.rpy", &none}, {"qndrpy09.rpy.whole-Ab3dE9", &whole}},
          [] {},
@@ -554,32 +647,71 @@ TEST_F(PlayerFilesTest, AClaimedNameIsGivenItsWholeCopyAndNothingElseIsTakenForA
          {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        for (const bool old : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (old ? ", two days old" : ", just made"));
+            for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+            fs::create_directory("replay");
+            fs::current_path("replay");
+            for (const auto& [name, bytes] : c.files) WriteFile(name, *bytes);
+            c.make();
+            fs::current_path("..");
+            if (old)
+                for (const auto& e : fs::recursive_directory_iterator("."))
+                    SetAge(e.path(), TWO_DAYS);
+            auto before = FolderTree(".");
+            const int held = open("replay/qndrpy09.rpy.whole-Ab3dE9", O_WRONLY | O_CLOEXEC);
+            if (held >= 0) {
+                ASSERT_EQ(flock(held, LOCK_EX), 0);
+            }
+
+            testing::internal::CaptureStderr();
+            RemoveLeftoverTemporaryFiles();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+            if (held >= 0) close(held);
+
+            auto after = FolderTree(".");
+            for (const auto& [name, holds] : c.after) {
+                if (!old && std::count(c.waits.begin(), c.waits.end(), name)) continue;
+                EXPECT_EQ(Holds("replay/" + name, whole), holds) << name;
+                before.erase("replay/" + name);
+                after.erase("replay/" + name);
+            }
+            EXPECT_EQ(after, before) << "something else was touched";
+        }
+    }
+}
+
+// A start killed while it gives a whole copy a free name, on a file system that neither renames
+// without replacing nor links, leaves the copy whole under a name of its own, which the next
+// start gives a name in turn: the replay ends in one name, and nothing else is left.
+TEST_F(PlayerFilesTest, AStartKilledWhileItGivesACopyANameLeavesItForTheNext) {
+    const Bytes whole = WholeReplay(9884);
+    for (const SaveMoment moment :
+         {SaveMoment::WHOLE_NAME_MADE, SaveMoment::WHOLE_COPY_NAMED, SaveMoment::NAME_CLAIMED}) {
+        SCOPED_TRACE(static_cast<int>(moment));
         for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
         fs::create_directory("replay");
-        fs::current_path("replay");
-        for (const auto& [name, bytes] : c.files) WriteFile(name, *bytes);
-        c.make();
-        fs::current_path("..");
-        for (const auto& e : fs::recursive_directory_iterator(".")) SetAge(e.path(), TWO_DAYS);
-        auto before = FolderTree(".");
-        const int held = open("replay/qndrpy09.rpy.whole-Ab3dE9", O_WRONLY | O_CLOEXEC);
-        if (held >= 0) {
-            ASSERT_EQ(flock(held, LOCK_EX), 0);
-        }
-
+        WriteFile("replay/qndrpy04.rpy", {'m', 'i', 'n', 'e'});
+        WriteFile("replay/qndrpy04.rpy.whole-Ab3dE9", whole);
+        const auto before = FolderTree(".");
+        EXPECT_EQ(RunKilledAt(moment,
+                              [] {
+                                  RefusePublishingForTesting(EINVAL, EPERM);
+                                  RemoveLeftoverTemporaryFiles();
+                                  return 0;
+                              }),
+                  KILLED);
         testing::internal::CaptureStderr();
         RemoveLeftoverTemporaryFiles();
+        for (const auto& e : fs::recursive_directory_iterator(".")) SetAge(e.path(), TWO_DAYS);
+        RemoveLeftoverTemporaryFiles();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        if (held >= 0) close(held);
-
+        EXPECT_EQ(Holds("replay/qndrpy00.rpy", whole), "the whole block");
         auto after = FolderTree(".");
-        for (const auto& [name, holds] : c.after) {
-            EXPECT_EQ(Holds("replay/" + name, whole), holds) << name;
-            before.erase("replay/" + name);
-            after.erase("replay/" + name);
-        }
-        EXPECT_EQ(after, before) << "something else was touched";
+        after.erase("replay/qndrpy00.rpy");
+        auto expected = before;
+        expected.erase("replay/qndrpy04.rpy.whole-Ab3dE9");
+        EXPECT_EQ(after, expected);
     }
 }
 

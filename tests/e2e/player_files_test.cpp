@@ -441,7 +441,7 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              WriteBytes(dir_ / "replay/qndrpy09.rpy.tmp-R00t00", {5});
              // A replay of root's, killed with its name claimed: the claim cannot be given it.
              WriteBytes(dir_ / "replay/qndrpy04.rpy", {});
-             WriteBytes(dir_ / "replay/qndrpy04.rpy.whole-R00t00", std::vector<uint8_t>(64, 9));
+             fs::copy_file(dir_ / "dat/qnddemo0.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00");
              for (const char* name :
                   {"reconfig.cfg.tmp-Ab3dE9", "replay/qndrpy07.rpy.tmp-xY7z0Q",
                    "replay/qndrpy09.rpy.tmp-R00t00", "replay/qndrpy04.rpy.whole-R00t00"})
@@ -449,6 +449,10 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
              WriteBytes(dir_ / "replay/qndrpy05.rpy.tmp-N0w000", {6});
              rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tPv", anHourAgo);
              rootsPrivate(dir_ / "reconfig.cfg.tmp-R00tNw", fs::file_time_type::clock::now());
+             // Whole copies of root's that the player may not read: whole or not, they stay.
+             rootsPrivate(dir_ / "replay/qndrpy06.rpy.whole-R00tPv", anHourAgo);
+             rootsPrivate(dir_ / "replay/qndrpy02.rpy.whole-R00tNw",
+                          fs::file_time_type::clock::now());
          },
          {dir_ / "reconfig.cfg.tmp-Ab3dE9", dir_ / "replay/qndrpy07.rpy.tmp-xY7z0Q",
           dir_ / "reconfig.cfg.tmp-R00tPv"},
@@ -456,8 +460,10 @@ TEST_F(PlayerFilesTest, TheNextStartSweepsWhatKilledSavesLeft) {
           dir_ / "reconfig.cfg.tmp-L1nk23", elsewhere_ / "kept.cfg",
           dir_ / "replay/qndrpy09.rpy.tmp-R00t00", dir_ / "replay/qndrpy05.rpy.tmp-N0w000",
           dir_ / "replay/qndrpy04.rpy", dir_ / "replay/qndrpy04.rpy.whole-R00t00",
-          dir_ / "reconfig.cfg.tmp-R00tNw"},
+          dir_ / "reconfig.cfg.tmp-R00tNw", dir_ / "replay/qndrpy06.rpy.whole-R00tPv",
+          dir_ / "replay/qndrpy02.rpy.whole-R00tNw"},
          {"QUENDRA: replay/qndrpy04.rpy could not be saved: Operation not permitted",
+          "QUENDRA: replay/qndrpy06.rpy.whole-R00tPv cannot be played: Permission denied",
           "QUENDRA: replay/qndrpy09.rpy.tmp-R00t00 could not be removed: Operation not permitted"}},
         {"a replay folder shared through a link",
          [&] {
@@ -527,6 +533,8 @@ TEST_F(PlayerFilesTest, AStartLeavesASaveInProgressOfACopySharingItsFoldersAlone
          "replay/qndrpy00.rpy"},
         {"the settings, their temporary file written", "reconfig.cfg", 0, 0,
          SaveMoment::TEMPORARY_WRITTEN, "reconfig.cfg"},
+        {"a replay on a file system that refuses rename flags and links, its whole copy made",
+         "replay", EINVAL, EPERM, SaveMoment::WHOLE_COPY_NAMED, "replay/qndrpy00.rpy"},
         {"a replay on a file system that refuses rename flags and links, its name claimed",
          "replay", EINVAL, EPERM, SaveMoment::NAME_CLAIMED, "replay/qndrpy00.rpy"},
     };

@@ -199,6 +199,38 @@ const std::vector<SlotCase>& Cases() {
              EXPECT_TRUE(fs::is_directory(Slot(f.game, 1)));
              EXPECT_EQ(ReadBytes(Slot(f.game, 4)), ReadBytes(f.game / "dat/qnddemo1.rpy"));
          }},
+        {"the records screen on a replay whose save was killed with its name claimed, a whole "
+         "copy whose name was taken, and a damaged one under such a name",
+         DeleteTheFirstReplay,
+         [](const Folders& f) {
+             // Just made: a start right after the kill. The first row is the claimed replay,
+             // listed as the replay it is and deleted whole.
+             const fs::path replays = f.game / "replay";
+             WriteBytes(Slot(f.game, 0), {});
+             fs::copy_file(f.game / "dat/qnddemo0.rpy", replays / "qndrpy00.rpy.whole-Kil1ed");
+             fs::copy_file(f.game / "dat/qnddemo1.rpy", Slot(f.game, 3));
+             fs::copy_file(f.game / "dat/qnddemo1.rpy", replays / "qndrpy03.rpy.whole-Tak3n0");
+             std::vector<uint8_t> damaged = ReadBytes(f.game / "dat/qnddemo0.rpy");
+             damaged.back() = 0;  // its end marker spoilt
+             WriteBytes(replays / "qndrpy07.rpy.whole-Dam4ge", damaged);
+             for (const auto& e : fs::directory_iterator(replays)) Own(e.path(), NOBODY, 0644);
+         },
+         nullptr,
+         -1,
+         {"QUENDRA: replay/qndrpy07.rpy.whole-Dam4ge cannot be played: its end marker is "
+          "missing\n"},
+         {},
+         [](const Folders& f) {
+             const std::vector<uint8_t> demo1 = ReadBytes(f.game / "dat/qnddemo1.rpy");
+             EXPECT_FALSE(fs::exists(fs::symlink_status(Slot(f.game, 0)))) << "not deleted";
+             EXPECT_EQ(ReadBytes(Slot(f.game, 1)), demo1) << "the copy not in the first free slot";
+             EXPECT_EQ(ReadBytes(Slot(f.game, 3)), demo1);
+             std::vector<std::string> left;
+             for (const auto& e : fs::directory_iterator(f.game / "replay"))
+                 if (e.path().filename().string().find(".whole-") != std::string::npos)
+                     left.push_back(e.path().filename().string());
+             EXPECT_EQ(left, std::vector<std::string>{"qndrpy07.rpy.whole-Dam4ge"});
+         }},
     };
     return cases;
 }
