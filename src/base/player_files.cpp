@@ -385,24 +385,21 @@ void SayLeftoverProblem(const SavedFiles& saved, const char* name, const char* w
 
 // The file open in fd, of the size given, judged by the saved files' rule for a whole copy:
 // nullptr when it is one, else the reason.
+// Room for the largest whole copy (a replay's), read once at start.
+uint8_t gWholeCopyImage[REPLAY_BYTES];
+
 const char* WholeCopyProblem(const SavedFiles& saved, int fd, off_t size) {
-    if (size > saved.mostBytes) return saved.wholeProblem(nullptr, saved.mostBytes + 1);
-    uint8_t* image = static_cast<uint8_t*>(malloc(static_cast<size_t>(size) + 1));
-    if (!image) return strerror(ENOMEM);
+    if (size > saved.mostBytes || saved.mostBytes > REPLAY_BYTES)
+        return saved.wholeProblem(nullptr, saved.mostBytes + 1);
     off_t read = 0;
     while (read < size) {
-        const ssize_t n = pread(fd, image + read, static_cast<size_t>(size - read), read);
+        const ssize_t n = pread(fd, gWholeCopyImage + read, static_cast<size_t>(size - read), read);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            free(image);
-            return strerror(errno);
-        }
+        if (n < 0) return strerror(errno);
         if (n == 0) break;
         read += n;
     }
-    const char* problem = saved.wholeProblem(image, static_cast<int>(read));
-    free(image);
-    return problem;
+    return saved.wholeProblem(gWholeCopyImage, static_cast<int>(read));
 }
 
 // Whether the file (st) also stands under one of the saved files' names: a copy that a sweep
