@@ -608,6 +608,12 @@ bool HoldsTheLock(int fd, const struct stat& folder) {
            flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
+// Whether this process holds a lock, on whatever folder, by this descriptor.
+bool HoldsAFolderLock(int fd) {
+    struct stat folder;
+    return fd >= 0 && fstat(fd, &folder) == 0 && HoldsTheLock(fd, folder);
+}
+
 // The descriptors by which this process may already hold a folder's lock: this image's own, and
 // after a restart those the previous image handed down (looked at once).
 struct Held {
@@ -728,6 +734,12 @@ bool KitTakeSingleCopyLock(const char* sharedFile) {
         }
         if (error) SaySharedUnlocked(sharedFile, error == ELOOP ? "" : shared, error);
     }
+    // A lock held before and no longer wanted (the settings now lead elsewhere) is let go, so
+    // that it keeps out neither a copy there nor this process, should the link lead back.
+    for (int fd : before.descriptors)
+        if (std::find(taken, taken + FOLDER_LOCKS, fd) == taken + FOLDER_LOCKS &&
+            HoldsAFolderLock(fd))
+            close(fd);
     std::copy(taken, taken + FOLDER_LOCKS, gLockDescriptors);
     return true;
 }

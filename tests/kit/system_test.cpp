@@ -634,10 +634,10 @@ TEST(SingleCopy, ACopyWhoseSettingsLeadIntoALockedFolderIsRefused) {
 // What an image finds handed down in its environment is taken only when the image before it in
 // this very process wrote it, names the folder and holds its lock: a number that is not open,
 // open on something else, the folder unlocked or another folder's lock is looked past (the lock
-// taken afresh, or refused while another copy holds it), and a lock handed down by a parent (a
-// launcher, or a copy of the game that started this one) is still another copy's. Where /proc
-// shows a lock's owner, a parent's is known even under the child's own number. The hand-down
-// never stays in the environment.
+// taken afresh, or refused while another copy holds it; another folder's, no longer wanted, let
+// go), and a lock handed down by a parent (a launcher, or a copy of the game that started this
+// one) is still another copy's. Where /proc shows a lock's owner, a parent's is known even under
+// the child's own number. The hand-down never stays in the environment.
 TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) {
     TempDir dir, other;
     dir.File("reconfig.cfg", "settings");
@@ -718,11 +718,14 @@ TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) 
             if (another >= 0) {
                 ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
             }
-            bool heldMeanwhile = false;
-            const ChildRun run =
-                RunThisProgram(hideProc, c.setUp, [&] { heldMeanwhile = !SecondCopyStarts(); });
+            bool heldMeanwhile = false, otherHeldMeanwhile = true;
+            const ChildRun run = RunThisProgram(hideProc, c.setUp, [&] {
+                heldMeanwhile = !SecondCopyStarts();
+                otherHeldMeanwhile = !SecondCopyIn(other.Path()).started;
+            });
             if (another >= 0) close(another);
             EXPECT_EQ(run.said, c.said);
+            EXPECT_FALSE(otherHeldMeanwhile) << "another folder's lock was kept";
             const bool taken = std::string(c.said).rfind("taken", 0) == 0;
             EXPECT_EQ(run.status, taken ? 0 : 3);
             if (taken) {
