@@ -433,7 +433,11 @@ TEST_F(SingleCopyTest, CopiesSharingTheSettingsThroughALinkNeverPlayAtOnce) {
         return;
     }
     chmod(a.c_str(), 0300);
-    RunResult run = Wait(Launch(b, "unreadable", kHeadless), 60, 3);
+    const ino_t old = SavedAs(settings);
+    const pid_t game = Launch(b, "unreadable", kHeadless);
+    // Closed a while after its save at the start, however long a busy machine took to start it.
+    EXPECT_TRUE(WaitFor([&] { return SavedAs(settings) != old; }, 60));
+    RunResult run = Wait(game, 60, 3);
     chmod(a.c_str(), 0755);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
