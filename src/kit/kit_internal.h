@@ -58,11 +58,13 @@ constexpr int KIT_STICK_DEAD_ZONE = 32767 * 35 / 100;
 inline bool KitIsYesNoCancel(UINT style) { return (style & 0xFu) == MB_YESNOCANCEL; }
 
 // One running copy (kit_system.cpp): main takes the lock of the game's folder (the working folder)
-// before WinMain, and holds it by one descriptor until the process ends, through the restart,
-// whose new image finds that descriptor again. False when another copy holds it.
-bool KitTakeSingleCopyLock();
+// before WinMain, and that of the folder sharedFile (the settings file) leads into where it is a
+// link, and holds each by one descriptor until the process ends, through the restart, whose new
+// image finds those descriptors again. False when another copy holds either.
+bool KitTakeSingleCopyLock(const char* sharedFile);
 // What one image of the program hands to the next across the restart's exec, in the environment:
-// "<process id> <descriptor holding the folder's lock, or -1> <program path as first resolved>".
+// "<process id> <descriptors holding the folders' locks, joined by commas, or -1> <program path
+// as first resolved>".
 // The new image reads it once, trusts it only in the process that wrote it and removes it from
 // its environment, so nothing the game starts sees it.
 constexpr const char* KIT_RESTART_VARIABLE = "QUENDRA_RESTART";

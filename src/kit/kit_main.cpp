@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     CloseOnEndingSignals();
     if (gKitCloseSignalled) return 0;  // told to end before anything started: nothing to keep
     if (!KitCheckDisplay()) return 1;
-    if (!KitTakeSingleCopyLock()) {
+    // The settings file, which another game's folder may share through a link (settings.cpp).
+    if (!KitTakeSingleCopyLock("reconfig.cfg")) {
         fprintf(stderr, "QUENDRA: the game is already running from this folder\n");
         MessageBoxA(nullptr, "QUENDRA is already running from this folder.", "QUENDRA", MB_OK);
         return 1;

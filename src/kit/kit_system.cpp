@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -318,7 +319,12 @@ namespace {
 
 constexpr const char* RUNNING_PROGRAM = "/proc/self/exe";
 
-int gLockDescriptor = -1;  // the descriptor that holds the folder's lock, once taken
+// The game's folder, and the folder its settings file leads into through a link (see
+// KitTakeSingleCopyLock).
+constexpr size_t FOLDER_LOCKS = 2;
+// The descriptors that hold those folders' locks, once taken; -1 for none. Constant-initialised,
+// so that a lock may be taken even before main.
+int gLockDescriptors[FOLDER_LOCKS] = {-1, -1};
 
 // What the restart knows, made on first use rather than with the program's static objects, so
 // that it may be asked for from anywhere, even before main.
@@ -329,7 +335,7 @@ struct RestartState {
     // What the previous image of this process handed down (see KIT_RESTART_VARIABLE), read once,
     // whoever asks first.
     bool handedDownRead = false;
-    int handedDownLock = -1;
+    int handedDownLocks[FOLDER_LOCKS] = {-1, -1};
     std::string handedDownStartedAs;
 };
 
@@ -354,18 +360,28 @@ void ReadHandedDown() {
     char* end = nullptr;
     const long pid = strtol(field, &end, 10);
     if (end == field || *end != ' ' || pid != getpid()) return;
-    field = end + 1;
-    const long lock = strtol(field, &end, 10);
-    if (end == field || (*end != ' ' && *end != '\0') || lock < -1 || lock > INT_MAX) return;
-    restart.handedDownLock = static_cast<int>(lock);  // -1: the previous image played unlocked
+    // The descriptors, separated by commas; -1 alone: the previous image played unlocked.
+    int locks[FOLDER_LOCKS] = {-1, -1};
+    size_t count = 0;
+    do {
+        field = end + 1;
+        const long lock = strtol(field, &end, 10);
+        if (end == field || lock < -1 || lock > INT_MAX) return;
+        if (lock >= 0 && count < FOLDER_LOCKS) locks[count++] = static_cast<int>(lock);
+    } while (*end == ',');
+    if (*end != ' ' && *end != '\0') return;
+    std::copy(locks, locks + FOLDER_LOCKS, restart.handedDownLocks);
     if (*end == ' ' && end[1] == '/') restart.handedDownStartedAs = end + 1;
 }
 
 // The environment for the next image: this one's, with what it hands down in place of anything
 // of that name already there.
 std::vector<char*> EnvironmentHandingDown(std::string& handed) {
+    std::string locks;
+    for (int fd : gLockDescriptors)
+        if (fd >= 0) locks += (locks.empty() ? "" : ",") + std::to_string(fd);
     handed = std::string(KIT_RESTART_VARIABLE) + "=" + std::to_string(getpid()) + " " +
-             std::to_string(gLockDescriptor) + " " + Restart().startedAs;
+             (locks.empty() ? "-1" : locks) + " " + Restart().startedAs;
     const size_t nameLength = strlen(KIT_RESTART_VARIABLE);
     std::vector<char*> environment;
     for (char** entry = environ; entry && *entry; entry++)
@@ -521,19 +537,32 @@ UINT WinExec(const char* command, UINT show) {
 // neither keeps a copy from locking nor gets written. Any copy that can read the folder takes it;
 // one that cannot open its folder at all plays unlocked and says so.
 //
-// A flock belongs to the open description, not to the process: the descriptor is opened without
-// close-on-exec, so the restart, a new image of the same process, inherits the description that
-// holds the lock and keeps it instead of opening another, and no other copy can come in between.
-// The restart hands its number down (see WinExec); the new image takes it only when it is the
-// folder and holds the lock, and, where /proc shows a lock's owner, when that owner is this
-// process. No close of another descriptor of the folder lets it go; it goes when the process ends.
+// A game's settings file may be a link into another game's folder, whose copy saves the same file:
+// the folder the link finally leads into is locked too, so that of two copies sharing the
+// settings the second is refused as if it were started from the first one's folder, and neither
+// saves its records and clocks over the other's session. That folder is only opened to be read,
+// never written through, and is compared with the game's own by device and inode: a link back
+// into the game's folder, by whatever path, needs no second lock (which its own would refuse).
+//
+// A flock belongs to the open description, not to the process: the descriptors are opened without
+// close-on-exec, so the restart, a new image of the same process, inherits the descriptions that
+// hold the locks and keeps them instead of opening others, and no other copy can come in between.
+// The restart hands their numbers down (see WinExec); the new image takes one only when it is the
+// folder it locks and holds that lock, and, where /proc shows a lock's owner, when that owner is
+// this process. No close of another descriptor of a folder lets it go; it goes when the process
+// ends.
 
 namespace {
 
+constexpr int MAX_LINKS = 40;  // as the system follows them
+
+bool SameFolder(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool IsTheFolder(int fd, const struct stat& folder) {
     struct stat st;
-    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == folder.st_dev &&
-           st.st_ino == folder.st_ino;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && SameFolder(st, folder);
 }
 
 // This process's number as /proc shows it, which is how it shows a lock's owner (in a container
@@ -579,17 +608,87 @@ bool HoldsTheLock(int fd, const struct stat& folder) {
            flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// The descriptor by which this process already holds the folder's lock (this image's own, or
-// after a restart the one the previous image handed down), or -1.
-int HeldLockDescriptor() {
-    ReadHandedDown();
-    const int handedDown = Restart().handedDownLock;
-    Restart().handedDownLock = -1;  // looked at once
+// Whether this process holds a lock, on whatever folder, by this descriptor.
+bool HoldsAFolderLock(int fd) {
     struct stat folder;
-    if (stat(".", &folder) != 0) return -1;
-    for (int fd : {gLockDescriptor, handedDown})
-        if (HoldsTheLock(fd, folder)) return fd;
-    return -1;
+    return fd >= 0 && fstat(fd, &folder) == 0 && HoldsTheLock(fd, folder);
+}
+
+// The descriptors by which this process may already hold a folder's lock: this image's own, and
+// after a restart those the previous image handed down (looked at once).
+struct Held {
+    int descriptors[2 * FOLDER_LOCKS];
+};
+Held HeldBefore() {
+    ReadHandedDown();
+    Held held;
+    int* handedDown = Restart().handedDownLocks;
+    for (size_t i = 0; i < FOLDER_LOCKS; i++) {
+        held.descriptors[i] = gLockDescriptors[i];
+        held.descriptors[FOLDER_LOCKS + i] = handedDown[i];
+        handedDown[i] = -1;
+    }
+    return held;
+}
+
+// Locks the folder at path, or finds that one of the descriptors held before holds its lock for
+// this process, and sets *holder; a folder that is `skip` (the game's own, locked already) is
+// left alone, *holder -1. The folder is opened, and then known by what was opened, so that no
+// link changed in between can make it another; one that cannot be opened is still found by its
+// name among those held before. 0 once done, else why not: EWOULDBLOCK while another copy holds
+// the lock.
+int LockFolder(const char* path, const struct stat* skip, const Held& before, int* holder,
+               struct stat* folder) {
+    *holder = -1;
+    const int fd = open(path, O_RDONLY | O_DIRECTORY);
+    const int openError = errno;
+    if (fd >= 0 ? fstat(fd, folder) != 0 : stat(path, folder) != 0) {
+        const int error = fd >= 0 ? errno : openError;
+        if (fd >= 0) close(fd);
+        return error;
+    }
+    if (skip && SameFolder(*folder, *skip)) {
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    // A number handed down that was not open may be the one just opened: that one is new.
+    for (int candidate : before.descriptors)
+        if (candidate != fd && HoldsTheLock(candidate, *folder)) {
+            if (fd >= 0) close(fd);
+            *holder = candidate;
+            return 0;
+        }
+    if (fd < 0) return openError;
+    // Never closed once it holds the lock: it stays open through the restart's exec, and the
+    // process's end lets the lock go.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        *holder = fd;
+        return 0;
+    }
+    const int error = errno;
+    close(fd);  // it holds nothing
+    return error;
+}
+
+// The folder that the file at name finally lands in through its chain of links, as the settings'
+// save follows them (player_files.cpp); a dangling link's too, where the first save makes the
+// file. False when name is no link. Where the chain does not end, *error says so (else 0) and
+// the folder is that of the last name reached.
+bool FolderLinkedTo(const char* name, std::string& folder, int* error) {
+    std::string path = name;
+    int hops = 0;
+    char target[4096];
+    ssize_t n;
+    while ((n = readlink(path.c_str(), target, sizeof target - 1)) >= 0 && ++hops <= MAX_LINKS) {
+        target[n] = '\0';
+        const size_t slash = path.rfind('/');
+        path = target[0] == '/' || slash == std::string::npos ? std::string(target)
+                                                              : path.substr(0, slash + 1) + target;
+    }
+    *error = hops > MAX_LINKS ? ELOOP : 0;
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return hops > 0;
 }
 
 void SayUnlocked(int error) {
@@ -599,28 +698,48 @@ void SayUnlocked(int error) {
             strerror(error));
 }
 
+// A folder empty where the links lead nowhere.
+void SaySharedUnlocked(const char* name, const std::string& folder, int error) {
+    const std::string where =
+        folder.empty() ? "nowhere" : "into " + folder + ", which cannot be locked";
+    fprintf(stderr,
+            "QUENDRA: %s leads %s, so another copy that shares the file would not be kept out: "
+            "%s\n",
+            name, where.c_str(), strerror(error));
+}
+
 }  // namespace
 
-bool KitTakeSingleCopyLock() {
-    const int held = HeldLockDescriptor();
-    if (held >= 0) {
-        gLockDescriptor = held;
-        return true;
-    }
-    // Never closed once it holds the lock: it stays open through the restart's exec, and the
-    // process's end lets the lock go.
-    const int fd = open(".", O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        SayUnlocked(errno);
-        return true;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        gLockDescriptor = fd;
-        return true;
-    }
-    const int error = errno;
-    close(fd);  // it holds nothing
+bool KitTakeSingleCopyLock(const char* sharedFile) {
+    const Held before = HeldBefore();
+    int taken[FOLDER_LOCKS] = {-1, -1};
+    struct stat own;
+    int error = LockFolder(".", nullptr, before, &taken[0], &own);
     if (error == EWOULDBLOCK) return false;
-    SayUnlocked(error);
+    if (error) SayUnlocked(error);
+    const bool ownKnown = error == 0 || stat(".", &own) == 0;
+    std::string shared;
+    if (sharedFile && FolderLinkedTo(sharedFile, shared, &error)) {
+        struct stat folder;
+        if (!error)
+            error =
+                LockFolder(shared.c_str(), ownKnown ? &own : nullptr, before, &taken[1], &folder);
+        if (error == EWOULDBLOCK) {
+            // What this call took goes with the refusal; what was held before stays held.
+            if (taken[0] >= 0 &&
+                std::find(std::begin(before.descriptors), std::end(before.descriptors), taken[0]) ==
+                    std::end(before.descriptors))
+                close(taken[0]);
+            return false;
+        }
+        if (error) SaySharedUnlocked(sharedFile, error == ELOOP ? "" : shared, error);
+    }
+    // A lock held before and no longer wanted (the settings now lead elsewhere) is let go, so
+    // that it keeps out neither a copy there nor this process, should the link lead back.
+    for (int fd : before.descriptors)
+        if (std::find(taken, taken + FOLDER_LOCKS, fd) == taken + FOLDER_LOCKS &&
+            HoldsAFolderLock(fd))
+            close(fd);
+    std::copy(taken, taken + FOLDER_LOCKS, gLockDescriptors);
     return true;
 }

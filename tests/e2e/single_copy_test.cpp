@@ -1,7 +1,7 @@
 // The two refusals at the real talsor61's start, as a player meets them: a second copy in the same
-// game folder whatever stands beside the game where the lock file once was, and a start with no
-// display; the lock kept by one descriptor through restarts on a desktop. Run as nobody under
-// setpriv where the tests can.
+// game folder whatever stands beside the game where the lock file once was, or in a folder sharing
+// its settings through a link, and a start with no display; the locks kept by one descriptor each
+// through restarts on a desktop. Run as nobody under setpriv where the tests can.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -273,8 +273,6 @@ TEST_F(SingleCopyTest, WithNoDisplayTheGameSaysSoAndWritesNothing) {
 // --- On a desktop
 // ---------------------------------------------------------------------------------
 
-class SingleCopyDesktopTest : public desktop::DesktopTest {};
-
 // A process's descriptors: how many there are, how many name the folder itself, and its sockets
 // (a restarted game holds new connections to the X server).
 struct Descriptors {
@@ -294,6 +292,49 @@ Descriptors DescriptorsOf(pid_t pid, const fs::path& folder) {
     return d;
 }
 
+class SingleCopyDesktopTest : public desktop::DesktopTest {
+protected:
+    // A restart from the title's configuration, down to the frame control and one step to the
+    // other value (timer, then vertical sync again, ...): the game's window at its title after
+    // the restart, or empty.
+    std::string RestartFromTheTitle(const std::string& window, int restart) {
+        for (const char* key : {"Up", "Up", "z"}) Type(window, key);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (int i = 0; i < 6; i++) Type(window, "Down");
+        for (const char* key : {restart % 2 ? "Right" : "Left", "x", "z"}) Type(window, key);
+        const std::set<std::string> before = DescriptorsOf(game_, dir_).sockets;
+        const bool restarted = WaitFor(
+            [&] {
+                const std::set<std::string> now = DescriptorsOf(game_, dir_).sockets;
+                for (const std::string& socket : before)
+                    if (now.count(socket)) return false;
+                return !now.empty();
+            },
+            60);
+        EXPECT_TRUE(restarted) << "the game did not restart";
+        const std::string restartedWindow = restarted ? WindowNamed("QUENDRA", 60) : "";
+        EXPECT_FALSE(restartedWindow.empty()) << "no window after the restart";
+        if (restartedWindow.empty() || !WaitForTitle(restartedWindow)) return {};
+        if (!GameRuns()) {
+            ADD_FAILURE() << "the game's process ended";
+            return {};
+        }
+        return restartedWindow;
+    }
+
+    // A copy started headless in a folder meanwhile: whether it was refused as a second copy.
+    bool CopyRefusedIn(const fs::path& folder) {
+        const fs::path said = folder.string() + ".second.err";
+        const pid_t second =
+            StartProgram(folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                         {.asUser = AsNobodyWhenPossible(), .stderrFile = said});
+        const RunResult run = WaitForProgram(second, 30, -1);
+        const std::string text = ReadText(said);
+        fs::remove(said);
+        return run.finished && run.status != 0 && text.find("already running") != std::string::npos;
+    }
+};
+
 // Restarts from the configuration menu, each a new image of the same process: the process holds
 // the folder's lock through every one by the one descriptor, opens no other, and a second copy
 // is refused after them.
@@ -312,26 +353,8 @@ TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
     constexpr int RESTARTS = 3;
     for (int restart = 1; restart <= RESTARTS; restart++) {
         SCOPED_TRACE("restart " + std::to_string(restart));
-        // The title's configuration, down to the frame control, one step to the other value
-        // (timer, then vertical sync again, ...), out, and the restart.
-        for (const char* key : {"Up", "Up", "z"}) Type(window, key);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        for (int i = 0; i < 6; i++) Type(window, "Down");
-        for (const char* key : {restart % 2 ? "Right" : "Left", "x", "z"}) Type(window, key);
-        const std::set<std::string> before = DescriptorsOf(game_, dir_).sockets;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const std::set<std::string> now = DescriptorsOf(game_, dir_).sockets;
-                for (const std::string& socket : before)
-                    if (now.count(socket)) return false;
-                return !now.empty();
-            },
-            60))
-            << "the game did not restart";
-        window = WindowNamed("QUENDRA", 60);
-        ASSERT_FALSE(window.empty()) << "no window after the restart";
-        ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
-        ASSERT_TRUE(GameRuns()) << "the game's process ended";
+        window = RestartFromTheTitle(window, restart);
+        ASSERT_FALSE(window.empty()) << "the title did not show";
     }
     const Descriptors last = DescriptorsOf(game_, dir_);
     EXPECT_EQ(last.ofFolder, 1);
@@ -347,6 +370,124 @@ TEST_F(SingleCopyDesktopTest, RestartsKeepTheLockByOneDescriptor) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ReadText(said), "");
     fs::remove(said);
+}
+
+// --- Copies that share the settings
+// --------------------------------------------------------------
+
+// The shared settings file's inode, 0 while there is none: a save replaces the file.
+ino_t SavedAs(const fs::path& settings) {
+    struct stat st;
+    return stat(settings.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Two of the player's game folders, B's settings file a link to A's (by a relative name, as a
+// player makes it): while one copy plays, the other is refused as a second copy in its own folder
+// is, whichever of them started first, and writes nothing; one after the other, each keeps what
+// the other saved, and the link stays. A link into a folder the player may not read cannot be
+// locked: the game says so and plays as before.
+TEST_F(SingleCopyTest, CopiesSharingTheSettingsThroughALinkNeverPlayAtOnce) {
+    const fs::path a = NewGameFolder(), b = NewGameFolder();
+    ASSERT_FALSE(a.empty() || b.empty()) << "the game and its data have not been built";
+    const fs::path settings = a / "reconfig.cfg";
+    WriteBytes(settings, PlayersSettings());
+    std::vector<int32_t> before = DecodeSettingsFile(settings);
+    fs::create_symlink(fs::path("..") / a.filename() / "reconfig.cfg", b / "reconfig.cfg");
+    if (CanRunAsNobody()) {
+        GiveToNobody(a);
+        GiveToNobody(b);
+    }
+    struct Round {
+        const char* what;
+        fs::path first, second;
+    } rounds[] = {{"A first", a, b}, {"B first", b, a}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        const ino_t old = SavedAs(settings);
+        const pid_t first = Launch(r.first, std::string(r.what) + " first", kHeadless);
+        // The first copy has its locks once it has saved the settings at the start.
+        ASSERT_TRUE(WaitFor([&] { return SavedAs(settings) != old; }, 60));
+        const ino_t started = SavedAs(settings);
+        const std::set<std::string> names = Names(r.second);
+        const std::string second = std::string(r.what) + " second";
+        RunResult refused = Wait(Launch(r.second, second, kHeadless), 30, -1);
+        EXPECT_TRUE(refused.finished) << "the second copy did not end by itself";
+        EXPECT_NE(refused.status, 0);
+        EXPECT_NE(ReadText(ErrorsOf(second)).find("already running"), std::string::npos)
+            << ReadText(ErrorsOf(second));
+        EXPECT_EQ(SavedAs(settings), started) << "the refused copy saved the settings";
+        EXPECT_EQ(Names(r.second), names);
+
+        RunResult run = Wait(first, 60, 3);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadText(ErrorsOf(std::string(r.what) + " first")), "");
+        EXPECT_TRUE(fs::is_symlink(b / "reconfig.cfg"));
+        ExpectTheSessionKept(settings, before, before[SETTING_TOTALTIME] + 2000);
+        before = DecodeSettingsFile(settings);
+    }
+
+    if (!CanRunAsNobody()) {
+        std::cout << "skipped as no ordinary user can be run: a link into a folder the player "
+                     "may not read\n";
+        return;
+    }
+    chmod(a.c_str(), 0300);
+    const ino_t old = SavedAs(settings);
+    const pid_t game = Launch(b, "unreadable", kHeadless);
+    // Closed a while after its save at the start, however long a busy machine took to start it.
+    EXPECT_TRUE(WaitFor([&] { return SavedAs(settings) != old; }, 60));
+    RunResult run = Wait(game, 60, 3);
+    chmod(a.c_str(), 0755);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(ErrorsOf("unreadable")),
+              "QUENDRA: reconfig.cfg leads into ../" + a.filename().string() +
+                  ", which cannot be locked, so another copy that shares the file would not be "
+                  "kept out: Permission denied\n");
+    ExpectTheSessionKept(settings, before, before[SETTING_TOTALTIME] + 2000);
+}
+
+// The game's settings file a link into another game's folder: the game holds that folder's lock
+// too, by one descriptor, through the restart, and a copy started in either folder is refused
+// meanwhile.
+TEST_F(SingleCopyDesktopTest, ARestartKeepsTheLockOfTheFolderTheSettingsLeadInto) {
+    ASSERT_NO_FATAL_FAILURE(StartDesktop());
+    const fs::path shared = CopyGameFolder();
+    ASSERT_FALSE(shared.empty());
+    struct Removed {
+        fs::path dir;
+        ~Removed() { fs::remove_all(dir); }
+    } removed{shared};
+    WriteWindowedSettings();
+    fs::rename(dir_ / "reconfig.cfg", shared / "reconfig.cfg");
+    fs::create_symlink(shared / "reconfig.cfg", dir_ / "reconfig.cfg");
+    if (CanRunAsNobody()) {
+        GiveToNobody(dir_);
+        GiveToNobody(shared);
+    }
+    const fs::path said = dir_.string() + ".err";
+    StartGame({.asUser = AsNobodyWhenPossible(), .stderrFile = said});
+    std::string window = WindowNamed("QUENDRA", 60);
+    ASSERT_FALSE(window.empty()) << "the game's window did not open";
+    ASSERT_TRUE(WaitForTitle(window)) << "the title did not show";
+    EXPECT_EQ(DescriptorsOf(game_, shared).ofFolder, 1);
+
+    window = RestartFromTheTitle(window, 1);
+    ASSERT_FALSE(window.empty()) << "the title did not show";
+    EXPECT_EQ(DescriptorsOf(game_, dir_).ofFolder, 1);
+    EXPECT_EQ(DescriptorsOf(game_, shared).ofFolder, 1);
+    EXPECT_TRUE(CopyRefusedIn(shared)) << "a copy ran beside the game in the folder shared";
+    EXPECT_TRUE(CopyRefusedIn(dir_)) << "a second copy ran beside the game";
+
+    RunResult run = WaitForGame(60, 0);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadText(said), "");
+    fs::remove(said);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "reconfig.cfg"));
+    EXPECT_EQ(DecodeSettingsFile(shared / "reconfig.cfg")[SETTING_FRAME_CONTROL],
+              FRAME_CONTROL_TIMER);
 }
 
 }  // namespace

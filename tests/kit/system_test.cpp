@@ -68,16 +68,16 @@ void SayHowTheLockWent(bool taken) {
 // new image of the process takes the lock as the game's does and restarts as the game does (the
 // program at QUENDRA_TEST_SELF); the last says how it went and becomes cat.
 const bool gIsSecondCopy = [] {
-    if (getenv("QUENDRA_TEST_SECOND_COPY")) _exit(KitTakeSingleCopyLock() ? 0 : 3);
+    if (getenv("QUENDRA_TEST_SECOND_COPY")) _exit(KitTakeSingleCopyLock("reconfig.cfg") ? 0 : 3);
     if (getenv("QUENDRA_TEST_TAKE_LOCK")) {
-        const bool taken = KitTakeSingleCopyLock();
+        const bool taken = KitTakeSingleCopyLock("reconfig.cfg");
         SayHowTheLockWent(taken);
         if (!taken) _exit(3);
         execl("/bin/cat", "cat", static_cast<char*>(nullptr));
         _exit(5);
     }
     if (const char* restarts = getenv("QUENDRA_TEST_RESTARTS")) {
-        const bool taken = KitTakeSingleCopyLock();
+        const bool taken = KitTakeSingleCopyLock("reconfig.cfg");
         const int left = atoi(restarts);
         if (taken && left > 0) {
             setenv("QUENDRA_TEST_RESTARTS", std::to_string(left - 1).c_str(), 1);
@@ -469,17 +469,40 @@ TEST(Restart, AProgramThatCannotStartIsReportedOnStandardError) {
     }
 }
 
-// Whether a fresh copy of this program gets the lock.
-bool SecondCopyStarts() {
+// A fresh copy of this program started in a folder: whether it got the lock, and what it said
+// on standard error.
+struct Tried {
+    bool started = false;
+    std::string said;
+};
+Tried SecondCopyIn(const std::string& folder) {
     ScopedEnv second("QUENDRA_TEST_SECOND_COPY", "1");
     char name[] = "second copy";
     char* argv[] = {name, nullptr};
+    char errors[] = "/tmp/quendra-said-XXXXXX";
+    const int said = mkstemp(errors);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, said, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    Tried tried;
     pid_t pid;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        tried.started = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(said);
+    std::ifstream in(errors);
+    tried.said.assign(std::istreambuf_iterator<char>(in), {});
+    unlink(errors);
+    return tried;
 }
+
+// Whether a fresh copy of this program gets the lock.
+bool SecondCopyStarts() { return SecondCopyIn(".").started; }
 
 // The lock stays with the process through EndKit, so the restart (a new image of the same
 // process) takes it again while no other copy can come in between; taking it again keeps the
@@ -490,7 +513,7 @@ TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
     dir.File("reconfig.cfg", "settings");
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    ASSERT_TRUE(KitTakeSingleCopyLock());
+    ASSERT_TRUE(KitTakeSingleCopyLock("reconfig.cfg"));
     EXPECT_FALSE(SecondCopyStarts()) << "while the first copy runs";
     {
         ScopedEnv runtime("XDG_RUNTIME_DIR", "/nonexistent");
@@ -500,7 +523,7 @@ TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
     EndKit();
     EXPECT_FALSE(SecondCopyStarts()) << "after EndKit, before the restart's new image";
     const int descriptors = DescriptorsInTheFolder();
-    EXPECT_TRUE(KitTakeSingleCopyLock()) << "the same process takes it again";
+    EXPECT_TRUE(KitTakeSingleCopyLock("reconfig.cfg")) << "the same process takes it again";
     EXPECT_EQ(DescriptorsInTheFolder(), descriptors) << "by another descriptor";
 
     close(open(".", O_RDONLY | O_DIRECTORY));
@@ -512,36 +535,109 @@ TEST(SingleCopy, ASecondCopyInTheFolderIsRefusedWhileTheFirstProcessLives) {
 
 // Six restarts of a game, each a new image of the same process: every image holds the lock by
 // the one descriptor the first opened, another program that the process becomes still holds it,
-// and it goes only when the process ends. With /proc and without (a sandbox that has none).
+// and it goes only when the process ends. With /proc and without (a sandbox that has none). So
+// does the lock of the folder that the settings file leads into, where it is a link.
 TEST(SingleCopy, TheLockIsHeldByOneDescriptorAcrossExecsUntilTheProcessEnds) {
-    TempDir dir;
+    TempDir dir, shared;
     auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    for (const bool hideProc : {false, true}) {
-        SCOPED_TRACE(hideProc ? "without /proc" : "with /proc");
-        if (hideProc && !ProcCanBeHidden()) {
-            std::filesystem::current_path(cwd);
-            GTEST_SKIP() << "this system lets no test hide /proc from a process";
+    for (const bool linked : {false, true}) {
+        if (linked)
+            std::filesystem::create_symlink(shared.Path() + "/reconfig.cfg", "reconfig.cfg");
+        for (const bool hideProc : {false, true}) {
+            SCOPED_TRACE(std::string(hideProc ? "without /proc" : "with /proc") +
+                         (linked ? ", the settings a link" : ""));
+            if (hideProc && !ProcCanBeHidden()) {
+                std::filesystem::current_path(cwd);
+                GTEST_SKIP() << "this system lets no test hide /proc from a process";
+            }
+            bool secondCopyMeanwhile = true, sharingCopyMeanwhile = true;
+            const ChildRun run = RunThisProgram(
+                hideProc, [] { setenv("QUENDRA_TEST_RESTARTS", "6", 1); },
+                [&] {
+                    secondCopyMeanwhile = SecondCopyStarts();
+                    sharingCopyMeanwhile = SecondCopyIn(shared.Path()).started;
+                });
+            EXPECT_EQ(run.said, "taken 1 cleared") << "after six restarts";
+            EXPECT_FALSE(secondCopyMeanwhile) << "while the process runs another program";
+            EXPECT_EQ(sharingCopyMeanwhile, !linked) << "in the folder the settings lead into";
+            EXPECT_EQ(run.status, 0);
+            EXPECT_TRUE(SecondCopyStarts()) << "once the process has ended";
+            EXPECT_TRUE(SecondCopyIn(shared.Path()).started) << "once the process has ended";
         }
-        bool secondCopyMeanwhile = true;
-        const ChildRun run = RunThisProgram(
-            hideProc, [] { setenv("QUENDRA_TEST_RESTARTS", "6", 1); },
-            [&] { secondCopyMeanwhile = SecondCopyStarts(); });
-        EXPECT_EQ(run.said, "taken 1 cleared") << "after six restarts";
-        EXPECT_FALSE(secondCopyMeanwhile) << "while the process runs another program";
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(SecondCopyStarts()) << "once the process has ended";
     }
     std::filesystem::current_path(cwd);
+}
+
+// A game's settings file may be a link into another game's folder, which shares it: a copy is
+// refused while another copy holds that folder's lock, as if it were started there, however the
+// link leads there (through a chain of links, a linked folder, to a file not made yet). A link
+// back into the game's own folder by another path needs no second lock and is never refused by
+// the game's own; one that leads nowhere or into a folder that is missing is said, and the game
+// plays unlocked there.
+TEST(SingleCopy, ACopyWhoseSettingsLeadIntoALockedFolderIsRefused) {
+    TempDir top;
+    const std::string game = top.Path() + "/game", mine = top.Path() + "/mine";
+    std::filesystem::create_directory(game);
+    std::ofstream(game + "/reconfig.cfg") << "settings";
+    const std::string unlocked = "QUENDRA: reconfig.cfg leads ";
+    const std::string keptOut = ", so another copy that shares the file would not be kept out: ";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> links;  // in mine: name, target
+        bool started;
+        std::string said;
+    } cases[] = {
+        {"a link to its settings", {{"reconfig.cfg", game + "/reconfig.cfg"}}, false, ""},
+        {"a chain of relative links",
+         {{"reconfig.cfg", "hop"}, {"hop", "../game/reconfig.cfg"}},
+         false,
+         ""},
+        {"a link through a linked folder",
+         {{"reconfig.cfg", "alias/reconfig.cfg"}, {"alias", "../game"}},
+         false,
+         ""},
+        {"a link to a file not made yet", {{"reconfig.cfg", "../game/new.cfg"}}, false, ""},
+        {"a link into its own folder by another path",
+         {{"reconfig.cfg", "../mine/kept.cfg"}},
+         true,
+         ""},
+        {"a loop of links",
+         {{"reconfig.cfg", "loop"}, {"loop", "reconfig.cfg"}},
+         true,
+         unlocked + "nowhere" + keptOut + "Too many levels of symbolic links\n"},
+        {"a link into a missing folder",
+         {{"reconfig.cfg", "../gone/reconfig.cfg"}},
+         true,
+         unlocked + "into ../gone, which cannot be locked" + keptOut +
+             "No such file or directory\n"},
+        {"no link", {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(mine);
+        std::filesystem::create_directory(mine);
+        if (c.links.empty()) std::ofstream(mine + "/reconfig.cfg") << "settings";
+        for (const auto& [name, target] : c.links)
+            std::filesystem::create_symlink(target, mine + "/" + name);
+        // Another copy's lock on the other game's folder, which no child of the test inherits.
+        const int another = open(game.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
+        const Tried tried = SecondCopyIn(mine);
+        close(another);
+        EXPECT_EQ(tried.started, c.started);
+        EXPECT_EQ(tried.said, c.said);
+        EXPECT_TRUE(SecondCopyIn(mine).started) << "once the other copy has ended";
+    }
 }
 
 // What an image finds handed down in its environment is taken only when the image before it in
 // this very process wrote it, names the folder and holds its lock: a number that is not open,
 // open on something else, the folder unlocked or another folder's lock is looked past (the lock
-// taken afresh, or refused while another copy holds it), and a lock handed down by a parent (a
-// launcher, or a copy of the game that started this one) is still another copy's. Where /proc
-// shows a lock's owner, a parent's is known even under the child's own number. The hand-down
-// never stays in the environment.
+// taken afresh, or refused while another copy holds it; another folder's, no longer wanted, let
+// go), and a lock handed down by a parent (a launcher, or a copy of the game that started this
+// one) is still another copy's. Where /proc shows a lock's owner, a parent's is known even under
+// the child's own number. The hand-down never stays in the environment.
 TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) {
     TempDir dir, other;
     dir.File("reconfig.cfg", "settings");
@@ -584,6 +680,13 @@ TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) 
         {"the previous image's lock", false, [] { handDown(getpid(), lockedFolder(".")); },
          "taken 1 cleared"},
         {"a number that is not open", true, [] { handDown(getpid(), 900); }, "refused 0 cleared"},
+        {"a number that is not open, the next one opened", false,
+         [] {
+             const int next = dup(0);
+             close(next);
+             handDown(getpid(), next);
+         },
+         "taken 1 cleared"},
         {"words in place of numbers", false,
          [] {
              handDown(getpid(), 3);
@@ -615,11 +718,14 @@ TEST(SingleCopy, WhatARestartHandsDownIsTakenOnlyFromThisProcessHoldingTheLock) 
             if (another >= 0) {
                 ASSERT_EQ(flock(another, LOCK_EX | LOCK_NB), 0);
             }
-            bool heldMeanwhile = false;
-            const ChildRun run =
-                RunThisProgram(hideProc, c.setUp, [&] { heldMeanwhile = !SecondCopyStarts(); });
+            bool heldMeanwhile = false, otherHeldMeanwhile = true;
+            const ChildRun run = RunThisProgram(hideProc, c.setUp, [&] {
+                heldMeanwhile = !SecondCopyStarts();
+                otherHeldMeanwhile = !SecondCopyIn(other.Path()).started;
+            });
             if (another >= 0) close(another);
             EXPECT_EQ(run.said, c.said);
+            EXPECT_FALSE(otherHeldMeanwhile) << "another folder's lock was kept";
             const bool taken = std::string(c.said).rfind("taken", 0) == 0;
             EXPECT_EQ(run.status, taken ? 0 : 3);
             if (taken) {
