@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     EnterTheGameFolder();
     CloseOnEndingSignals();
     if (gKitCloseSignalled) return 0;  // told to end before anything started: nothing to keep
+    KitKeepLateWakeupsFromEndingTheGame();
     if (!KitCheckDisplay()) return 1;
     if (!KitTakeSingleCopyLock()) {
         fprintf(stderr, "QUENDRA: the game is already running from this folder\n");
