@@ -37,6 +37,10 @@ void* KitWindowHandle();  // SDL_Window*, or nullptr
 // by the driver named in the environment or, with none named, by any; only the drivers that show
 // nothing on purpose (dummy, offscreen) are not checked. SDL is left as it was found.
 bool KitCheckDisplay();
+// Before SDL's video first starts, so that SDL's own X error handler hands on to this one
+// (kit_x_errors.cpp): an event SDL sent to one of the game's windows that was gone by the time
+// the server read it no longer ends the program.
+void KitKeepLateWakeupsFromEndingTheGame();
 
 // Files (kit_graph.cpp): a whole regular file of at most 256 MiB in memory, or false; the file
 // is closed before this returns, whatever happens.

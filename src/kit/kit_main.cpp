@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     EnterTheGameFolder();
     CloseOnEndingSignals();
     if (gKitCloseSignalled) return 0;  // told to end before anything started: nothing to keep
+    KitKeepLateWakeupsFromEndingTheGame();
     if (!KitCheckDisplay()) return 1;
     // The settings file, which another game's folder may share through a link (settings.cpp).
     if (!KitTakeSingleCopyLock("reconfig.cfg")) {

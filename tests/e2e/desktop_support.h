@@ -280,7 +280,7 @@ protected:
         if (box.empty()) return {};
         Type(box, "n");
         std::string window = WindowNamed("QUENDRA", 60);
-        EXPECT_FALSE(window.empty()) << "the game's window did not open";
+        EXPECT_FALSE(window.empty()) << "the game's window did not open; " << GameState();
         return window;
     }
 
@@ -374,6 +374,18 @@ protected:
         if (game_ > 0 && waitpid(game_, nullptr, WNOHANG) == 0) return true;
         game_ = 0;
         return false;
+    }
+
+    // For a failure's message: whether the game runs on, or how it ended (its status read once,
+    // and the process then forgotten as GameRuns forgets it).
+    std::string GameState() {
+        int status = 0;
+        if (game_ <= 0) return "the game is not running";
+        if (waitpid(game_, &status, WNOHANG) == 0) return "the game runs on";
+        game_ = 0;
+        return WIFEXITED(status)
+                   ? "the game ended with status " + std::to_string(WEXITSTATUS(status))
+                   : "the game was ended by signal " + std::to_string(WTERMSIG(status));
     }
 
     RunResult WaitForGame(int seconds, int closeAfter) {

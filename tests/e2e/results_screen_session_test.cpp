@@ -230,7 +230,8 @@ TEST_F(ResultsScreenDesktopTest, ARecordNotKeptIsShownToAPlayerStillHoldingTheSh
             return !box.empty();
         },
         150);
-    ASSERT_FALSE(box.empty()) << "no box that the record was not kept stayed to be seen";
+    ASSERT_FALSE(box.empty()) << "no box that the record was not kept stayed to be seen; "
+                              << GameState();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the shot repeats meanwhile
     EXPECT_TRUE(shown(box)) << "the box was answered by the shot held as it opened";
     desktop::OnDisplay(display_, "xdotool keyup z");
