@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/game_program_support.h"
+#include "e2e/game_start_support.h"
 #include "kit/x_server.h"
 
 namespace {
@@ -36,7 +37,8 @@ struct Case {
     const char* redirections;  // a shell's, on the game's own start; nullptr: none
     bool brokenPipe;           // standard output and error: a pipe whose reader has gone
     bool settingsBefore;
-    int endAfter;      // seconds until SIGTERM (or the display's end); -1: it ends by itself
+    int endAfter;      // seconds from the game's being up until SIGTERM (or the display's end);
+                       // -1: it ends by itself
     bool killDisplay;  // the X server ends at endAfter, instead of the SIGTERM
     int status;        // -2: any failure
     Leaves leaves;
@@ -89,13 +91,22 @@ protected:
         return WaitForProgramIn(running_, pid, seconds, closeAfter);
     }
 
-    // The display ends at the time given, as a log-out or a crash ends it; then the game's own end
-    // is waited for.
-    RunResult WaitWithDisplayKilled(pid_t pid, int seconds, int killAfter) {
-        std::this_thread::sleep_for(std::chrono::seconds(killAfter));
-        x_server::Stop(server_);
-        return Wait(pid, seconds, -1);
+    // Once the game has been up for the seconds given, SIGTERM or the display's end, as a
+    // log-out or a crash ends it; then the game's own end is waited for. A busy machine may take
+    // long to bring it up: the session's time is counted from there.
+    RunResult EndOnceUp(pid_t pid, GameUpWatch& up, int upFor, bool killDisplay) {
+        if (!up.WaitUntilUp(pid, kUpWithin)) return Wait(pid, 0, -1);
+        std::this_thread::sleep_for(std::chrono::seconds(upFor));
+        if (killDisplay) {
+            x_server::Stop(server_);
+            return Wait(pid, kEndWithin, -1);
+        }
+        return Wait(pid, kEndWithin, 0);
     }
+
+    // Bounds on hangs only: a start, and an end from outside or by itself.
+    static constexpr int kUpWithin = 120;
+    static constexpr int kEndWithin = 90;
 
     fs::path said_;
     x_server::Server server_;
@@ -114,7 +125,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
                     redirections,  // on the game's own start
                     false,
                     true,
-                    8,
+                    4,
                     false,
                     0,
                     Leaves::SESSION_KEPT,
@@ -141,7 +152,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
     const std::vector<Case> cases = {
         closedAtStart("standard output and error closed", ">&- 2>&-"),
         closedAtStart("standard input and error closed", "<&- 2>&-"),
-        {"standard error a pipe nobody reads", Display::NONE, headless, nullptr, true, true, 6,
+        {"standard error a pipe nobody reads", Display::NONE, headless, nullptr, true, true, 4,
          false, 0, Leaves::SESSION_KEPT, "", false},
         namedWithoutADisplay("x11 named without a display, first run", "x11", false,
                              "DISPLAY is not set"),
@@ -174,7 +185,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
          nullptr,
          false,
          true,
-         8,
+         4,
          true,
          1,
          Leaves::SESSION_KEPT,
@@ -197,10 +208,11 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
             ASSERT_GT(server_.pid, 0) << "no X server of the test's own came up";
         }
 
+        GameUpWatch up(dir);
         const pid_t game = Launch(c, dir);
         ASSERT_GT(game, 0);
-        const RunResult run = c.killDisplay ? WaitWithDisplayKilled(game, 25, c.endAfter)
-                                            : Wait(game, c.endAfter + 25, c.endAfter);
+        const RunResult run = c.endAfter < 0 ? Wait(game, kEndWithin, -1)
+                                             : EndOnceUp(game, up, c.endAfter, c.killDisplay);
         x_server::Stop(server_);
         const std::string said = ReadText(said_ / "said");
         if (!run.finished) {
@@ -222,7 +234,7 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
                 EXPECT_EQ(ReadBytes(dir / "reconfig.cfg"), settings);
             }
         } else {
-            ExpectTheSessionKept(dir / "reconfig.cfg", before, 3000);
+            ExpectTheSessionKept(dir / "reconfig.cfg", before, c.endAfter * 1000);
         }
         if (c.secondStart) {
             Case again = c;  // a plain headless start
@@ -230,7 +242,8 @@ TEST_F(OutsideStartTest, HoweverItIsStartedAndEndedTheGameKeepsThePlayersSession
             again.env = headless;
             again.redirections = nullptr;
             again.brokenPipe = false;
-            const RunResult second = Wait(Launch(again, dir), 40, 4);
+            GameUpWatch secondUp(dir);
+            const RunResult second = EndOnceUp(Launch(again, dir), secondUp, 1, false);
             ASSERT_TRUE(second.finished);
             EXPECT_EQ(second.status, 0) << ReadText(said_ / "said");
         }

@@ -25,6 +25,7 @@
 #include "base/replay_stream.h"
 #include "base/settings.h"
 #include "e2e/game_program_support.h"
+#include "e2e/game_start_support.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 #include "world/game_state.h"
@@ -85,9 +86,18 @@ protected:
     RunResult Wait(pid_t pid, int closeAfter, int signal = SIGTERM) {
         return WaitForProgramIn(running_, pid, 90, closeAfter, signal);
     }
-    // A run that reaches the title and is closed after closeAfter seconds.
+    // A run that reaches the title and is closed once it has been up for closeAfter seconds
+    // (-1: it ends by itself).
     RunResult Run(const std::string& run, Start how = {}, int closeAfter = 5) {
-        return Wait(Launch(run, std::move(how)), closeAfter);
+        GameUpWatch up(dir_);
+        const pid_t pid = Launch(run, std::move(how));
+        if (closeAfter >= 0) WaitUntilUp(pid, up, closeAfter);
+        return Wait(pid, closeAfter < 0 ? -1 : 0);
+    }
+    // Until the game has been up for so many seconds: a busy machine may take long to start it.
+    static void WaitUntilUp(pid_t pid, GameUpWatch& up, int upFor) {
+        EXPECT_TRUE(up.WaitUntilUp(pid, 120)) << "the game never came up";
+        std::this_thread::sleep_for(std::chrono::seconds(upFor));
     }
 
     fs::path dir_, elsewhere_;
@@ -186,8 +196,9 @@ TEST_F(PlayerFilesTest, EndingSignalsCloseTheGameAndItSavesAtTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Settings(), SettingsWithARecord());
+        GameUpWatch up(dir_);
         pid_t pid = Launch(c.what);
-        std::this_thread::sleep_for(std::chrono::seconds(4));
+        WaitUntilUp(pid, up, 1);
         // The start-up save has been made by now; the end's save comes on top of it.
         const int32_t startSeed = WordAt(ReadBytes(Settings()), SETTING_SCRAMBLE_SEED);
         RunResult run = Wait(pid, 0, c.signal);
@@ -211,15 +222,14 @@ TEST_F(PlayerFilesTest, ASessionEndedByASignalKeepsItsTimeInTheClock) {
         how.asUser = kAsNobody;
     }
     const auto started = std::chrono::steady_clock::now();
+    GameUpWatch up(dir_);
     const pid_t pid = Launch("at the title", how);
-    // The start-up save (a new seed) comes just before the clocks start.
-    const auto startupSaved = [&] {
-        const std::vector<uint8_t> bytes = ReadBytes(Settings());
-        return bytes.size() == 640 && WordAt(bytes, SETTING_SCRAMBLE_SEED) != writtenSeed;
-    };
-    for (int i = 0; i < 1000 && !startupSaved(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(startupSaved()) << "the game did not start";
+    // The start-up save (a new seed) comes before the clocks start, and the game is up once they
+    // run: the time from there on is the session's, however long the start took.
+    ASSERT_TRUE(up.WaitUntilUp(pid, 120)) << "the game did not start";
+    const std::vector<uint8_t> startup = ReadBytes(Settings());
+    EXPECT_TRUE(startup.size() == 640 && WordAt(startup, SETTING_SCRAMBLE_SEED) != writtenSeed)
+        << "no start-up save";
     std::this_thread::sleep_for(std::chrono::milliseconds(AT_THE_TITLE_MS));
     RunResult run = Wait(pid, 0);
     const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -228,7 +238,7 @@ TEST_F(PlayerFilesTest, ASessionEndedByASignalKeepsItsTimeInTheClock) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 0);
     const std::vector<int32_t> saved = DecodeSettingsFile(Settings());
-    EXPECT_GE(saved[SETTING_TOTALTIME], AT_THE_TITLE_MS - 1000) << "the time was lost";
+    EXPECT_GE(saved[SETTING_TOTALTIME], AT_THE_TITLE_MS) << "the time was lost";
     EXPECT_LE(saved[SETTING_TOTALTIME], ran) << "more time than passed";
     EXPECT_EQ(saved[SETTING_PLAYTIME], PLAY_TIME) << "no game was played";
     EXPECT_EQ(saved[SETTING_RECORDS + 32], BEST_SCORE);
@@ -263,7 +273,8 @@ TEST_F(PlayerFilesTest, ReadOnlyGameDataLoadsWhole) {
 }
 
 // A demo that cannot be loaded is passed over, said once, and the title stays: the program is
-// still running well after the first idle timeout (about 21 s), and ends normally when closed.
+// still running well after the first idle timeout (about 21 s of the title's frames, however long
+// a busy machine takes to show them), and ends normally when closed.
 TEST_F(PlayerFilesTest, AMissingOrDamagedDemoKeepsTheTitle) {
     const fs::path demo = dir_ / "dat/qnddemo0.rpy";
     const std::vector<uint8_t> good = ReadBytes(demo);
@@ -288,14 +299,17 @@ TEST_F(PlayerFilesTest, AMissingOrDamagedDemoKeepsTheTitle) {
         pids.push_back(Launch(c.what));
     }
     dir_ = mine;
-    std::this_thread::sleep_for(std::chrono::seconds(27));
+    const std::string line = "dat/qnddemo0.rpy cannot be played";
+    for (size_t i = 0; i < pids.size(); i++)
+        WaitUntilSaid(pids[i], ErrorsOf(cases[i].what), line, 180);
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     for (size_t i = 0; i < pids.size(); i++) {
         SCOPED_TRACE(cases[i].what);
+        EXPECT_FALSE(HasEnded(pids[i])) << "the title did not stay";
         RunResult run = Wait(pids[i], 0);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, 0);
         const std::string said = ReadText(ErrorsOf(cases[i].what));
-        const std::string line = "dat/qnddemo0.rpy cannot be played";
         ASSERT_NE(said.find(line), std::string::npos) << "the title never tried the demo";
         EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once:\n" << said;
         EXPECT_NE(said.find(cases[i].reason), std::string::npos) << said;
@@ -378,8 +392,9 @@ TEST_F(PlayerFilesTest, FailedSettingsSavesAreSaid) {
 // One copy per game folder, whatever the environment: the second start is refused at once with
 // a word and a failure, and leaves the first copy's files alone; another folder's game runs.
 TEST_F(PlayerFilesTest, ASecondCopyInTheSameFolderIsRefused) {
+    GameUpWatch up(dir_);
     pid_t first = Launch("first");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    WaitUntilUp(first, up, 0);  // it holds the folder's lock and has made its start-up save
     const std::vector<uint8_t> settings = ReadBytes(Settings());
 
     const std::string otherRuntime = "XDG_RUNTIME_DIR=" + elsewhere_.string();

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/game_program_support.h"
+#include "e2e/game_start_support.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ const Starter kNohup = {{"/usr/bin/nohup"}, false};
 // A shell without job control starts a background job with SIGINT ignored, and waits for it.
 const Starter kBackgroundJob = {{"/bin/sh", "-c", "\"$0\" & wait $!"}, true};
 // Six seconds on, it sends SIGTERM to the game and then to its group, and ends as the game does.
+constexpr int32_t kTimeoutMs = 6000;
 const Starter kTimeout = {{"/usr/bin/timeout", "--preserve-status", "6"}, true};
 
 // The starter's signal to its whole process group, as timeout sends its second.
@@ -59,7 +62,7 @@ bool SignalsItsGroup(pid_t, const __ptrace_syscall_info& call) {
     return call.entry.nr == SYS_kill && static_cast<pid_t>(call.entry.args[0]) == 0;
 }
 
-// When the test sends a signal: so many milliseconds after the start, with the game still running
+// When the test sends a signal: so many milliseconds after the game is up, with it still running
 // then; at once after the signal before; or while the game is held at its end's save for so many
 // milliseconds, the signal before having been sent once the game was traced.
 enum class When { AFTER, AT_ONCE, AT_THE_SAVE };
@@ -97,13 +100,15 @@ protected:
     }
 
     // Stops the game as the case does; false where the system lets no test trace what it must.
-    bool Stop(const Case& c, pid_t started, pid_t game) {
+    bool Stop(const Case& c, pid_t started, pid_t game, std::thread& watchingUp) {
         // A busy machine may hold the starter between its two signals, and the game takes the
         // first before the second comes.
         if (c.starterHeldMs >= 0)
             return SignalAtCall(
                        started, SignalsItsGroup, {}, [] {}, 30,
                        std::chrono::milliseconds(c.starterHeldMs)) != Held::NOT_TRACEABLE;
+        // A busy machine may take long to bring the game up; its session is timed from there.
+        watchingUp.join();
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < c.signals.size(); i++) {
             const Sent& sent = c.signals[i];
@@ -180,19 +185,35 @@ TEST_F(EndingSignalTest, AStopFromOutsideKeepsTheSessionAndASecondRequestEndsAtO
 
         Start how = {.asUser = kAsNobody, .stderrFile = said_ / "said", .outputToo = true};
         how.asUser.insert(how.asUser.end(), c.starter.words.begin(), c.starter.words.end());
+        GameUpWatch up(dir);
+        const auto launched = std::chrono::steady_clock::now();
         const pid_t started =
             StartProgram(dir, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, how);
         ASSERT_GT(started, 0);
         running_.push_back(started);
+        // The moment the game is up, seen beside the stop: a starter's own clock runs meanwhile.
+        std::optional<std::chrono::steady_clock::time_point> upAt;
+        std::thread watchingUp([&] {
+            if (up.WaitUntilUp(started, 120)) upAt = std::chrono::steady_clock::now();
+        });
+        struct Joined {
+            std::thread& thread;
+            ~Joined() {
+                if (thread.joinable()) thread.join();
+            }
+        } joined{watchingUp};
         const pid_t game = c.starter.gameIsItsChild ? ChildOf(started) : started;
         ASSERT_GT(game, 0) << "the starter started nothing";
         if (game != started) running_.insert(running_.begin(), game);  // ended first
 
-        if (!Stop(c, started, game)) {
+        const bool stopped = Stop(c, started, game, watchingUp);
+        if (watchingUp.joinable()) watchingUp.join();
+        EXPECT_TRUE(upAt) << "the game never came up";
+        if (!stopped) {
             untraced.push_back(c.what);
             continue;
         }
-        const RunResult run = WaitForProgramIn(running_, started, 40, -1);
+        const RunResult run = WaitForProgramIn(running_, started, 90, -1);
         running_.erase(std::remove(running_.begin(), running_.end(), game), running_.end());
         const std::string said = ReadText(said_ / "said");
         ASSERT_TRUE(run.finished) << "the game ran on; it said: " << said;
@@ -202,7 +223,16 @@ TEST_F(EndingSignalTest, AStopFromOutsideKeepsTheSessionAndASecondRequestEndsAtO
         }
         EXPECT_EQ(run.status, 0) << "-1, or above 128 through a starter: a signal; it said: "
                                  << said;
-        ExpectTheSessionKept(dir / "reconfig.cfg", before, 2000);
+        // Stopped by its starter's own clock, the game has been up for that clock's time less
+        // what its start took.
+        int32_t atLeastMs = 2000;
+        if (c.starterHeldMs >= 0 && upAt)
+            atLeastMs = std::min<int32_t>(
+                atLeastMs, kTimeoutMs - static_cast<int32_t>(
+                                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                *upAt - launched)
+                                                .count()));
+        ExpectTheSessionKept(dir / "reconfig.cfg", before, atLeastMs);
         EXPECT_EQ(TemporaryFilesBeside(dir / "reconfig.cfg"), 0);
     }
     if (!untraced.empty())

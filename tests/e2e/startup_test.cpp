@@ -21,6 +21,7 @@
 #include "base/settings.h"
 #include "base/sound.h"
 #include "e2e/game_program_support.h"
+#include "e2e/game_start_support.h"
 #include "frontend/frontend.h"
 #include "kit/kit_testing.h"
 
@@ -62,6 +63,19 @@ protected:
         }
     }
 
+    // The game run headless with these settings besides, closed once it has been up long enough
+    // to go through its logo (a busy machine may take long to bring it up), or ending by itself;
+    // whether it was still running when closed.
+    RunResult Run(const std::vector<std::string>& extraEnv, bool* closedRunning = nullptr) {
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        GameUpWatch up(dir_);
+        const pid_t pid = StartProgram(dir_, env);
+        if (up.WaitUntilUp(pid, 120)) std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (closedRunning) *closedRunning = !HasEnded(pid);
+        return WaitForProgram(pid, 90, 0);
+    }
+
     fs::path dir_;
     std::vector<std::vector<uint8_t>> sheets_;
 };
@@ -79,13 +93,13 @@ TEST_F(StartupTest, TheGameRunsThroughTheLogoAndRewritesItsSettingsWithANewSeed)
     int32_t oldSeed = WordAt(ReadBytes(dir_ / "reconfig.cfg"), SETTING_SCRAMBLE_SEED);
 
     auto start = std::chrono::steady_clock::now();
-    RunResult run = RunProgram(dir_, {});
+    bool closedRunning = false;
+    RunResult run = Run({}, &closedRunning);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(run.finished) << "the game did not end when its window was closed";
     EXPECT_EQ(run.status, 0);
-    // It stayed up until its window was closed.
-    EXPECT_GT(seconds, 5.0);
+    EXPECT_TRUE(closedRunning) << "it did not stay up until its window was closed";
 
     std::vector<uint8_t> file = ReadBytes(dir_ / "reconfig.cfg");
     ASSERT_EQ(file.size(), 640u);
@@ -123,7 +137,7 @@ TEST_F(StartupTest, FirstRunAnswersAndADamagedSettingsFile) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "reconfig.cfg");
         if (!c.settingsFile.empty()) WriteBytes(dir_ / "reconfig.cfg", c.settingsFile);
-        RunResult run = RunProgram(dir_, {std::string("QUENDRA_MESSAGEBOX_ANSWER=") + c.answer});
+        RunResult run = Run({std::string("QUENDRA_MESSAGEBOX_ANSWER=") + c.answer});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.status, c.status);
         if (c.screenMode < 0) {
