@@ -21,10 +21,10 @@
 #include "kit_raster.h"
 #include "kit_testing.h"
 
-// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
-#include <SDL_syswm.h>
+// Last, for Xlib's macros.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
+#include "kit_x.h"
 
 namespace {
 
@@ -364,16 +364,6 @@ bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
     return true;
 }
 
-// The X connection and window that show an SDL window; false on any other video driver.
-bool XWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    window = info.info.x11.window;
-    return true;
-}
-
 // The answer to a size the kit asked for: the window's configure events from the request on, the
 // manager's refusal among them (by the ICCCM a configure event of its own, with the size
 // unchanged), and the size the last one gave.
@@ -404,7 +394,7 @@ int NoteSizeAnswer(void*, SDL_Event* event) {
 void AskWindowSize(int width, int height) {
     Display* display = nullptr;
     Window window = 0;
-    if (!XWindowOf(gWindow, display, window)) {
+    if (!KitXWindowOf(gWindow, display, window)) {
         SDL_SetWindowSize(gWindow, width, height);
         return;
     }
@@ -480,7 +470,7 @@ void StateFullScreenForLaterManager(Display* display, Window window) {
 void CoverDisplayWithoutManager() {
     Display* display = nullptr;
     Window window = 0;
-    if (!XWindowOf(gWindow, display, window)) return;
+    if (!KitXWindowOf(gWindow, display, window)) return;
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &bounds) != 0) return;
     SDL_Rect real;
@@ -616,6 +606,16 @@ bool KitCheckDisplay() {
 }
 
 void* KitWindowHandle() { return gWindow; }
+
+bool KitXWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
 
 int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth,
                        int32_t frameHeight) {

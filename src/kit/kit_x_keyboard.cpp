@@ -5,22 +5,12 @@
 
 #include "kit_internal.h"
 
-// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+// Last, for Xlib's macros.
 #include <X11/keysym.h>
 
-namespace {
+#include "kit_x.h"
 
-// The connection and window of an SDL window on an X server; no connection for any other.
-Display* OnX(SDL_Window* window, Window* xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    *xWindow = info.info.x11.window;
-    return info.info.x11.display;
-}
+namespace {
 
 // The server's symbol for a key as SDL names it. SDL's codes for the printable keys are their
 // characters (letters in lower case), as the server's symbols are.
@@ -59,9 +49,9 @@ KeySym SymbolOf(int32_t key) {
 }  // namespace
 
 bool KitXKeysDown(SDL_Window* window, const int32_t* keys, int count, bool* down) {
-    Window xWindow;
-    Display* display = OnX(window, &xWindow);
-    if (!display) return false;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!KitXWindowOf(window, display, xWindow)) return false;
     char map[32];
     XQueryKeymap(display, map);
     for (int i = 0; i < count; i++) {
@@ -75,9 +65,9 @@ bool KitXKeysDown(SDL_Window* window, const int32_t* keys, int count, bool* down
 // With no window manager SDL gives a window the keyboard itself as it shows, so that it goes to
 // nobody once that window is gone. A manager gives it back on its own.
 void KitXTakeKeyboardBack(SDL_Window* window) {
-    Window xWindow;
-    Display* display = OnX(window, &xWindow);
-    if (!display) return;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!KitXWindowOf(window, display, xWindow)) return;
     Window focus = 0;
     int revertTo = 0;
     XGetInputFocus(display, &focus, &revertTo);
