@@ -628,12 +628,35 @@ int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth
 // itself): a typical title bar and thin borders.
 constexpr KitFrame TYPICAL_FRAME = {4, 36, 4, 4};
 
-// The desktop tells the frame a moment after the window is shown, in an event of its own; a
-// desktop that gives no frame costs this wait once.
+// The desktop tells the frame a moment after the window is shown, or after it is asked for while
+// the window is hidden, in an event of its own; a desktop that gives no frame costs this wait once.
 constexpr Uint32 FRAME_WAIT_MS = 100;
+
+namespace {
+
+// A window manager tells a hidden window the frame it will put around it once asked, so that the
+// window can be sized for it before anyone sees it.
+void AskFrameOfHiddenWindow(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) ||
+        !KitXWindowOf(window, display, xWindow))
+        return;
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xWindow;
+    request.xclient.format = 32;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+}
+
+}  // namespace
 
 KitFrame KitWindowFrame(SDL_Window* window) {
     if (!window) return TYPICAL_FRAME;
+    AskFrameOfHiddenWindow(window);
     Uint32 start = SDL_GetTicks();
     for (;;) {
         int top = 0, left = 0, bottom = 0, right = 0;
