@@ -109,6 +109,8 @@ struct SDL_Rect;
 // The frame the desktop put around a window once it is shown, or will put around a hidden one; for
 // no window, or one whose frame the desktop does not report, room for a typical title bar.
 KitFrame KitWindowFrame(SDL_Window* window);
+// Where a shown window really is on the screen, and its size, without its frame.
+SDL_Rect KitWindowPlace(SDL_Window* window);
 // KitWindowScale in an area of the desktop for a window with the frame above.
 int32_t KitFittingScale(SDL_Window* window, const SDL_Rect& area);
 struct KitPlacement {

@@ -415,15 +415,20 @@ public:
         window_ = SDL_CreateWindow(caption, at.x, at.y, layout.width * scale_,
                                    layout.height * scale_, flags);
         if (!window_) return Fail("its window could not be made");
+        // The frame the desktop will put around the box, known before it shows: a box of its own
+        // is sized for it, and the box is placed again once SDL knows it, so that its inside is
+        // where it was meant to be rather than its frame's corner.
+        const KitFrame frame = KitWindowFrame(window_);
         if (fit && !owner) {
-            int32_t framed = KitFittingScale(window_, area);
+            const int32_t framed =
+                KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
             if (framed != scale_) {
                 scale_ = framed;
                 SDL_SetWindowSize(window_, layout.width * scale_, layout.height * scale_);
-                at = Centre(owner, display, layout);
-                SDL_SetWindowPosition(window_, at.x, at.y);
             }
         }
+        at = Centre(owner, display, layout);
+        SDL_SetWindowPosition(window_, at.x, at.y);
         // Before it shows, so that a manager places it as the owner's own from the start.
         if (owner) SDL_SetWindowModalFor(window_, owner);
         SDL_ClearError();
@@ -446,10 +451,8 @@ public:
             int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
             return {centred, centred};
         }
-        int ox, oy, ow, oh;
-        SDL_GetWindowPosition(owner, &ox, &oy);
-        SDL_GetWindowSize(owner, &ow, &oh);
-        return {ox + (ow - w) / 2, oy + (oh - h) / 2};
+        const SDL_Rect o = KitWindowPlace(owner);
+        return {o.x + (o.w - w) / 2, o.y + (o.h - h) / 2};
     }
 
     // Shown with what the X server says of the keyboard passed on from here, in order among the

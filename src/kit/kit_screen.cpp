@@ -617,6 +617,19 @@ bool KitXWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
     return true;
 }
 
+// SDL keeps the place a window was first asked to be at where a tiling manager put it elsewhere,
+// in a tile of its own; the X server knows where it is.
+SDL_Rect KitWindowPlace(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xWindow = 0;
+    SDL_Rect place = {};
+    if (KitXWindowOf(window, display, xWindow) && RealGeometry(display, xWindow, place))
+        return place;
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.w, &place.h);
+    return place;
+}
+
 int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth,
                        int32_t frameHeight) {
     int32_t across = (areaWidth - frameWidth) / KIT_SCREEN_WIDTH;
