@@ -516,9 +516,9 @@ int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) 
     KitXKeysDown(box.window(), keys.data(), BOX_KEY_COUNT, down.data());
     input.Hold(down);
     box.Reveal();
-    int shown = input.focus();
+    int shown = -1;
     int answer = 0;
-    bool redraw = false;
+    bool redraw = true;  // once shown too: what a window is given while hidden may not be kept
     while (answer == 0) {
         if (gKitCloseSignalled) return input.Cancel();
         if (redraw || shown != input.focus()) {
