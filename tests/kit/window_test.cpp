@@ -436,9 +436,12 @@ Window ShownWindowNamed(Display* x, Window under, const std::string& name) {
 // Where a message box over the game's window shows, as the X server has it once it has stayed
 // put for a moment: found and closed by its close button from a connection of the test's own,
 // while the box waits for an answer. A box never found is closed as an ending signal closes it.
+// A window that goes away between the search and a look at it (a manager's frame) reads as no
+// window, rather than ending the test program as Xlib's own handler would.
 SDL_Rect BoxOverGame(const std::string& display) {
     const char* const caption = "Where";
     SDL_Rect place = {};
+    const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     std::thread looking([&] {
         Display* x = XOpenDisplay(display.c_str());
         Window box = 0;
@@ -468,6 +471,7 @@ SDL_Rect BoxOverGame(const std::string& display) {
     });
     MessageBoxA(MainWindowHandle(), "Where does it show?", caption, MB_OK);
     looking.join();
+    XSetErrorHandler(handler);
     gKitCloseSignalled = 0;
     return place;
 }
