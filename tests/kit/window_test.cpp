@@ -496,6 +496,9 @@ TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
         desktop.manager = StartWindowManager(desktop.x, desktop.name, {"i3", "-c", config});
         unlink(config.c_str());  // read as i3 starts
         ASSERT_NE(desktop.manager, 0) << "i3 did not start";
+        // The game's window, made anew for its kind of drawing, may go between a look for it and
+        // a look at it: no window then, rather than the end of the test program.
+        const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         for (int windowed : {1, 0, 1}) {
             SCOPED_TRACE(windowed ? "in a window" : "full screen");
             ChangeWindowMode(windowed);
@@ -510,6 +513,7 @@ TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
             EXPECT_NEAR(box.y + box.h / 2, game.y + game.h / 2, 1) << "the box's place down";
             KitVideoStop();
         }
+        XSetErrorHandler(handler);
     }
 }
 
