@@ -112,9 +112,11 @@ struct KitFrame {
 };
 struct SDL_Window;
 struct SDL_Rect;
-// The frame the desktop put around a window once it is shown; for no window, or one whose frame
-// the desktop does not report, room for a typical title bar.
+// The frame the desktop put around a window once it is shown, or will put around a hidden one; for
+// no window, or one whose frame the desktop does not report, room for a typical title bar.
 KitFrame KitWindowFrame(SDL_Window* window);
+// Where a shown window really is on the screen, and its size, without its frame.
+SDL_Rect KitWindowPlace(SDL_Window* window);
 // KitWindowScale in an area of the desktop for a window with the frame above.
 int32_t KitFittingScale(SDL_Window* window, const SDL_Rect& area);
 struct KitPlacement {
@@ -142,6 +144,17 @@ int KitShowMessageBox(void* ownerWindow, const char* utf8Text, const char* utf8C
 // moves between the game's windows. Which of the keys given by SDL's key codes are down now;
 // false, with nothing written, for a window that is not on an X server.
 bool KitXKeysDown(SDL_Window* window, const int32_t* keys, int count, bool* down);
+// What an X event that SDL passed on as it came (an SDL_SYSWMEVENT, while they are turned on)
+// says of the keyboard, for keys given by SDL's key codes, in the order it happened among the rest.
+struct KitXKeyNews {
+    enum Kind { NONE, FOCUS_IN, KEYMAP, PRESS, RELEASE } kind = NONE;
+    int key = -1;            // PRESS, RELEASE: which of the keys, or -1 for none of them
+    unsigned long time = 0;  // PRESS, RELEASE: when, by the server's clock
+};
+// FOCUS_IN: the keyboard came to this window. KEYMAP, which the server sends right after it: the
+// keys down at that moment, written to down.
+KitXKeyNews KitXReadKeyEvent(const void* sdlEvent, SDL_Window* window, const int32_t* keys,
+                             int count, bool* down);
 // A window of the game's takes the keyboard back when the window that had it is gone and the
 // server gave it to nobody, as it does with no window manager.
 void KitXTakeKeyboardBack(SDL_Window* window);

@@ -235,13 +235,26 @@ public:
         : layout_(layout), choice_(KitIsYesNoCancel(style)), windowId_(windowId), scale_(scale) {}
 
     int focus() const { return focus_; }
-    // The box's keys down as it opened, by their place in BOX_KEYS: each answers nothing, nor
-    // moves the focus, until it has been let go.
+    // The box's keys down as it is about to show, by their place in BOX_KEYS: each answers
+    // nothing, nor moves the focus, until it has been let go.
     void Hold(const std::array<bool, BOX_KEY_COUNT>& down) { held_ = down; }
-    void LetGoUnless(const std::array<bool, BOX_KEY_COUNT>& down) {
-        for (int i = 0; i < BOX_KEY_COUNT; i++) held_[i] = held_[i] && down[i];
+    // What the X server says of the keyboard, in the order it happened among the other events.
+    // The keys down as the box takes the keyboard are held; a held key pressed again after the
+    // server saw it let go is a fresh press, which the event for it that follows answers.
+    void Note(const KitXKeyNews& news, const std::array<bool, BOX_KEY_COUNT>& down) {
+        const bool tookKeyboard = std::exchange(tookKeyboard_, news.kind == KitXKeyNews::FOCUS_IN);
+        if (news.kind == KitXKeyNews::KEYMAP && tookKeyboard) {
+            held_ = down;
+            letGo_.fill(false);
+        } else if (news.kind == KitXKeyNews::RELEASE && news.key >= 0) {
+            letGo_[news.key] = true;
+            letGoAt_[news.key] = news.time;
+        } else if (news.kind == KitXKeyNews::PRESS && news.key >= 0) {
+            // A server that repeats a held key by a release and a press gives both one moment.
+            if (letGo_[news.key] && letGoAt_[news.key] != news.time) held_[news.key] = false;
+            letGo_[news.key] = false;
+        }
     }
-    bool HoldsAny() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
     int Cancel() const { return choice_ ? IDCANCEL : IDOK; }
 
     int Handle(const SDL_Event& e) {
@@ -344,6 +357,9 @@ private:
     int pressed_ = -1;
     std::map<std::pair<SDL_JoystickID, Uint8>, int> axes_;
     std::array<bool, BOX_KEY_COUNT> held_ = {};
+    std::array<bool, BOX_KEY_COUNT> letGo_ = {};
+    std::array<unsigned long, BOX_KEY_COUNT> letGoAt_ = {};
+    bool tookKeyboard_ = false;
 };
 
 bool DisplayAvailable() {
@@ -356,6 +372,7 @@ bool DisplayAvailable() {
 class BoxWindow {
 public:
     ~BoxWindow() {
+        if (systemEvents_ >= 0) SDL_EventState(SDL_SYSWMEVENT, systemEvents_);
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, clickThrough_.c_str());
         if (cursor_ >= 0) SDL_ShowCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
@@ -385,11 +402,12 @@ public:
 
         int display = owner ? std::max(SDL_GetWindowDisplayIndex(owner), 0) : 0;
         // The box takes the scale of the game's window, chosen the same way: first for a
-        // typical frame, then for the frame the desktop gave the box.
+        // typical frame, then for the frame the desktop will give the box.
         SDL_Rect area;
         bool fit = SDL_GetDisplayUsableBounds(display, &area) == 0;
         scale_ = fit ? KitFittingScale(owner, area) : 1;
-        Uint32 flags = SDL_WINDOW_SHOWN;
+        // Hidden until it is ready to take keys, so that none pressed once it is seen is lost.
+        Uint32 flags = SDL_WINDOW_HIDDEN;
         if (style & MB_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         if (owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
         SDL_Point at = Centre(owner, display, layout);
@@ -397,17 +415,22 @@ public:
         window_ = SDL_CreateWindow(caption, at.x, at.y, layout.width * scale_,
                                    layout.height * scale_, flags);
         if (!window_) return Fail("its window could not be made");
+        // The frame the desktop will put around the box, known before it shows: a box of its own
+        // is sized for it, and the box is placed again once SDL knows it, so that its inside is
+        // where it was meant to be rather than its frame's corner.
+        const KitFrame frame = KitWindowFrame(window_);
         if (fit && !owner) {
-            int32_t framed = KitFittingScale(window_, area);
+            const int32_t framed =
+                KitWindowScale(area.w, area.h, frame.left + frame.right, frame.top + frame.bottom);
             if (framed != scale_) {
                 scale_ = framed;
                 SDL_SetWindowSize(window_, layout.width * scale_, layout.height * scale_);
-                at = Centre(owner, display, layout);
-                SDL_SetWindowPosition(window_, at.x, at.y);
             }
         }
+        at = Centre(owner, display, layout);
+        SDL_SetWindowPosition(window_, at.x, at.y);
+        // Before it shows, so that a manager places it as the owner's own from the start.
         if (owner) SDL_SetWindowModalFor(window_, owner);
-        SDL_RaiseWindow(window_);
         SDL_ClearError();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail("its window cannot be drawn in");
@@ -428,13 +451,20 @@ public:
             int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
             return {centred, centred};
         }
-        int ox, oy, ow, oh;
-        SDL_GetWindowPosition(owner, &ox, &oy);
-        SDL_GetWindowSize(owner, &ow, &oh);
-        return {ox + (ow - w) / 2, oy + (oh - h) / 2};
+        const SDL_Rect o = KitWindowPlace(owner);
+        return {o.x + (o.w - w) / 2, o.y + (o.h - h) / 2};
     }
 
-    void Show(const std::vector<uint32_t>& pixels, int32_t width) {
+    // Shown with what the X server says of the keyboard passed on from here, in order among the
+    // other events: the moment the keyboard comes to the box tells which keys were down before.
+    void Reveal() {
+        systemEvents_ = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    void Draw(const std::vector<uint32_t>& pixels, int32_t width) {
         SDL_UpdateTexture(texture_, nullptr, pixels.data(), width * sizeof(uint32_t));
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -466,50 +496,45 @@ private:
     std::vector<SDL_Joystick*> pads_;
     int32_t scale_ = 1;
     int cursor_ = -1;
+    int systemEvents_ = -1;  // whether SDL passed the X server's events on before the box
     std::string clickThrough_;
     std::string failure_;
 };
 
-// Which of the box's keys the X server says are down; false where there is no server to ask.
-bool BoxKeysDown(SDL_Window* window, std::array<bool, BOX_KEY_COUNT>& down) {
-    std::array<int32_t, BOX_KEY_COUNT> keys;
-    for (int i = 0; i < BOX_KEY_COUNT; i++) keys[i] = BOX_KEYS[i].key;
-    return KitXKeysDown(window, keys.data(), BOX_KEY_COUNT, down.data());
-}
-
-// How often the box asks the X server whether a key held as it opened is up yet: a player who
-// lets go and presses again at once is not missed.
-constexpr int HELD_POLL_MS = 20;
-
-// Until the box is answered, or an ending signal (a log-out, a kill) closes it as its close
-// button does.
+// Until the box is answered, or an ending signal (a log-out, a kill) closes it as its close button
+// does.
 int Answer(BoxWindow& box, SDL_Window* owner, const Layout& layout, UINT style) {
     BoxInput input(layout, style, box.id(), box.scale());
+    box.Draw(DrawBox(layout, input.focus()), layout.width);
     // SDL forgot the keys that were down as the box took the keyboard, and takes the next
     // autorepeat of one still held for a fresh press: the player holding the shot as a game ends
-    // would answer a box they never saw. The X server says which keys are down.
+    // would answer a box they never saw. The X server says which keys are down, now and again as
+    // the box takes the keyboard.
+    std::array<int32_t, BOX_KEY_COUNT> keys;
+    for (int i = 0; i < BOX_KEY_COUNT; i++) keys[i] = BOX_KEYS[i].key;
     std::array<bool, BOX_KEY_COUNT> down = {};
-    BoxKeysDown(box.window(), down);
+    KitXKeysDown(box.window(), keys.data(), BOX_KEY_COUNT, down.data());
     input.Hold(down);
-    bool looked = false;
+    box.Reveal();
     int shown = -1;
     int answer = 0;
-    bool redraw = true;
+    bool redraw = true;  // once shown too: what a window is given while hidden may not be kept
     while (answer == 0) {
         if (gKitCloseSignalled) return input.Cancel();
         if (redraw || shown != input.focus()) {
-            box.Show(DrawBox(layout, input.focus()), layout.width);
+            box.Draw(DrawBox(layout, input.focus()), layout.width);
             shown = input.focus();
             redraw = false;
         }
-        // A held key the server said was up at the last look is let go only now that the events
-        // that came before that look are through: the server sent each of them ahead of its
-        // answer, and an autorepeat among them has answered nothing.
-        if (looked) input.LetGoUnless(down);
-        looked = input.HoldsAny() && BoxKeysDown(box.window(), down);
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, looked ? HELD_POLL_MS : 100)) continue;
+        if (!SDL_WaitEventTimeout(&e, 100)) continue;
         do {
+            if (e.type == SDL_SYSWMEVENT) {
+                input.Note(
+                    KitXReadKeyEvent(&e, box.window(), keys.data(), BOX_KEY_COUNT, down.data()),
+                    down);
+                continue;
+            }
             bool boxWindow = e.type == SDL_WINDOWEVENT && e.window.windowID == box.id();
             if (boxWindow && e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw = true;
             if (e.type == SDL_JOYDEVICEADDED) box.OpenPad(e.jdevice.which);

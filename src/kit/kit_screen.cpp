@@ -21,10 +21,10 @@
 #include "kit_raster.h"
 #include "kit_testing.h"
 
-// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
-#include <SDL_syswm.h>
+// Last, for Xlib's macros.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
+#include "kit_x.h"
 
 namespace {
 
@@ -364,16 +364,6 @@ bool RealGeometry(Display* display, Window window, SDL_Rect& geometry) {
     return true;
 }
 
-// The X connection and window that show an SDL window; false on any other video driver.
-bool XWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    window = info.info.x11.window;
-    return true;
-}
-
 // The answer to a size the kit asked for: the window's configure events from the request on, the
 // manager's refusal among them (by the ICCCM a configure event of its own, with the size
 // unchanged), and the size the last one gave.
@@ -404,7 +394,7 @@ int NoteSizeAnswer(void*, SDL_Event* event) {
 void AskWindowSize(int width, int height) {
     Display* display = nullptr;
     Window window = 0;
-    if (!XWindowOf(gWindow, display, window)) {
+    if (!KitXWindowOf(gWindow, display, window)) {
         SDL_SetWindowSize(gWindow, width, height);
         return;
     }
@@ -480,7 +470,7 @@ void StateFullScreenForLaterManager(Display* display, Window window) {
 void CoverDisplayWithoutManager() {
     Display* display = nullptr;
     Window window = 0;
-    if (!XWindowOf(gWindow, display, window)) return;
+    if (!KitXWindowOf(gWindow, display, window)) return;
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(gWindow)), &bounds) != 0) return;
     SDL_Rect real;
@@ -617,6 +607,29 @@ bool KitCheckDisplay() {
 
 void* KitWindowHandle() { return gWindow; }
 
+bool KitXWindowOf(SDL_Window* sdlWindow, Display*& display, Window& window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdlWindow || !SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+}
+
+// SDL keeps the place a window was first asked to be at where a tiling manager put it elsewhere,
+// in a tile of its own; the X server knows where it is.
+SDL_Rect KitWindowPlace(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xWindow = 0;
+    SDL_Rect place = {};
+    if (KitXWindowOf(window, display, xWindow) && RealGeometry(display, xWindow, place))
+        return place;
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.w, &place.h);
+    return place;
+}
+
 int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth,
                        int32_t frameHeight) {
     int32_t across = (areaWidth - frameWidth) / KIT_SCREEN_WIDTH;
@@ -628,12 +641,35 @@ int32_t KitWindowScale(int32_t areaWidth, int32_t areaHeight, int32_t frameWidth
 // itself): a typical title bar and thin borders.
 constexpr KitFrame TYPICAL_FRAME = {4, 36, 4, 4};
 
-// The desktop tells the frame a moment after the window is shown, in an event of its own; a
-// desktop that gives no frame costs this wait once.
+// The desktop tells the frame a moment after the window is shown, or after it is asked for while
+// the window is hidden, in an event of its own; a desktop that gives no frame costs this wait once.
 constexpr Uint32 FRAME_WAIT_MS = 100;
+
+namespace {
+
+// A window manager tells a hidden window the frame it will put around it once asked, so that the
+// window can be sized for it before anyone sees it.
+void AskFrameOfHiddenWindow(SDL_Window* window) {
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) ||
+        !KitXWindowOf(window, display, xWindow))
+        return;
+    XEvent request = {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xWindow;
+    request.xclient.format = 32;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+}
+
+}  // namespace
 
 KitFrame KitWindowFrame(SDL_Window* window) {
     if (!window) return TYPICAL_FRAME;
+    AskFrameOfHiddenWindow(window);
     Uint32 start = SDL_GetTicks();
     for (;;) {
         int top = 0, left = 0, bottom = 0, right = 0;

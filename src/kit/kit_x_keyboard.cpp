@@ -1,26 +1,17 @@
-// The keyboard as the X server holds it. SDL forgets the keys that are down whenever the keyboard
-// moves from one of the game's windows to another (a message box opening or closing) and takes
-// the next autorepeat of a key still held for a fresh press; the server knows which keys are down.
+// The keyboard as the X server holds it, and as its events tell it. SDL forgets the keys that are
+// down whenever the keyboard moves from one of the game's windows to another (a message box opening
+// or closing) and takes the next autorepeat of a key still held for a fresh press; the server knows
+// which keys are down.
 #include <SDL.h>
 
 #include "kit_internal.h"
 
-// Last: Xlib's macros (None, Status, Bool) would otherwise reach the headers above.
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+// Last, for Xlib's macros.
 #include <X11/keysym.h>
 
-namespace {
+#include "kit_x.h"
 
-// The connection and window of an SDL window on an X server; no connection for any other.
-Display* OnX(SDL_Window* window, Window* xWindow) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    *xWindow = info.info.x11.window;
-    return info.info.x11.display;
-}
+namespace {
 
 // The server's symbol for a key as SDL names it. SDL's codes for the printable keys are their
 // characters (letters in lower case), as the server's symbols are.
@@ -56,28 +47,70 @@ KeySym SymbolOf(int32_t key) {
     }
 }
 
+// The server's code for a key as SDL names it; 0 for none.
+unsigned CodeOf(Display* display, int32_t key) {
+    const KeySym symbol = SymbolOf(key);
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
+// Which of the keys a map of the keyboard, a bit for each code, holds down. Codes start at 8: the
+// first byte of a map that came in an event holds nothing.
+void KeysInMap(Display* display, const char* map, const int32_t* keys, int count, bool* down) {
+    for (int i = 0; i < count; i++) {
+        const unsigned code = CodeOf(display, keys[i]);
+        down[i] = code >= 8 && (map[code / 8] >> (code % 8) & 1) != 0;
+    }
+}
+
 }  // namespace
 
 bool KitXKeysDown(SDL_Window* window, const int32_t* keys, int count, bool* down) {
-    Window xWindow;
-    Display* display = OnX(window, &xWindow);
-    if (!display) return false;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!KitXWindowOf(window, display, xWindow)) return false;
     char map[32];
     XQueryKeymap(display, map);
-    for (int i = 0; i < count; i++) {
-        const KeySym symbol = SymbolOf(keys[i]);
-        const unsigned code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
-        down[i] = code != 0 && (map[code / 8] >> (code % 8) & 1) != 0;
-    }
+    KeysInMap(display, map, keys, count, down);
     return true;
+}
+
+KitXKeyNews KitXReadKeyEvent(const void* sdlEvent, SDL_Window* window, const int32_t* keys,
+                             int count, bool* down) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    KitXKeyNews news;
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return news;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case FocusIn: {
+            Display* display = nullptr;
+            Window xWindow = 0;
+            if (KitXWindowOf(window, display, xWindow) && x.xfocus.window == xWindow)
+                news.kind = KitXKeyNews::FOCUS_IN;
+            break;
+        }
+        case KeymapNotify:
+            news.kind = KitXKeyNews::KEYMAP;
+            KeysInMap(x.xkeymap.display, x.xkeymap.key_vector, keys, count, down);
+            break;
+        case KeyPress:
+        case KeyRelease:
+            news.kind = x.type == KeyPress ? KitXKeyNews::PRESS : KitXKeyNews::RELEASE;
+            news.time = x.xkey.time;
+            for (int i = 0; i < count; i++)
+                if (CodeOf(x.xkey.display, keys[i]) == x.xkey.keycode) news.key = i;
+            break;
+        default:
+            break;
+    }
+    return news;
 }
 
 // With no window manager SDL gives a window the keyboard itself as it shows, so that it goes to
 // nobody once that window is gone. A manager gives it back on its own.
 void KitXTakeKeyboardBack(SDL_Window* window) {
-    Window xWindow;
-    Display* display = OnX(window, &xWindow);
-    if (!display) return;
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!KitXWindowOf(window, display, xWindow)) return;
     Window focus = 0;
     int revertTo = 0;
     XGetInputFocus(display, &focus, &revertTo);

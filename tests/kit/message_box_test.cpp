@@ -2,6 +2,7 @@
 // buttons labelled, the game's screen and drawing state untouched), and how keys, clicks and
 // joypads answer it.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -358,36 +359,46 @@ bool Viewable(Display* x, Window window) {
     return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-// Whether the box's window shows within a minute, by its caption, as the server tells a
-// connection of the caller's own.
-bool BoxShows(int display) {
-    Display* x = XOpenDisplay((":" + std::to_string(display)).c_str());
-    if (!x) return false;
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; i++) {
-        if (i > 0) Sleep(100);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) continue;
-        for (unsigned k = 0; k < count && !shown; k++) {
-            char* name = nullptr;
-            if (XFetchName(x, children[k], &name) && name)
-                shown = std::string(name) == HELD_CAPTION && Viewable(x, children[k]);
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
+// The box's window, by its caption, once it shows and has the keyboard; 0 before.
+Window BoxTakingKeys(Display* x) {
+    Window box = 0, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    for (unsigned k = 0; k < count && !box; k++) {
+        char* name = nullptr;
+        if (XFetchName(x, children[k], &name) && name && std::string(name) == HELD_CAPTION &&
+            Viewable(x, children[k]))
+            box = children[k];
+        if (name) XFree(name);
     }
-    XCloseDisplay(x);
-    return shown;
+    if (children) XFree(children);
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(x, &focus, &revertTo);
+    return box != 0 && focus == box ? box : 0;
 }
 
-// The answer to a question box while the player acts on it from a thread of their own, once its
-// window shows. A box still open well after the player is done is closed with Esc, so that the
-// test fails rather than hangs.
+// Whether the box takes keys within a minute, as the server tells a connection of the caller's
+// own, looked for often enough that the player acts as soon as it does.
+bool BoxTakesKeys(int display) {
+    Display* x = XOpenDisplay((":" + std::to_string(display)).c_str());
+    if (!x) return false;
+    bool taking = false;
+    for (int i = 0; i < 12000 && !taking; i++) {
+        if (i > 0) Sleep(5);
+        taking = BoxTakingKeys(x) != 0;
+    }
+    XCloseDisplay(x);
+    return taking;
+}
+
+// The answer to a question box while the player acts on it from a thread of their own, once it
+// takes keys. A box still open well after the player is done is closed with Esc, so that the test
+// fails rather than hangs.
 int AskWhilePlaying(int display, HWND owner, const std::function<void()>& player) {
     std::atomic<bool> answered = false;
     std::thread playing([&] {
-        EXPECT_TRUE(BoxShows(display)) << "the box never showed";
+        EXPECT_TRUE(BoxTakesKeys(display)) << "the box never took keys";
         player();
         for (int i = 0; i < 200 && !answered; i++) Sleep(100);
         if (!answered) Keys(display, "key Escape");
@@ -420,55 +431,121 @@ bool ShotHeard() {
     return false;
 }
 
+// How long SDL takes to make a renderer, as a software one does on a busy machine: SDL's own, put
+// off by this much, stands in for it within this test program.
+std::atomic<int> gRendererDelayMs = 0;
+
+// A server of the test's own with no window manager, which the kit shows on, and the test's own
+// connection to it; skipped where the tools are missing.
+class MessageBoxOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+        server_ = x_server::Start("1024x768", 180, 199, getpid() + 7);
+        if (server_.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
+        n_ = server_.display;
+        const std::string display = ":" + std::to_string(n_);
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        // A window that goes away between the box's search and a look at it reads as no
+        // window, rather than ending the test program as Xlib's own handler would.
+        handler_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        XKeyboardState keyboard;
+        XGetKeyboardControl(x_, &keyboard);
+        EXPECT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "no key would repeat";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+
+    void TearDown() override {
+        gRendererDelayMs = 0;
+        EndKit();
+        if (x_) XCloseDisplay(x_);  // only now: a server left with no client starts afresh
+        if (server_.pid != 0) XSetErrorHandler(handler_);
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        x_server::Stop(server_);
+    }
+
+    // The kit started in a window, for a box over the game.
+    void StartKit() {
+        KitTestResetSystem();
+        ChangeWindowMode(1);
+        ASSERT_EQ(InitKit(), 0);
+    }
+
+    x_server::Server server_;
+    int n_ = 0;
+    Display* x_ = nullptr;
+    XErrorHandler handler_ = nullptr;
+};
+
+// The box used to show as it was made, and only then get ready and ask the server which keys
+// were down: a key pressed in that stretch read as held from before, and was lost. It is ready
+// before it shows, however long its renderer takes, so the first press once it takes keys answers
+// it: before the kit starts, as the first-run question is, and over the game's window.
+TEST_F(MessageBoxOnX, AKeyPressedOnceTheBoxTakesKeysAnswersItHoweverSlowItsRenderer) {
+    for (bool overGame : {false, true}) {
+        SCOPED_TRACE(overGame ? "over the game's window" : "before the kit starts");
+        if (overGame) {
+            ASSERT_NO_FATAL_FAILURE(StartKit());
+        }
+        gRendererDelayMs = 100;
+        const int n = n_;
+        const int answer = AskWhilePlaying(n, overGame ? MainWindowHandle() : nullptr, [n] {
+            Keys(n, "keydown n");
+            Sleep(1000);  // held on, past where the box used to ask the server
+            Keys(n, "keyup n");
+        });
+        gRendererDelayMs = 0;
+        EXPECT_EQ(answer, IDNO) << "the first press was lost";
+    }
+}
+
 // SDL forgets the keys that are down when the keyboard moves to a box's window, and takes the
 // next autorepeat of a key still held for a fresh press: a key held as a box opens (the shot, as
-// a game ends) would answer it unseen. Such a key answers nothing until let go. Over the game's
-// window, the keys still down as the box closes read there as held, not pressed afresh, until
-// let go, and the window hears the keyboard again. On a server with no window manager, whose
-// autorepeat is on.
-TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
-    if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
-    x_server::Server server = x_server::Start("1024x768", 180, 199, getpid() + 7);
-    if (server.pid == 0) GTEST_SKIP() << "no X server (scripts/setup.sh installs Xvfb)";
-    const int n = server.display;
-    const std::string display = ":" + std::to_string(n);
-    Display* x = XOpenDisplay(display.c_str());
-    ASSERT_NE(x, nullptr);
-    // A window that goes away between the box's search and a look at it reads as no window,
-    // rather than ending the test program as Xlib's own handler would.
-    XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XKeyboardState keyboard;
-    XGetKeyboardControl(x, &keyboard);
-    EXPECT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "no key would repeat";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", display.c_str(), 1);
-
+// a game ends) would answer it unseen. Such a key answers nothing until let go, and is a fresh
+// press again at once. Over the game's window, the keys still down as the box closes read there
+// as held, not pressed afresh, until let go, and the window hears the keyboard again. On a server
+// with no window manager, whose autorepeat is on.
+TEST_F(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
+    const int n = n_;
     // Before the kit starts, as the first-run question is, N held in another program's window
-    // as the box takes the keyboard would say No.
-    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
-    XMapWindow(x, other);
-    XSync(x, False);
-    for (int i = 0; i < 100 && !Viewable(x, other); i++) Sleep(10);
-    XSetInputFocus(x, other, RevertToParent, CurrentTime);
-    XSync(x, False);
-    Keys(n, "keydown n");
-    int answer = AskWhilePlaying(n, nullptr, [n] {
-        Sleep(1500);  // past the server's autorepeat delay: N repeats all the while
+    // as the box takes the keyboard would say No: let go and Y pressed, or N pressed again at
+    // once, the box still there until then.
+    struct Case {
+        const char* what;
+        const char* letGo;
+        int answer;
+    } cases[] = {
+        {"let go, then Y", "keyup n sleep 0.5 key y", IDYES},
+        {"let go and pressed again at once", "keyup n sleep 0.002 keydown n", IDNO},
+    };
+    const Window other = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(x_, other);
+    XSync(x_, False);
+    for (int i = 0; i < 100 && !Viewable(x_, other); i++) Sleep(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XSetInputFocus(x_, other, RevertToParent, CurrentTime);
+        XSync(x_, False);
+        Keys(n, "keydown n");
+        const int answer = AskWhilePlaying(n, nullptr, [&] {
+            Sleep(1500);  // past the server's autorepeat delay: N repeats all the while
+            EXPECT_NE(BoxTakingKeys(x_), 0u) << "answered by the key held as the box opened";
+            Keys(n, c.letGo);
+        });
         Keys(n, "keyup n");
-        Sleep(500);
-        Keys(n, "key y");
-    });
-    EXPECT_EQ(answer, IDYES) << "answered by the key held as the box opened";
-    XDestroyWindow(x, other);
+        EXPECT_EQ(answer, c.answer);
+    }
+    XDestroyWindow(x_, other);
 
     // Over the game's window, with the shot held in play; the box is answered by the shot
     // pressed again on No, where the right arrow, still held, moved the focus.
-    KitTestResetSystem();
-    ChangeWindowMode(1);
-    ASSERT_EQ(InitKit(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartKit());
     Keys(n, "keydown z");
     EXPECT_TRUE(ShotHeard()) << "the game's window never heard the shot";
-    answer = AskWhilePlaying(n, MainWindowHandle(), [n] {
+    int answer = AskWhilePlaying(n, MainWindowHandle(), [n] {
         Sleep(1500);
         Keys(n, "keyup z");
         Sleep(500);
@@ -489,13 +566,15 @@ TEST(MessageBoxOnX, AKeyHeldAsTheBoxOpensAnswersNothingUntilLetGo) {
     Keys(n, "keydown z");
     EXPECT_TRUE(ShotHeard()) << "the game's window no longer hears the keyboard";
     Keys(n, "keyup z");
-    EndKit();
-
-    XCloseDisplay(x);  // only now: a server left with no client starts afresh
-    XSetErrorHandler(handler);
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    x_server::Stop(server);
 }
 
 }  // namespace
+
+// SDL's own renderer, made after the delay the test asks for. Defined in this program, it stands
+// in for SDL's in the kit the program is linked with.
+extern "C" SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+    using Make = SDL_Renderer* (*)(SDL_Window*, int, Uint32);
+    static const Make make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "SDL_CreateRenderer"));
+    if (const int ms = gRendererDelayMs) Sleep(ms);
+    return make(window, index, flags);
+}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/kit.h"
@@ -403,9 +404,82 @@ std::string ShowsPictureFillingWindow(Display* x, int width, int height) {
     return seen;
 }
 
+// A window's place and size on the screen as the X server has them.
+SDL_Rect PlaceOnScreen(Display* x, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, window, &a)) return {};
+    Window child = 0;
+    int left = 0, top = 0;
+    XTranslateCoordinates(x, window, a.root, 0, 0, &left, &top, &child);
+    return {left, top, a.width, a.height};
+}
+
+// The shown window with this name, however deep a window manager put it among its frames; 0 for
+// none.
+Window ShownWindowNamed(Display* x, Window under, const std::string& name) {
+    Window found = 0, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+    for (unsigned k = 0; k < count && !found; k++) {
+        char* title = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(x, children[k], &title) && title && name == title &&
+            XGetWindowAttributes(x, children[k], &a) && a.map_state == IsViewable)
+            found = children[k];
+        if (title) XFree(title);
+        if (!found) found = ShownWindowNamed(x, children[k], name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Where a message box over the game's window shows, as the X server has it once it has stayed
+// put for a moment: found and closed by its close button from a connection of the test's own,
+// while the box waits for an answer. A box never found is closed as an ending signal closes it.
+// A window that goes away between the search and a look at it (a manager's frame) reads as no
+// window, rather than ending the test program as Xlib's own handler would.
+SDL_Rect BoxOverGame(const std::string& display) {
+    const char* const caption = "Where";
+    SDL_Rect place = {};
+    const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    std::thread looking([&] {
+        Display* x = XOpenDisplay(display.c_str());
+        Window box = 0;
+        for (int i = 0; x && i < 400 && !box; i++) {
+            usleep(50000);
+            box = ShownWindowNamed(x, DefaultRootWindow(x), caption);
+        }
+        SDL_Rect last = {-1, -1, 0, 0};
+        for (int i = 0; box && i < 50 && !SDL_RectEquals(&place, &last); i++) {
+            last = place;
+            usleep(100000);
+            place = PlaceOnScreen(x, box);
+        }
+        if (box) {
+            XEvent close = {};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = box;
+            close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(x, box, False, NoEventMask, &close);
+        } else {
+            gKitCloseSignalled = 1;
+        }
+        if (x) XCloseDisplay(x);
+    });
+    MessageBoxA(MainWindowHandle(), "Where does it show?", caption, MB_OK);
+    looking.join();
+    XSetErrorHandler(handler);
+    gKitCloseSignalled = 0;
+    return place;
+}
+
 // A tiling window manager gives the window a size of its own (a tile: the screen but for its
 // borders) and refuses the size the kit asks for once it is shown: the picture is the largest
-// 4:3 area of the tile the window has, also after a restart from full screen to a window.
+// 4:3 area of the tile the window has, also after a restart from full screen to a window. A
+// message box opens centred over the window where it is, not where it was first asked to be.
 TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
     if (access("/usr/bin/i3", X_OK) != 0) GTEST_SKIP() << "no i3 (scripts/setup.sh installs it)";
     struct Case {
@@ -422,6 +496,9 @@ TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
         desktop.manager = StartWindowManager(desktop.x, desktop.name, {"i3", "-c", config});
         unlink(config.c_str());  // read as i3 starts
         ASSERT_NE(desktop.manager, 0) << "i3 did not start";
+        // The game's window, made anew for its kind of drawing, may go between a look for it and
+        // a look at it: no window then, rather than the end of the test program.
+        const XErrorHandler handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         for (int windowed : {1, 0, 1}) {
             SCOPED_TRACE(windowed ? "in a window" : "full screen");
             ChangeWindowMode(windowed);
@@ -429,8 +506,14 @@ TEST(Present, UnderATilingManagerThePictureFillsTheTileTheWindowWasGiven) {
             EXPECT_EQ(ShowsPictureFillingWindow(desktop.x, windowed ? c.tileWidth : c.width,
                                                 windowed ? c.tileHeight : c.height),
                       "");
+            const SDL_Rect game = PlaceOnScreen(desktop.x, GameWindow());
+            const SDL_Rect box = BoxOverGame(desktop.name);
+            EXPECT_GT(box.w, 0) << "no box showed";
+            EXPECT_NEAR(box.x + box.w / 2, game.x + game.w / 2, 1) << "the box's place across";
+            EXPECT_NEAR(box.y + box.h / 2, game.y + game.h / 2, 1) << "the box's place down";
             KitVideoStop();
         }
+        XSetErrorHandler(handler);
     }
 }
 
