@@ -25,11 +25,14 @@ inline bool HasEnded(pid_t pid) {
 
 // Watches a folder copy's data from before the game starts there. The first data file the game
 // opens is the loading picture, just after its screen is up and its session's clock starts: from
-// then on, whatever time passes is the session's (a restart's new image opens it once more).
+// then on, whatever time passes is the session's (a restart's new image opens it once more). The
+// sound effects, loaded next, tell the same where the pictures cannot be opened at all.
 class GameUpWatch {
 public:
     explicit GameUpWatch(const fs::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) inotify_add_watch(fd_, (dir / "dat").c_str(), IN_OPEN);
+        if (fd_ < 0) return;
+        for (const char* data : {"dat", "se"})
+            inotify_add_watch(fd_, (dir / data).c_str(), IN_OPEN);
     }
     ~GameUpWatch() {
         if (fd_ >= 0) close(fd_);
