@@ -53,9 +53,11 @@ const Starter kDirectly = {{}, false};
 const Starter kNohup = {{"/usr/bin/nohup"}, false};
 // A shell without job control starts a background job with SIGINT ignored, and waits for it.
 const Starter kBackgroundJob = {{"/bin/sh", "-c", "\"$0\" & wait $!"}, true};
-// Six seconds on, it sends SIGTERM to the game and then to its group, and ends as the game does.
-constexpr int32_t kTimeoutMs = 6000;
-const Starter kTimeout = {{"/usr/bin/timeout", "--preserve-status", "6"}, true};
+// When its time is up, or when it is itself told to end, it sends SIGTERM to the game and then to
+// its group (one handler does both), and ends as the game does. Its own clock would run from the
+// start, which a busy machine may stretch past it: the test tells it to end once the game is up.
+const Starter kTimeout = {{"/usr/bin/timeout", "--preserve-status", "600"}, true};
+constexpr int kTimeoutStopsAfterUpMs = 3000;
 
 // The starter's signal to its whole process group, as timeout sends its second.
 bool SignalsItsGroup(pid_t, const __ptrace_syscall_info& call) {
@@ -103,12 +105,15 @@ protected:
     bool Stop(const Case& c, pid_t started, pid_t game, std::thread& watchingUp) {
         // A busy machine may hold the starter between its two signals, and the game takes the
         // first before the second comes.
-        if (c.starterHeldMs >= 0)
-            return SignalAtCall(
-                       started, SignalsItsGroup, {}, [] {}, 30,
-                       std::chrono::milliseconds(c.starterHeldMs)) != Held::NOT_TRACEABLE;
         // A busy machine may take long to bring the game up; its session is timed from there.
         watchingUp.join();
+        if (c.starterHeldMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeoutStopsAfterUpMs));
+            EXPECT_TRUE(StillRuns(game)) << "the game ended before its starter stopped it";
+            return SignalAtCall(
+                       started, SignalsItsGroup, {}, [&] { kill(started, SIGTERM); }, 30,
+                       std::chrono::milliseconds(c.starterHeldMs)) != Held::NOT_TRACEABLE;
+        }
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < c.signals.size(); i++) {
             const Sent& sent = c.signals[i];
@@ -186,7 +191,6 @@ TEST_F(EndingSignalTest, AStopFromOutsideKeepsTheSessionAndASecondRequestEndsAtO
         Start how = {.asUser = kAsNobody, .stderrFile = said_ / "said", .outputToo = true};
         how.asUser.insert(how.asUser.end(), c.starter.words.begin(), c.starter.words.end());
         GameUpWatch up(dir);
-        const auto launched = std::chrono::steady_clock::now();
         const pid_t started =
             StartProgram(dir, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, how);
         ASSERT_GT(started, 0);
@@ -223,16 +227,7 @@ TEST_F(EndingSignalTest, AStopFromOutsideKeepsTheSessionAndASecondRequestEndsAtO
         }
         EXPECT_EQ(run.status, 0) << "-1, or above 128 through a starter: a signal; it said: "
                                  << said;
-        // Stopped by its starter's own clock, the game has been up for that clock's time less
-        // what its start took.
-        int32_t atLeastMs = 2000;
-        if (c.starterHeldMs >= 0 && upAt)
-            atLeastMs = std::min<int32_t>(
-                atLeastMs, kTimeoutMs - static_cast<int32_t>(
-                                            std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                *upAt - launched)
-                                                .count()));
-        ExpectTheSessionKept(dir / "reconfig.cfg", before, atLeastMs);
+        ExpectTheSessionKept(dir / "reconfig.cfg", before, 2000);
         EXPECT_EQ(TemporaryFilesBeside(dir / "reconfig.cfg"), 0);
     }
     if (!untraced.empty())
